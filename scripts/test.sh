@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: in a normal
+# build and in one with AddressSanitizer and UndefinedBehaviorSanitizer. The
+# widget tests use Qt's offscreen platform; the OpenGL tests run in Xvfb with
+# Mesa's software renderer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+jobs="$(nproc 2>/dev/null || echo 2)"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+for kind in normal sanitize; do
+  echo "=== $kind build"
+  "$root/scripts/build.sh" "$kind"
+  dir="$root/build"; [ "$kind" = sanitize ] && dir="$root/build-asan"
+  echo "=== $kind tests"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
+echo "All tests passed."

@@ -1,0 +1,116 @@
+#include "app/about_page.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/qt_text.h"
+
+namespace zkv {
+
+namespace {
+
+// The version numbers of the model viewer and of the IFF reader.
+constexpr int kViewerVersion = 117;
+constexpr int kIffReaderVersion = 103;
+
+QLabel* Centred(const QString& text, const char* object_name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(object_name));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+}  // namespace
+
+AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4", parent) {
+  SetHelpContext(this, 99000);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 24, 16, 16);
+  layout->setSpacing(6);
+
+  auto* title = Centred(QStringLiteral("ZKVedit 1.8"), "Label37", this);
+  QFont title_font = title->font();
+  title_font.setPointSizeF(title_font.pointSizeF() * 2.0);
+  title_font.setBold(true);
+  title->setFont(title_font);
+  layout->addWidget(title);
+  layout->addWidget(Centred(QStringLiteral("05/18/1999"), "Label38", this));
+  label39_ = Centred(QStringLiteral("for "), "Label39", this);
+  layout->addWidget(label39_);
+  layout->addSpacing(12);
+  auto* about = Centred(QStringLiteral("An editor for the ships, weapons, models and pilots of "
+                                       "Zelkar Vorune and Zelkar Umbrex."),
+                        "Label40", this);
+  about->setWordWrap(true);
+  layout->addWidget(about);
+  layout->addSpacing(12);
+  layout->addWidget(Centred(QStringLiteral("VaziVeredo %1, IffReader %2")
+                                .arg(kViewerVersion)
+                                .arg(kIffReaderVersion),
+                            "Label79", this));
+  layout->addSpacing(12);
+  label75_ = Centred(QString::fromLatin1(kContactMail), "Label75", this);
+  label76_ = Centred(QString::fromLatin1(kHomepage), "Label76", this);
+  for (QLabel* link : {label75_, label76_}) {
+    link->setCursor(Qt::PointingHandCursor);
+    QFont font = link->font();
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0xC0));
+    link->setPalette(palette);
+    link->installEventFilter(this);
+    layout->addWidget(link);
+  }
+  label75_->setAccessibleName(QStringLiteral("Send mail"));
+  label76_->setAccessibleName(QStringLiteral("Visit homepage"));
+
+  auto* button25 = new QPushButton(QStringLiteral("Send &Mail"), this);
+  button25->setObjectName(QStringLiteral("Button25"));
+  button25->setVisible(false);
+  connect(button25, &QPushButton::clicked, this, [this] { Guard([this] { SendMail(); }); });
+  auto* button26 = new QPushButton(QStringLiteral("Visit &Homepage"), this);
+  button26->setObjectName(QStringLiteral("Button26"));
+  button26->setVisible(false);
+  connect(button26, &QPushButton::clicked, this, [this] { Guard([this] { VisitHomepage(); }); });
+
+  layout->addStretch(1);
+  button31_ = new QPushButton(QStringLiteral("&Restore all files"), this);
+  button31_->setObjectName(QStringLiteral("Button31"));
+  button31_->setVisible(false);
+  connect(button31_, &QPushButton::clicked, this, [this] { Guard([this] { RestoreAllFiles(); }); });
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(button31_);
+  row->addStretch(1);
+  layout->addLayout(row);
+}
+
+void AboutPage::ShowGameName(const std::string& game_name) {
+  label39_->setText(QStringLiteral("for ") + Qs(game_name));
+}
+
+void AboutPage::ShowRestoreButton(bool visible) { button31_->setVisible(visible); }
+
+void AboutPage::SendMail() {
+  editor_.session->launcher.OpenUrl("mailto:" + Ss(label75_->text()));
+}
+
+void AboutPage::VisitHomepage() { editor_.session->launcher.OpenUrl(Ss(label76_->text())); }
+
+void AboutPage::RestoreAllFiles() {
+  // The restore of the backup archive is added with the backup.
+}
+
+bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == label75_) Guard([this] { SendMail(); });
+    if (watched == label76_) Guard([this] { VisitHomepage(); });
+  }
+  return Page::eventFilter(watched, event);
+}
+
+}  // namespace zkv

@@ -1,0 +1,49 @@
+// The one way the program talks to the user in boxes: messages (OK),
+// questions (Yes/No), text prompts and file dialogs, and the error box. The Qt
+// implementation shows real dialogs; tests script the answers.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zkv {
+
+struct FileFilter {
+  std::string label;    // "Ship File (*.iff)"
+  std::string pattern;  // "*.iff"
+};
+
+struct FileDialogOptions {
+  std::string title;
+  std::string folder;  // where the dialog starts
+  std::vector<FileFilter> filters;
+  std::string default_suffix;  // without the dot
+  bool must_exist = false;     // open: only existing files
+  bool confirm_overwrite = false;  // save: ask before replacing a file
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A message box with an OK button.
+  virtual void Message(const std::string& text) = 0;
+  // A confirmation box with Yes and No; true for Yes.
+  virtual bool Question(const std::string& text) = 0;
+  // A text prompt; Cancel returns the proposal.
+  virtual std::string Prompt(const std::string& title, const std::string& label,
+                             const std::string& proposal) = 0;
+  // The chosen file's path, or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
+  virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;
+  // The application's error box.
+  virtual void ShowError(const std::string& text) = 0;
+};
+
+// Runs action; an error it raises is shown in the error box and the program
+// goes on. Returns false when an error was shown. EndProgram passes through.
+bool Guarded(Dialogs& dialogs, const std::function<void()>& action);
+
+}  // namespace zkv

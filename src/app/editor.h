@@ -1,0 +1,61 @@
+// What the pages of the main window share: the session opened at start-up,
+// the main window and the other pages (for the steps that drive another
+// page), and the model viewer link.
+#pragma once
+
+#include "app/session.h"
+
+class QDialog;
+
+namespace zkv {
+
+class TForm1;
+class ShipsPage;
+class MeshPage;
+class AddGunsPage;
+class SwitcherPage;
+class GunsPage;
+class MissilesPage;
+class PilotsPage;
+class BatchPage;
+class AboutPage;
+
+// The main window's side of the model viewer. Without a viewer window it is
+// closed and every call does nothing.
+class ModelViewerLink {
+ public:
+  virtual ~ModelViewerLink() = default;
+  virtual bool IsOpen() const { return false; }
+  virtual void MarkHardpoint(const std::string& name, bool clear_first) {}
+  // Shows the current ship's mesh (the end of loading a ship).
+  virtual void ShowShipModel(const std::string& mesh_path) {}
+  // The full path of the mesh the viewer shows; empty when none.
+  virtual std::string MeshFileName() const { return {}; }
+  // ResetModel, LoadMesh and FitModel for a mesh chosen elsewhere.
+  virtual void LoadAndFit(const std::string& mesh_path) {}
+  virtual void ShowLoadFailure(const std::string& mesh_path) {}
+};
+
+struct Editor {
+  GameSession* session = nullptr;
+  TForm1* form = nullptr;
+  ShipsPage* ships = nullptr;
+  MeshPage* mesh = nullptr;
+  AddGunsPage* add_guns = nullptr;
+  SwitcherPage* switcher = nullptr;
+  GunsPage* guns = nullptr;
+  MissilesPage* missiles = nullptr;
+  PilotsPage* pilots = nullptr;
+  BatchPage* batch = nullptr;
+  AboutPage* about = nullptr;
+  ModelViewerLink* viewer = nullptr;
+  // The settings file the owner-drawn lists take their badges from; set once
+  // start-up has opened it (the lists exist before).
+  const IniFile* align_source = nullptr;
+
+  Dialogs& dialogs() const { return session->dialogs; }
+  const GameDir& game() const { return session->game; }
+  IniFile& info() const { return session->info; }
+};
+
+}  // namespace zkv

@@ -1,0 +1,23 @@
+#include <exception>
+#include <new>
+
+#include "app/dialogs.h"
+#include "gamefile/errors.h"
+
+namespace zkv {
+
+bool Guarded(Dialogs& dialogs, const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const EndProgram&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    dialogs.ShowError("Out of memory");
+  } catch (const std::exception& e) {
+    dialogs.ShowError(e.what());
+  }
+  return false;
+}
+
+}  // namespace zkv

@@ -1,0 +1,23 @@
+// The program's help, shown in a browser window at a topic.
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace zkv {
+
+class HelpWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit HelpWindow(QWidget* parent = nullptr);
+  // Shows the topic of a help context (10000 is the contents).
+  void ShowContext(int context);
+  QTextBrowser* browser() const { return browser_; }
+
+ private:
+  QTextBrowser* browser_;
+};
+
+}  // namespace zkv

@@ -1,0 +1,286 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/about_page.h"
+#include "app/guru_window.h"
+#include "app/help_window.h"
+#include "app/startup.h"
+#include "gamefile/errors.h"
+#include "gamefile/file_access.h"
+#include "gamefile/iff_reader.h"
+#include "models/mesh_page.h"
+#include "ships/add_guns_page.h"
+#include "ships/ships_page.h"
+#include "ships/switcher_page.h"
+#include "tools/batch_page.h"
+#include "tools/pilots_page.h"
+#include "weapons/guns_page.h"
+#include "weapons/missiles_page.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr int kClientSize = 464;
+
+// Page positions in the page control.
+enum PagePosition {
+  kShipsPage = 0,
+  kMeshPage = 1,
+  kAddGunsPage = 2,
+  kSwitcherPage = 3,
+  kGunsPage = 4,
+  kMissilesPage = 5,
+  kPilotsPage = 6,
+  kBatchPage = 7,
+  kAboutPage = 8,
+};
+
+}  // namespace
+
+TForm1::TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialogs,
+               Launcher& launcher, QWidget* parent)
+    : QWidget(parent),
+      game_dir_(game_dir),
+      command_line_(std::move(command_line)),
+      dialogs_(dialogs),
+      launcher_(launcher) {
+  run_modal = [](QDialog& dialog) { dialog.exec(); };
+  editor_.form = this;
+  editor_.viewer = &no_viewer_;
+  BuildWindow();
+}
+
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::BuildWindow() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("ZKVEdit 1.8"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientSize, kClientSize);
+  SetHelpContext(this, 10000);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 6);
+  layout->setSpacing(6);
+  page_control_ = new QTabWidget(this);
+  page_control_->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(page_control_, 1);
+
+  editor_.ships = new ShipsPage(editor_);
+  editor_.mesh = new MeshPage(editor_);
+  editor_.add_guns = new AddGunsPage(editor_);
+  editor_.switcher = new SwitcherPage(editor_);
+  editor_.guns = new GunsPage(editor_);
+  editor_.missiles = new MissilesPage(editor_);
+  editor_.pilots = new PilotsPage(editor_);
+  editor_.batch = new BatchPage(editor_);
+  editor_.about = new AboutPage(editor_);
+  const std::pair<Page*, const char*> pages[] = {
+      {editor_.ships, "Ships"},         {editor_.mesh, "Mesh"},
+      {editor_.add_guns, "Add Guns"},   {editor_.switcher, "Ship Switcher"},
+      {editor_.guns, "Guns"},           {editor_.missiles, "Missiles"},
+      {editor_.pilots, "Pilots"},       {editor_.batch, "Batch"},
+      {editor_.about, "About"},
+  };
+  for (const auto& [page, caption] : pages) {
+    page_control_->addTab(page, QString::fromLatin1(caption));
+    pages_.push_back(page);
+  }
+  SetPageVisible(kPilotsPage, false);
+  SetPageVisible(kMeshPage, false);
+  connect(page_control_, &QTabWidget::currentChanged, this, [this](int position) {
+    if (created_) Guarded(dialogs_, [this, position] { PageChanged(position); });
+  });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(6);
+  button1_ = new QPushButton(QStringLiteral("&Launch"), this);
+  button1_->setObjectName(QStringLiteral("Button1"));
+  speed_button1_ = new QPushButton(QStringLiteral("Show Model"), this);
+  speed_button1_->setObjectName(QStringLiteral("SpeedButton1"));
+  speed_button1_->setCheckable(true);
+  button29_ = new QPushButton(QStringLiteral("&Help"), this);
+  button29_->setObjectName(QStringLiteral("Button29"));
+  SetHelpContext(button29_, 10000);
+  exit_ = new QPushButton(QStringLiteral("E&xit"), this);
+  exit_->setObjectName(QStringLiteral("Exit"));
+  buttons->addWidget(button1_);
+  buttons->addWidget(speed_button1_);
+  buttons->addStretch(1);
+  buttons->addWidget(button29_);
+  buttons->addWidget(exit_);
+  layout->addLayout(buttons);
+
+  connect(button1_, &QPushButton::clicked, this, [this] { Guarded(dialogs_, [this] { Launch(); }); });
+  connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
+  connect(exit_, &QPushButton::clicked, this, &QWidget::close);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+  qApp->installEventFilter(this);
+}
+
+void TForm1::SetPageVisible(int position, bool visible) {
+  page_control_->setTabVisible(position, visible);
+}
+
+TForm1::StartOutcome TForm1::FormCreate() {
+  try {
+    // Number conversions never depend on the user's locale (the core's
+    // conversions are locale-free; Qt's default locale is set in main).
+    IffInit();
+
+    // The game folder becomes the current folder.
+    std::error_code ec;
+    std::filesystem::current_path(game_dir_.str(), ec);
+    if (ec) Guarded(dialogs_, [&] { ThrowIoFromErrno(ec.value(), game_dir_.str()); });
+
+    const std::string info_name = ChooseInfoFileName(game_dir_);
+    if (!FileExists(game_dir_.Path(info_name))) {
+      dialogs_.Message(MissingSettingsMessage(info_name));
+      return StartOutcome::kEndAtOnce;
+    }
+
+    for (const char* name : {"Ships\\switch.dat", "Game\\bullet.def", "Game\\missile.def"}) {
+      FlushIniFile(game_dir_.Path(name));
+    }
+    FlushIniFile(game_dir_.Path(info_name));
+    session_ = std::make_unique<GameSession>(game_dir_, info_name, dialogs_, launcher_);
+    editor_.session = session_.get();
+    editor_.align_source = &session_->info;
+    IniFile& info = session_->info;
+
+    AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
+
+    session_->game_executable = ChooseGameExecutable(game_dir_, info);
+    WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
+
+    move(info.ReadInteger("Info", "Left", 50), info.ReadInteger("Info", "Top", 54));
+
+    ReconcileCatalogue();
+
+    for (Page* page : pages_) page->StartUpSelect();
+    for (Page* page : pages_) Guarded(dialogs_, [page] { page->StartUpLoad(); });
+
+    const std::string first = command_line_.FirstSwitch();
+    if (first == "/u") HandleUninstallSwitch();
+    if (first == "/guru") ShowGuruMeditation();
+    if (first == "/addship") {
+      HandleAddShipSwitch();
+      return StartOutcome::kQuit;
+    }
+
+    SetPageVisible(kPilotsPage, info.ReadBool("Info", "PilotTab", false));
+
+    TestArchivePatch();
+
+    editor_.about->ShowGameName(info.ReadString("Info", "ZK", ""));
+    editor_.about->ShowRestoreButton(FileExists(game_dir_.Path("backup.dat")));
+
+    RestoreModelViewer();
+    created_ = true;
+    return StartOutcome::kRun;
+  } catch (const EndProgram& end) {
+    return end.at_once() ? StartOutcome::kEndAtOnce : StartOutcome::kQuit;
+  }
+}
+
+void TForm1::FillShipLists() {
+  const ShipLists lists = BuildShipLists(session_->info, session_->switches);
+  for (Page* page : pages_) page->FillLists(lists);
+  SetPageVisible(kMeshPage, !lists.meshes.empty());
+}
+
+void TForm1::PageChanged(int position) {
+  if (position >= 0 && position < static_cast<int>(pages_.size())) {
+    pages_[static_cast<std::size_t>(position)]->PageChanged();
+  }
+}
+
+void TForm1::Launch() {
+  StartProgram(launcher_, dialogs_, game_dir_.Path(session_->game_executable), {},
+               game_dir_.str());
+}
+
+void TForm1::ShowHelp(int context) {
+  if (!help_) help_ = new HelpWindow(this);
+  help_->ShowContext(context);
+}
+
+void TForm1::ShowGuruMeditation() {
+  TGuruMeditation guru(this);
+  run_modal(guru);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (session_) {
+    Guarded(dialogs_, [this] {
+      IniFile& info = session_->info;
+      info.WriteInteger("Info", "Top", pos().y());
+      info.WriteInteger("Info", "Left", pos().x());
+      info.WriteBool("Info", "ShowModel", speed_button1_->isChecked());
+      SaveModelViewerPlacement();
+    });
+  }
+  event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && widget->hasFocus()) {
+      if (PreviewKey(static_cast<QKeyEvent*>(event))) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::PreviewKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    ShowHelp(HelpContextOf(QApplication::focusWidget()));
+    return true;
+  }
+  return false;
+}
+
+// --- start-up steps of other parts of the program ---------------------------
+
+void TForm1::BackupGameFiles() {
+  // Yes only records the answer until the backup archive is built.
+}
+
+void TForm1::ReconcileCatalogue() { Guarded(dialogs_, [this] { FillShipLists(); }); }
+
+void TForm1::HandleUninstallSwitch() {
+  // "/u" undoes the archive patch and ends the program; added with the patch.
+}
+
+void TForm1::HandleAddShipSwitch() {
+  // "/addship" enters a ship into the catalogue; added with the catalogue.
+}
+
+void TForm1::TestArchivePatch() {
+  // The archive patch test is added with the archive patch.
+}
+
+void TForm1::RestoreModelViewer() {
+  speed_button1_->setChecked(session_->info.ReadBool("Info", "ShowModel", false));
+  // Opening the viewer for a checked button is added with the model viewer.
+}
+
+void TForm1::SaveModelViewerPlacement() {
+  // Added with the model viewer.
+}
+
+}  // namespace zkv

@@ -1,0 +1,94 @@
+// TForm1, the main window: a fixed-size window with the page control and the
+// buttons under it. Its creation is the one start-up sequence of the editor.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/editor.h"
+#include "app/session.h"
+
+class QDialog;
+class QPushButton;
+class QTabWidget;
+
+namespace zkv {
+
+class HelpWindow;
+class Page;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class StartOutcome {
+    kRun,        // go on into the event loop
+    kEndAtOnce,  // end the program at once
+    kQuit,       // tell the event loop to quit
+  };
+
+  TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialogs, Launcher& launcher,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The start-up sequence (the window's creation handler).
+  StartOutcome FormCreate();
+
+  Editor& editor() { return editor_; }
+  GameSession* session() const { return session_.get(); }
+  QTabWidget* PageControl() const { return page_control_; }
+  const std::vector<Page*>& pages() const { return pages_; }
+
+  // Fills every ship and weapon list from the catalogue.
+  void FillShipLists();
+  // Shows a page of the page control; the position counts hidden pages too.
+  void SetPageVisible(int position, bool visible);
+
+  // "&Launch", "&Help" and F1.
+  void Launch();
+  void ShowHelp(int context);
+
+  // How modal windows run (tests replace it to look at them and close them).
+  std::function<void(QDialog&)> run_modal;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void PageChanged(int position);
+  // The keys the window sees before any control (key preview).
+  bool PreviewKey(QKeyEvent* event);
+  void ShowGuruMeditation();
+
+  // Start-up steps that belong to other parts of the program.
+  void BackupGameFiles();
+  void ReconcileCatalogue();
+  void HandleUninstallSwitch();
+  void HandleAddShipSwitch();
+  void TestArchivePatch();
+  void RestoreModelViewer();
+  void SaveModelViewerPlacement();
+
+  GameDir game_dir_;
+  CommandLine command_line_;
+  Dialogs& dialogs_;
+  Launcher& launcher_;
+  std::unique_ptr<GameSession> session_;
+  Editor editor_;
+  ModelViewerLink no_viewer_;
+
+  QTabWidget* page_control_ = nullptr;
+  std::vector<Page*> pages_;
+  QPushButton* button1_ = nullptr;       // "&Launch"
+  QPushButton* speed_button1_ = nullptr;  // "Show Model"
+  QPushButton* button29_ = nullptr;      // "&Help"
+  QPushButton* exit_ = nullptr;          // "E&xit"
+  HelpWindow* help_ = nullptr;
+  bool created_ = false;
+};
+
+}  // namespace zkv

@@ -1,0 +1,70 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <exception>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_launcher.h"
+#include "gamefile/errors.h"
+
+namespace zkv {
+
+namespace {
+
+// The last line of defence: an error that escapes a handler is shown in the
+// error box instead of crossing the event loop.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  QtDialogs* dialogs = nullptr;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const EndProgram& end) {
+      exit(end.exit_code());
+    } catch (const std::exception& e) {
+      if (dialogs) dialogs->ShowError(e.what());
+    }
+    return false;
+  }
+};
+
+int RunInstallerMode(const CommandLine& command_line, Dialogs& dialogs, Launcher& launcher) {
+  // The setup dialog is added with the installer.
+  dialogs.Message("This copy of ZKVEdit cannot install itself.");
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  Application app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZKVEdit"));
+  QLocale::setDefault(QLocale::c());
+
+  const CommandLine command_line = ParseCommandLine(argc, argv);
+  QtDialogs dialogs;
+  QtLauncher launcher;
+  app.dialogs = &dialogs;
+
+  if (IsInstallerMode(command_line)) return RunInstallerMode(command_line, dialogs, launcher);
+
+  const GameDir game_dir(command_line.game_dir.value_or(ExecutableFolder(command_line.executable)));
+  TForm1 form(game_dir, command_line, dialogs, launcher);
+  dialogs.SetParent(&form);
+  switch (form.FormCreate()) {
+    case TForm1::StartOutcome::kEndAtOnce:
+    case TForm1::StartOutcome::kQuit:
+      return 0;
+    case TForm1::StartOutcome::kRun:
+      break;
+  }
+  form.show();
+  return app.exec();
+}
+
+}  // namespace zkv

@@ -1,0 +1,70 @@
+#include "app/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "app/qt_text.h"
+
+namespace zkv {
+
+namespace {
+
+QString Title() { return QApplication::applicationName(); }
+
+QString FilterText(const FileDialogOptions& options) {
+  QStringList filters;
+  for (const auto& filter : options.filters) {
+    QString label = Qs(filter.label);
+    // Qt reads the patterns from the parentheses; give them when the label has none.
+    if (!label.contains(QLatin1Char('('))) label += QStringLiteral(" (") + Qs(filter.pattern) + ")";
+    filters << label;
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOptions& options,
+                                         bool save) {
+  QFileDialog dialog(parent, Qs(options.title), Qs(options.folder), FilterText(options));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile
+                          : (options.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+  if (!options.default_suffix.empty()) dialog.setDefaultSuffix(Qs(options.default_suffix));
+  if (save && !options.confirm_overwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return Ss(dialog.selectedFiles().front());
+}
+
+}  // namespace
+
+void QtDialogs::Message(const std::string& text) {
+  QMessageBox::information(parent_, Title(), Qs(text), QMessageBox::Ok);
+}
+
+bool QtDialogs::Question(const std::string& text) {
+  return QMessageBox::question(parent_, Title(), Qs(text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::string QtDialogs::Prompt(const std::string& title, const std::string& label,
+                              const std::string& proposal) {
+  bool ok = false;
+  const QString reply =
+      QInputDialog::getText(parent_, Qs(title), Qs(label), QLineEdit::Normal, Qs(proposal), &ok);
+  return ok ? Ss(reply) : proposal;
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const FileDialogOptions& options) {
+  return RunFileDialog(parent_, options, false);
+}
+
+std::optional<std::string> QtDialogs::SaveFile(const FileDialogOptions& options) {
+  return RunFileDialog(parent_, options, true);
+}
+
+void QtDialogs::ShowError(const std::string& text) {
+  QMessageBox::critical(parent_, Title(), Qs(text), QMessageBox::Ok);
+}
+
+}  // namespace zkv

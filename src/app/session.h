@@ -1,0 +1,30 @@
+// What start-up opens for the whole run: the game folder, the settings and
+// catalogue file and the three companion settings files, the dialogs and the
+// program launcher.
+#pragma once
+
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/launcher.h"
+#include "gamefile/game_paths.h"
+#include "gamefile/ini_file.h"
+
+namespace zkv {
+
+struct GameSession {
+  GameSession(const GameDir& game_dir, const std::string& info_file_name, Dialogs& dialogs,
+              Launcher& launcher);
+
+  GameDir game;
+  std::string info_file_name;  // "zkvinfo.dat" or "uxinfo.dat"
+  IniFile info;                // the settings and catalogue file
+  IniFile switches;            // Ships\switch.dat
+  IniFile gun_defaults;        // Game\bullet.def
+  IniFile missile_defaults;    // Game\missile.def
+  Dialogs& dialogs;
+  Launcher& launcher;
+  std::string game_executable;  // chosen at start-up, relative to the game folder
+};
+
+}  // namespace zkv

@@ -1,0 +1,63 @@
+#include "app/startup.h"
+
+#include "app/session.h"
+#include "gamefile/file_access.h"
+
+namespace zkv {
+
+GameSession::GameSession(const GameDir& game_dir, const std::string& info_file_name_,
+                         Dialogs& dialogs_, Launcher& launcher_)
+    : game(game_dir),
+      info_file_name(info_file_name_),
+      info(game_dir.Path(info_file_name_)),
+      switches(game_dir.Path("Ships\\switch.dat")),
+      gun_defaults(game_dir.Path("Game\\bullet.def")),
+      missile_defaults(game_dir.Path("Game\\missile.def")),
+      dialogs(dialogs_),
+      launcher(launcher_) {}
+
+std::string ChooseInfoFileName(const GameDir& game) {
+  std::string name;
+  if (FileExists(game.Path("vorune.exe"))) name = "zkvinfo.dat";
+  if (FileExists(game.Path("umbrex.exe"))) name = "uxinfo.dat";
+  return name.empty() ? "uxinfo.dat" : name;
+}
+
+std::string MissingSettingsMessage(const std::string& info_file_name) {
+  return "Couldn't find file " + info_file_name +
+         ". This file must be in the same directory as zkvedit.exe";
+}
+
+std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {
+  std::string name = info.ReadString("Info", "Run", "");
+  if (name.empty()) {
+    if (FileExists(game.Path("vorune.exe"))) name = "vorune.exe";
+    if (FileExists(game.Path("umbrex.exe"))) name = "umbrex.exe";
+  }
+  return name.empty() ? "vorune.exe or umbrex.exe" : name;
+}
+
+void WarnIfGameMissing(const GameDir& game, IniFile& info, Dialogs& dialogs,
+                       const std::string& game_executable) {
+  if (FileExists(game.Path(game_executable))) return;
+  if (info.ReadBool("Info", "IgnoreGameNotFound", false)) return;
+  dialogs.Message(game_executable +
+                  " not found. It is recommended to install ZKVEdit into the folder where ZKV or "
+                  "UX is installed!");
+  info.WriteBool("Info", "IgnoreGameNotFound", true);
+}
+
+void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
+                   const std::function<void()>& backup) {
+  if (info.ReadBool("Info", "AskBackup", true)) {
+    if (dialogs.Question(kBackupQuestion)) {
+      // A failed backup is reported and start-up goes on.
+      Guarded(dialogs, backup);
+    } else {
+      DeleteFileIfExists(game.Path("backup.dat"));
+    }
+  }
+  info.WriteBool("Info", "AskBackup", false);
+}
+
+}  // namespace zkv

@@ -1,0 +1,37 @@
+// The steps of start-up that decide from the game folder and the settings
+// file alone; the main window runs them in order with its own steps.
+#pragma once
+
+#include <string>
+
+#include "app/dialogs.h"
+#include "gamefile/game_paths.h"
+#include "gamefile/ini_file.h"
+
+namespace zkv {
+
+// "zkvinfo.dat" when vorune.exe exists, "uxinfo.dat" when umbrex.exe exists
+// (it wins when both do), "uxinfo.dat" when neither does.
+std::string ChooseInfoFileName(const GameDir& game);
+
+// The message for a missing settings file.
+std::string MissingSettingsMessage(const std::string& info_file_name);
+
+// Info/Run, else vorune.exe or umbrex.exe (umbrex.exe wins when both exist),
+// else the text "vorune.exe or umbrex.exe".
+std::string ChooseGameExecutable(const GameDir& game, const IniFile& info);
+
+// Warns once per installation that the game executable is missing.
+void WarnIfGameMissing(const GameDir& game, IniFile& info, Dialogs& dialogs,
+                       const std::string& game_executable);
+
+// The backup question of the first start. Yes runs backup; No deletes
+// backup.dat. Either way the question is not asked again.
+void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
+                   const std::function<void()>& backup);
+
+inline constexpr const char* kBackupQuestion =
+    "ZKVEdit can now backup all necessairy file so that you can restore your original setup "
+    "should anything go wrong. Do you wish to create a backup?";
+
+}  // namespace zkv

@@ -1,0 +1,104 @@
+#include "gamefile/errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zkv {
+
+namespace {
+
+// The four characters of an id, up to the first zero byte.
+std::string IdText(const std::string& id) {
+  std::string text = id.substr(0, 4);
+  const auto zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  return text;
+}
+
+}  // namespace
+
+IoError::IoError(int code) : Error(ShortText(code)), code_(code) {}
+
+IoError::IoError(int code, const std::string& file)
+    : Error(ShortText(code)), code_(code), file_(file) {}
+
+std::string IoError::ShortText(int code) {
+  switch (code) {
+    case kIoFileNotFound: return "File not found";
+    case kIoInvalidFilename: return "Invalid filename";
+    case kIoTooManyOpenFiles: return "Too many open files";
+    case kIoAccessDenied: return "File access denied";
+    case kIoReadBeyondEnd: return "Read beyond end of file";
+    case kIoDiskFull: return "Disk full";
+    case kIoInvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+std::string IoError::SystemDescription(int code) {
+  switch (code) {
+    case kIoFileNotFound: return "The system cannot find the file specified.";
+    case kIoInvalidFilename: return "The system cannot find the path specified.";
+    case kIoTooManyOpenFiles: return "The system cannot open the file: too many files are open.";
+    case kIoAccessDenied: return "Access is denied.";
+    case kIoReadBeyondEnd: return "The file ends before the data that was to be read.";
+    case kIoDiskFull: return "There is not enough space on the disk.";
+    case kIoInvalidNumericInput: return "The data is not a valid number.";
+    case kIoNegativeSeek:
+      return "An attempt was made to move the file pointer before the beginning of the file.";
+    default:
+      if (code > 1000) return std::strerror(code - 1000);
+      return "Input/output error " + std::to_string(code) + ".";
+  }
+}
+
+int IoCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return kIoFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: return kIoInvalidFilename;
+    case EMFILE:
+    case ENFILE: return kIoTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return kIoAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kIoDiskFull;
+    default: return 1000 + err;  // shown as "I/O error 10xx"; never collides with the codes above
+  }
+}
+
+void ThrowIoFromErrno(int err, const std::string& file) { throw IoError(IoCodeFromErrno(err), file); }
+
+EIffReader_NoFreeFileHandles::EIffReader_NoFreeFileHandles(const std::string& file_name)
+    : EIffReader("EIffReader_NoFreeFileHandles: No free file handles! Cannot open file " +
+                 file_name) {}
+
+EIffReader_ErrorInChunk::EIffReader_ErrorInChunk(const std::string& id, std::int64_t offset)
+    : EIffReader("EIffReader_ErrorInChunk: Error in Chunk \"" + IdText(id) + "\" at offset " +
+                 HexOffset(offset)) {}
+
+EIffReader_ErrorInForm::EIffReader_ErrorInForm(const std::string& type, std::int64_t offset)
+    : EIffReader("EIffReader_ErrorInForm: Error in Form \"" + IdText(type) + "\" at offset " +
+                 HexOffset(offset)) {}
+
+RangeError::RangeError() : Error("Range check error") {}
+ListError::ListError() : Error("List index out of bounds") {}
+ConvertError::ConvertError(const std::string& text)
+    : Error("'" + text + "' is not a valid integer value") {}
+OverflowError::OverflowError() : Error("Integer overflow") {}
+InvalidFloatError::InvalidFloatError() : Error("Invalid floating point operation") {}
+
+std::string HexOffset(std::int64_t offset) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(offset));
+  return buffer;
+}
+
+}  // namespace zkv

@@ -1,0 +1,118 @@
+// The program's error kinds. Every failure that stops an operation is one of
+// these; the application's error box shows what() and the program goes on.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace zkv {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Input/output error with the game's short texts: 2 "File not found",
+// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
+// 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input",
+// any other code "I/O error <code>".
+class IoError : public Error {
+ public:
+  explicit IoError(int code);
+  IoError(int code, const std::string& file);
+  int code() const { return code_; }
+  // The file the failing call named; empty when unknown.
+  const std::string& file() const { return file_; }
+
+  static std::string ShortText(int code);
+  // A longer description of the code in the operating system's words.
+  static std::string SystemDescription(int code);
+
+ private:
+  int code_;
+  std::string file_;
+};
+
+// I/O codes used by the primitives beyond the mapped system errors.
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoInvalidFilename = 3;
+inline constexpr int kIoTooManyOpenFiles = 4;
+inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoReadBeyondEnd = 100;
+inline constexpr int kIoDiskFull = 101;
+inline constexpr int kIoInvalidNumericInput = 106;
+inline constexpr int kIoNegativeSeek = 131;
+
+// Maps an errno value onto the I/O codes above.
+int IoCodeFromErrno(int err);
+[[noreturn]] void ThrowIoFromErrno(int err, const std::string& file);
+
+// The IFF reader's errors; what() begins with the exception's name.
+class EIffReader : public Error {
+ public:
+  using Error::Error;
+};
+class EIffReader_NoFreeFileHandles : public EIffReader {
+ public:
+  explicit EIffReader_NoFreeFileHandles(const std::string& file_name);
+};
+class EIffReader_ErrorInChunk : public EIffReader {
+ public:
+  EIffReader_ErrorInChunk(const std::string& id, std::int64_t offset);
+};
+class EIffReader_ErrorInForm : public EIffReader {
+ public:
+  EIffReader_ErrorInForm(const std::string& type, std::int64_t offset);
+};
+
+// "Range check error": an index beyond a capacity or a value beyond a field's width.
+class RangeError : public Error {
+ public:
+  RangeError();
+};
+
+// "List index out of bounds".
+class ListError : public Error {
+ public:
+  ListError();
+};
+
+// "'<text>' is not a valid integer value".
+class ConvertError : public Error {
+ public:
+  explicit ConvertError(const std::string& text);
+};
+
+// "Integer overflow": a product outside the 32-bit signed range.
+class OverflowError : public Error {
+ public:
+  OverflowError();
+};
+
+// "Invalid floating point operation": a stored single that is no finite number.
+class InvalidFloatError : public Error {
+ public:
+  InvalidFloatError();
+};
+
+// Ends the program: thrown by start-up and installation code, handled by main.
+// `at_once` stops the process without running the event loop at all; otherwise
+// the event loop is told to quit (the window may appear briefly).
+class EndProgram : public std::exception {
+ public:
+  explicit EndProgram(bool at_once, int exit_code = 0) : at_once_(at_once), exit_code_(exit_code) {}
+  bool at_once() const { return at_once_; }
+  int exit_code() const { return exit_code_; }
+  const char* what() const noexcept override { return "end of program"; }
+
+ private:
+  bool at_once_;
+  int exit_code_;
+};
+
+// Formats an offset the way the IFF messages show it: capital hex digits,
+// no leading zeros, no prefix.
+std::string HexOffset(std::int64_t offset);
+
+}  // namespace zkv

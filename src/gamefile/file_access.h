@@ -1,0 +1,114 @@
+// Positioned binary file primitives. Each call names the file by path, opens
+// it, positions at an absolute offset, transfers a few bytes and closes it
+// again: no handle or buffer survives between calls, so every change is on disk
+// when the call returns and calls on several files may interleave freely.
+//
+// Every primitive except CreateEmptyFile and the destination of AppendFile
+// opens an existing file for reading and writing at once, also when it only
+// reads, so a missing or read-only file is an error for reads too. A file
+// whose permission bits allow no one to write counts as read-only, whoever
+// runs the program (the counterpart of the read-only attribute).
+//
+// Offsets and counts are 32-bit signed; numbers are little-endian except in
+// AddToWordBE. Failures raise IoError (see errors.h) or RangeError.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zkv {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset);
+std::uint16_t ReadWordAt(const std::string& file_name, std::int32_t offset);
+std::int32_t ReadDWordAt(const std::string& file_name, std::int32_t offset);
+// Reads the single at offset - back into value and returns it, bit for bit.
+float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& value,
+                  std::int32_t back);
+// Reads up to count bytes; a short read at the end of the file is not an error.
+std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
+                         std::span<std::uint8_t> buffer, std::int32_t count);
+// Appends the bytes up to the first zero byte to text (which is not cleared)
+// and returns the string's length + 1.
+std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text);
+
+// Writes at or beyond the end extend the file; the gap reads as zero bytes.
+void WriteByteAt(const std::string& file_name, std::int32_t offset, std::uint8_t value);
+void WriteBytesAt(const std::string& file_name, std::int32_t offset,
+                  std::span<const std::uint8_t> bytes, std::int32_t count);
+void WriteDWordAt(const std::string& file_name, std::int32_t offset, std::int32_t value);
+void WriteFloatAt(const std::string& file_name, std::int32_t offset, std::int32_t back,
+                  float value);
+
+// Adds delta to (or subtracts it from) the big-endian 16-bit word at offset;
+// a result outside 0..65535 raises RangeError and writes nothing.
+void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t delta,
+                 bool subtract);
+
+// Offset of the first occurrence of the 8-byte pattern at or after start, or -1.
+std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_t, 8> pattern,
+                       std::int32_t start_offset);
+
+// Copies the whole source onto the end of dest; with keep_dest false dest is
+// created or truncated first (a plain copy).
+void AppendFile(const std::string& source_name, const std::string& dest_name, bool keep_dest);
+
+// Creates the file, or truncates an existing one to length 0.
+bool CreateEmptyFile(const std::string& file_name);
+
+// buffer receives text's characters and ten zero bytes; count = length + 1.
+void StringToBytes(const std::string& text, Bytes& buffer, std::uint8_t& count);
+void SplitWord(std::int32_t value, std::uint8_t& lo, std::uint8_t& hi);
+std::uint16_t MakeWord(std::int32_t lo, std::int32_t hi);
+bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+               std::int32_t count);
+
+// --- whole-file operations -------------------------------------------------
+
+// True when a file (not a folder) of that name exists.
+bool FileExists(const std::string& file_name);
+bool DirectoryExists(const std::string& dir_name);
+// Size of an existing file; IoError otherwise.
+std::int64_t FileSize(const std::string& file_name);
+// Deletes a file; a file that does not exist is not an error.
+void DeleteFileIfExists(const std::string& file_name);
+// Creates the folder with all missing parents.
+void ForceDirectories(const std::string& dir_name);
+
+// Replaces target by a copy of source without ever leaving target truncated or
+// half-written: the bytes go to a sibling temporary file that is renamed over
+// target, keeping target's permissions. A read-only target fails with code 5
+// and is left alone.
+void ReplaceFile(const std::string& source_name, const std::string& target_name);
+
+// A file written in one go that replaces its target only on Commit(); until
+// then (and if the writer fails or is abandoned) the target keeps its old
+// contents. Same rules as ReplaceFile.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string target_name);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void Write(std::span<const std::uint8_t> bytes);
+  void Commit();
+  const std::string& target() const { return target_; }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  unsigned mode_ = 0644;
+};
+
+namespace testing {
+// Makes the n-th physical write from now on (1 = the next one) fail with
+// "Disk full"; 0 switches the injection off. For tests of interrupted saves.
+void FailWriteAfter(int n);
+}  // namespace testing
+
+}  // namespace zkv

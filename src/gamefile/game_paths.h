@@ -1,0 +1,46 @@
+// Game paths are written the Windows way ("Ships\switch.dat", "mesh\"): on a
+// case-sensitive file system they resolve as they would on Windows. "\" and
+// "/" both separate; each component that exists is matched regardless of
+// letter case (an exact match preferred); a component that does not exist yet
+// keeps the case the program gives it, as do all components after it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zkv {
+
+// base + relative, resolved as above. A trailing separator of relative is kept.
+std::string ResolvePath(std::string_view base, std::string_view relative);
+
+// The game folder, with a trailing separator.
+class GameDir {
+ public:
+  GameDir() = default;
+  explicit GameDir(std::string_view folder);
+
+  // The folder itself, ending with "/".
+  const std::string& str() const { return root_; }
+  // The folder + a relative game path, resolved.
+  std::string Path(std::string_view relative) const { return ResolvePath(root_, relative); }
+
+ private:
+  std::string root_;
+};
+
+// Names of the entries of a folder that match a wildcard pattern ("*", "?"),
+// compared regardless of case, sorted regardless of case (the order a Windows
+// folder listing gives). Folders are left out unless include_folders is set;
+// "." and ".." never appear.
+std::vector<std::string> ListFolder(const std::string& folder, std::string_view pattern,
+                                    bool include_folders = false);
+
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The part of a path after its last "\" or "/".
+std::string FileNamePart(std::string_view path);
+// The part up to and including its last "\" or "/" (empty when there is none).
+std::string FolderPart(std::string_view path);
+
+}  // namespace zkv

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/page.h"
+
+namespace zkv {
+
+class SwitcherPage : public Page {
+  Q_OBJECT
+
+ public:
+  explicit SwitcherPage(Editor& editor, QWidget* parent = nullptr);
+};
+
+}  // namespace zkv

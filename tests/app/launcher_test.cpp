@@ -1,0 +1,64 @@
+#include "app/launcher.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "support/recording_launcher.h"
+
+namespace zkv {
+namespace {
+
+// Puts only the given folder on PATH for the test's lifetime.
+class PathScope {
+ public:
+  explicit PathScope(const std::string& path) {
+    if (const char* old = ::getenv("PATH")) old_ = old;
+    ::setenv("PATH", path.c_str(), 1);
+  }
+  ~PathScope() { ::setenv("PATH", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+TEST(LauncherTest, WindowsProgramsRunThroughWineWithAnArgumentList) {
+  testing::TempDir dir;
+  testing::WriteFileText(dir / "bin/wine", "#!/bin/sh\n");
+  ::chmod((dir / "bin/wine").c_str(), 0755);
+  testing::WriteFileText(dir / "game/stredit.exe", "MZ");
+  PathScope path(dir / "bin");
+  std::string problem;
+  const auto command = BuildStartCommand(dir / "game/stredit.exe",
+                                         {"/g/language/spacefli.eng", "12; rm -rf ~"},
+                                         dir / "game/", &problem);
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->program, dir / "bin/wine");
+  EXPECT_EQ(command->arguments, (std::vector<std::string>{dir / "game/stredit.exe",
+                                                          "/g/language/spacefli.eng",
+                                                          "12; rm -rf ~"}));
+  EXPECT_EQ(command->working_folder, dir / "game/");
+}
+
+TEST(LauncherTest, MissingWineOrProgramIsAMessage) {
+  testing::TempDir dir;
+  testing::WriteFileText(dir / "umbrex.exe", "MZ");
+  testing::WriteFileText(dir / "tool.sh", "#!/bin/sh\n");
+  PathScope path(dir / "no-such-folder");
+  testing::ScriptedDialogs dialogs;
+  testing::RecordingLauncher launcher;
+  dialogs.ExpectMessage("Cannot start " + (dir / "umbrex.exe") +
+                        ": it is a Windows program, and wine was not found on the PATH. Install "
+                        "wine to run it.");
+  dialogs.ExpectMessage("Cannot start " + (dir / "vorune.exe") + ": the file does not exist.");
+  EXPECT_FALSE(StartProgram(launcher, dialogs, dir / "umbrex.exe", {}, dir.str()));
+  EXPECT_FALSE(StartProgram(launcher, dialogs, dir / "vorune.exe", {}, dir.str()));
+  EXPECT_TRUE(StartProgram(launcher, dialogs, dir / "tool.sh", {"a"}, dir.str()));
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].program, dir / "tool.sh");
+}
+
+}  // namespace
+}  // namespace zkv

@@ -1,0 +1,163 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/about_page.h"
+#include "app/guru_window.h"
+#include "app/startup.h"
+#include "gamefile/file_access.h"
+#include "support/recording_launcher.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "testkit/demo_game.h"
+
+namespace zkv {
+namespace {
+
+CommandLine Args(std::vector<std::string> arguments) {
+  CommandLine line;
+  line.executable = "zkvedit";
+  line.arguments = std::move(arguments);
+  return line;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void WriteGame(testkit::DemoOptions options = {}) { testkit::writeDemoGame(dir_.path(), options); }
+
+  std::unique_ptr<TForm1> Start(std::vector<std::string> arguments = {},
+                                TForm1::StartOutcome expected = TForm1::StartOutcome::kRun) {
+    auto form = std::make_unique<TForm1>(GameDir(dir_.str()), Args(std::move(arguments)),
+                                         dialogs_, launcher_);
+    form->run_modal = [this](QDialog& dialog) { modal_.push_back(dialog.metaObject()->className()); };
+    EXPECT_EQ(form->FormCreate(), expected);
+    return form;
+  }
+
+  testing::TempDir dir_;
+  testing::ScriptedDialogs dialogs_;
+  testing::RecordingLauncher launcher_;
+  std::vector<std::string> modal_;
+};
+
+TEST_F(MainWindowTest, FrameHasTheNinePagesInOrder) {
+  WriteGame();
+  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  const auto form = Start();
+  EXPECT_EQ(form->windowTitle(), "ZKVEdit 1.8");
+  EXPECT_EQ(form->size(), QSize(464, 464));
+  QTabWidget* pages = form->PageControl();
+  EXPECT_EQ(pages->objectName(), "PageControl1");
+  const std::pair<const char*, const char*> expected[] = {
+      {"TabSheet1", "Ships"},  {"TabSheet7", "Mesh"},     {"TabSheet5", "Add Guns"},
+      {"TabSheet6", "Ship Switcher"}, {"TabSheet2", "Guns"}, {"TabSheet3", "Missiles"},
+      {"TabSheet8", "Pilots"}, {"TabSheet9", "Batch"},    {"TabSheet4", "About"},
+  };
+  ASSERT_EQ(pages->count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(pages->widget(i)->objectName(), expected[i].first);
+    EXPECT_EQ(pages->tabText(i), expected[i].second);
+  }
+  for (const char* button : {"Button1", "SpeedButton1", "Button29", "Exit"}) {
+    EXPECT_NE(form->findChild<QPushButton*>(button), nullptr) << button;
+  }
+  EXPECT_TRUE(form->findChild<QPushButton*>("SpeedButton1")->isCheckable());
+}
+
+TEST_F(MainWindowTest, PilotsPageOnlyWithPilotTab) {
+  for (const bool pilot_tab : {false, true}) {
+    testing::TempDir dir;
+    testkit::DemoOptions options;
+    options.pilot_tab = pilot_tab;
+    options.ask_backup = false;
+    testkit::writeDemoGame(dir.path(), options);
+    TForm1 form(GameDir(dir.str()), Args({}), dialogs_, launcher_);
+    ASSERT_EQ(form.FormCreate(), TForm1::StartOutcome::kRun);
+    EXPECT_EQ(form.PageControl()->isTabVisible(6), pilot_tab);
+  }
+}
+
+TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
+  testkit::DemoOptions options;
+  options.exe = testkit::GameExe::kVorune;
+  options.write_info_file = false;
+  WriteGame(options);
+  dialogs_.ExpectMessage(
+      "Couldn't find file zkvinfo.dat. This file must be in the same directory as zkvedit.exe");
+  Start({}, TForm1::StartOutcome::kEndAtOnce);
+}
+
+TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
+  WriteGame();
+  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  {
+    const auto form = Start();
+    EXPECT_EQ(form->pos(), QPoint(50, 54));  // a fresh settings file
+    form->move(300, 200);
+    QCloseEvent close;
+    QApplication::sendEvent(form.get(), &close);
+  }
+  const auto again = Start();
+  EXPECT_EQ(again->pos(), QPoint(300, 200));
+  EXPECT_TRUE(dialogs_.Done());
+}
+
+TEST_F(MainWindowTest, GuruSwitchShowsTheFailureScreenAndStartUpGoesOn) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  WriteGame(options);
+  const auto form = Start({"/GURU"});
+  EXPECT_EQ(modal_, (std::vector<std::string>{"zkv::TGuruMeditation"}));
+  modal_.clear();
+  Start({"/u", "/guru"});  // only the first argument selects a switch
+  EXPECT_TRUE(modal_.empty());
+}
+
+TEST_F(MainWindowTest, AboutPageTexts) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  WriteGame(options);
+  {
+    const auto form = Start();
+    EXPECT_EQ(form->findChild<QLabel*>("Label39")->text(), "for Zelkar Umbrex");
+    EXPECT_EQ(form->findChild<QLabel*>("Label79")->text(), "VaziVeredo 117, IffReader 103");
+    EXPECT_TRUE(form->findChild<QPushButton*>("Button31")->isHidden());
+    EXPECT_TRUE(form->findChild<QPushButton*>("Button25")->isHidden());
+    QTest::mouseClick(form->findChild<QLabel*>("Label75"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QLabel*>("Label76"), Qt::LeftButton);
+    EXPECT_EQ(launcher_.urls, (std::vector<std::string>{std::string("mailto:") + kContactMail,
+                                                         kHomepage}));
+  }
+  testing::WriteFileText(dir_ / "backup.dat", "");
+  const auto form = Start();
+  EXPECT_FALSE(form->findChild<QPushButton*>("Button31")->isHidden());
+}
+
+TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  WriteGame(options);
+  testing::TempDir bin;
+  testing::WriteFileText(bin / "wine", "#!/bin/sh\n");
+  ::chmod((bin / "wine").c_str(), 0755);
+  const std::string old_path = ::getenv("PATH");
+  ::setenv("PATH", bin.str().c_str(), 1);
+  const auto form = Start();
+  QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  ::setenv("PATH", old_path.c_str(), 1);
+  ASSERT_EQ(launcher_.started.size(), 1u);
+  EXPECT_EQ(launcher_.started[0].program, bin / "wine");
+  EXPECT_EQ(launcher_.started[0].arguments, (std::vector<std::string>{dir_ / "umbrex.exe"}));
+  EXPECT_EQ(launcher_.started[0].working_folder, dir_.str());
+}
+
+}  // namespace
+}  // namespace zkv

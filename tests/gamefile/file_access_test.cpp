@@ -1,0 +1,274 @@
+#include "gamefile/file_access.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "gamefile/errors.h"
+#include "support/temp_dir.h"
+
+namespace zkv {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::vector<unsigned char> Range(int n) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i + 1);
+  return bytes;
+}
+
+int IoCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+class FileAccessTest : public ::testing::Test {
+ protected:
+  void TearDown() override { zkv::testing::FailWriteAfter(0); }
+  TempDir dir_;
+  std::string file_ = dir_ / "data.bin";
+};
+
+TEST_F(FileAccessTest, ReadsValuesLittleEndian) {
+  WriteFileBytes(file_, {0x01, 0x02, 0x03, 0x84, 0x00, 0x00, 0x80, 0x3E});
+  EXPECT_EQ(ReadByteAt(file_, 3), 0x84);
+  EXPECT_EQ(ReadWordAt(file_, 0), 0x0201);
+  EXPECT_EQ(ReadDWordAt(file_, 0), static_cast<std::int32_t>(0x84030201u));
+  float value = 0;
+  // Offset 6 with Back 2 reads at 4.
+  EXPECT_EQ(ReadFloatAt(file_, 6, value, 2), 0.25f);
+  EXPECT_EQ(value, 0.25f);
+}
+
+TEST_F(FileAccessTest, ValueReadsAtTheEndFailButBlockReadsAreShort) {
+  WriteFileBytes(file_, Range(6));
+  EXPECT_EQ(IoCodeOf([&] { ReadByteAt(file_, 6); }), kIoReadBeyondEnd);
+  EXPECT_EQ(IoCodeOf([&] { ReadWordAt(file_, 5); }), kIoReadBeyondEnd);
+  EXPECT_EQ(IoCodeOf([&] { ReadDWordAt(file_, 3); }), kIoReadBeyondEnd);
+  std::array<std::uint8_t, 4> buffer{};
+  EXPECT_EQ(ReadBytesAt(file_, 6, buffer, 4), 0);
+  EXPECT_EQ(ReadBytesAt(file_, 4, buffer, 4), 2);
+  EXPECT_EQ(buffer[0], 5);
+  EXPECT_THROW(ReadBytesAt(file_, 0, buffer, 5), RangeError);
+}
+
+TEST_F(FileAccessTest, WriteBeyondTheEndFillsTheGapWithZeros) {
+  WriteFileBytes(file_, Range(4));
+  WriteByteAt(file_, 14, 0x7F);
+  const auto bytes = ReadFileBytes(file_);
+  ASSERT_EQ(bytes.size(), 15u);
+  for (int i = 4; i < 14; ++i) EXPECT_EQ(bytes[static_cast<std::size_t>(i)], 0) << i;
+  EXPECT_EQ(bytes[14], 0x7F);
+}
+
+TEST_F(FileAccessTest, WritesValuesInPlace) {
+  WriteFileBytes(file_, std::vector<unsigned char>(12, 0xAA));
+  WriteDWordAt(file_, 0, -2);
+  WriteFloatAt(file_, 10, 2, 0.25f);
+  const std::uint8_t two[] = {0x11, 0x22, 0x33};
+  WriteBytesAt(file_, 10, two, 2);
+  EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{0xFE, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA,
+                                                              0xAA, 0xAA, 0x00, 0x00, 0x11, 0x22}));
+  EXPECT_THROW(WriteBytesAt(file_, 0, two, 4), RangeError);
+  EXPECT_EQ(ReadByteAt(file_, 0), 0xFE);  // nothing written
+}
+
+TEST_F(FileAccessTest, ReadStringAppendsAndCountsTheTerminator) {
+  WriteFileBytes(file_, {'a', 'b', 'c', 0, 'z'});
+  std::string text = "x";
+  EXPECT_EQ(ReadStringAt(file_, 0, text), 4);
+  EXPECT_EQ(text, "xabc");
+  std::string rest;
+  EXPECT_EQ(IoCodeOf([&] { ReadStringAt(file_, 4, rest); }), kIoReadBeyondEnd);
+  EXPECT_EQ(rest, "z");  // the characters read before the end stay appended
+}
+
+TEST_F(FileAccessTest, ReadStringLongerThanOneBlock) {
+  std::vector<unsigned char> bytes(700, 'q');
+  bytes.push_back(0);
+  WriteFileBytes(file_, bytes);
+  std::string text;
+  EXPECT_EQ(ReadStringAt(file_, 0, text), 701);
+  EXPECT_EQ(text.size(), 700u);
+}
+
+TEST_F(FileAccessTest, FindBytesTestsOnlyWholePatterns) {
+  const std::array<std::uint8_t, 8> pattern = {13, 14, 15, 16, 17, 18, 19, 20};
+  WriteFileBytes(file_, Range(20));  // bytes 1..20: the pattern sits at offset 12
+  EXPECT_EQ(FindBytes(file_, pattern, 13), -1);  // 13 > 20 - 8: no position is tested
+  EXPECT_EQ(FindBytes(file_, pattern, 12), 12);
+  EXPECT_EQ(FindBytes(file_, pattern, 0), 12);
+  const std::array<std::uint8_t, 8> first = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(FindBytes(file_, first, 0), 0);
+  EXPECT_EQ(FindBytes(file_, first, 1), -1);
+}
+
+TEST_F(FileAccessTest, FindBytesAcrossBlockBoundaries) {
+  std::vector<unsigned char> bytes(200000, 0);
+  const std::array<std::uint8_t, 8> pattern = {9, 8, 7, 6, 5, 4, 3, 2};
+  for (const std::size_t at : {65533u, 131069u}) {
+    std::fill(bytes.begin(), bytes.end(), 0);
+    std::copy(pattern.begin(), pattern.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    WriteFileBytes(file_, bytes);
+    EXPECT_EQ(FindBytes(file_, pattern, 100), static_cast<std::int32_t>(at));
+  }
+}
+
+TEST_F(FileAccessTest, AddToWordBECarriesAndChecksTheRange) {
+  WriteFileBytes(file_, {0x01, 0xFF, 0x00, 0x00});
+  AddToWordBE(file_, 0, 1, false);
+  EXPECT_THROW(AddToWordBE(file_, 2, 1, true), RangeError);
+  AddToWordBE(file_, 0, 0x0100, true);
+  EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{0x01, 0x00, 0x00, 0x00}));
+  WriteFileBytes(file_, {0xFF, 0xFF});
+  EXPECT_THROW(AddToWordBE(file_, 0, 1, false), RangeError);
+  EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{0xFF, 0xFF}));
+}
+
+TEST_F(FileAccessTest, AppendFileCopiesOrAppends) {
+  const std::string source = dir_ / "source.bin";
+  WriteFileBytes(source, {});
+  WriteFileBytes(file_, {1, 2, 3});
+  AppendFile(source, file_, false);
+  EXPECT_TRUE(ReadFileBytes(file_).empty());
+
+  const auto big = Range(2500);  // more than two 1024-byte blocks
+  WriteFileBytes(source, big);
+  WriteFileBytes(file_, {7});
+  AppendFile(source, file_, true);
+  auto expected = std::vector<unsigned char>{7};
+  expected.insert(expected.end(), big.begin(), big.end());
+  EXPECT_EQ(ReadFileBytes(file_), expected);
+
+  EXPECT_EQ(IoCodeOf([&] { AppendFile(source, dir_ / "missing.bin", true); }), kIoFileNotFound);
+  AppendFile(source, dir_ / "new.bin", false);
+  EXPECT_EQ(ReadFileBytes(dir_ / "new.bin"), big);
+}
+
+TEST_F(FileAccessTest, MissingAndReadOnlyFilesFailForReadsToo) {
+  const std::string missing = dir_ / "missing.bin";
+  WriteFileBytes(file_, Range(16));
+  ::chmod(file_.c_str(), 0444);
+  std::array<std::uint8_t, 8> buffer{};
+  const std::array<std::uint8_t, 8> pattern{};
+  std::string text;
+  float value = 0;
+  const std::vector<std::function<void(const std::string&)>> reads = {
+      [](const std::string& f) { ReadByteAt(f, 0); },
+      [](const std::string& f) { ReadWordAt(f, 0); },
+      [](const std::string& f) { ReadDWordAt(f, 0); },
+      [&](const std::string& f) { ReadFloatAt(f, 0, value, 0); },
+      [&](const std::string& f) { ReadBytesAt(f, 0, buffer, 8); },
+      [&](const std::string& f) { ReadStringAt(f, 0, text); },
+      [&](const std::string& f) { FindBytes(f, pattern, 0); },
+      [&](const std::string& f) { AppendFile(f, dir_ / "copy.bin", false); },
+      [](const std::string& f) { WriteByteAt(f, 0, 1); },
+      [](const std::string& f) { AddToWordBE(f, 0, 1, false); },
+  };
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    EXPECT_EQ(IoCodeOf([&] { reads[i](file_); }), kIoAccessDenied) << "operation " << i;
+    EXPECT_EQ(IoCodeOf([&] { reads[i](missing); }), kIoFileNotFound) << "operation " << i;
+  }
+  EXPECT_EQ(ReadFileBytes(file_), Range(16));
+  EXPECT_EQ(IoCodeOf([&] { CreateEmptyFile(file_); }), kIoAccessDenied);
+}
+
+TEST_F(FileAccessTest, NegativePositionIsASeekError) {
+  WriteFileBytes(file_, Range(4));
+  float value = 0;
+  EXPECT_EQ(IoCodeOf([&] { ReadByteAt(file_, -1); }), kIoNegativeSeek);
+  EXPECT_EQ(IoCodeOf([&] { ReadFloatAt(file_, 1, value, 2); }), kIoNegativeSeek);
+  EXPECT_EQ(IoCodeOf([&] { WriteByteAt(file_, -114, 0); }), kIoNegativeSeek);
+  EXPECT_EQ(IoError(kIoNegativeSeek).what(), std::string("I/O error 131"));
+}
+
+TEST_F(FileAccessTest, FloatsAreStoredBitForBit) {
+  WriteFileBytes(file_, std::vector<unsigned char>(4, 0));
+  const std::uint32_t quiet_nan_with_payload = 0x7FC12345;
+  float nan;
+  std::memcpy(&nan, &quiet_nan_with_payload, 4);
+  WriteFloatAt(file_, 0, 0, nan);
+  EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{0x45, 0x23, 0xC1, 0x7F}));
+}
+
+TEST_F(FileAccessTest, SmallHelpers) {
+  Bytes buffer;
+  std::uint8_t count = 0;
+  StringToBytes("ab", buffer, count);
+  EXPECT_EQ(buffer, (Bytes{'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(count, 3);
+  StringToBytes("", buffer, count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(buffer.size(), 10u);
+
+  std::uint8_t lo = 0, hi = 0;
+  SplitWord(0x1234, lo, hi);
+  EXPECT_EQ(lo, 0x34);
+  EXPECT_EQ(hi, 0x12);
+  EXPECT_THROW(SplitWord(65536, lo, hi), RangeError);
+  EXPECT_THROW(SplitWord(-1, lo, hi), RangeError);
+  EXPECT_EQ(MakeWord(0x34, 0x12), 0x1234);
+  EXPECT_THROW(MakeWord(256, 0), RangeError);
+
+  const std::uint8_t a[] = {1, 2, 3}, b[] = {1, 2, 4};
+  EXPECT_TRUE(SameBytes(a, b, 2));
+  EXPECT_FALSE(SameBytes(a, b, 3));
+}
+
+TEST_F(FileAccessTest, ReplaceFileKeepsPermissionsAndRefusesReadOnlyTargets) {
+  const std::string source = dir_ / "source.bin";
+  WriteFileBytes(source, Range(5000));
+  WriteFileBytes(file_, {1});
+  ::chmod(file_.c_str(), 0640);
+  ReplaceFile(source, file_);
+  EXPECT_EQ(ReadFileBytes(file_), Range(5000));
+  struct stat st{};
+  ::stat(file_.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  ::chmod(file_.c_str(), 0440);
+  WriteFileBytes(source, {9, 9});
+  EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_); }), kIoAccessDenied);
+  EXPECT_EQ(ReadFileBytes(file_), Range(5000));
+}
+
+TEST_F(FileAccessTest, AnInterruptedReplacementLeavesTheTargetAsItWas) {
+  const std::string source = dir_ / "source.bin";
+  WriteFileBytes(source, Range(200000));  // several blocks
+  WriteFileBytes(file_, {1, 2, 3});
+  for (int failing_write = 1; failing_write <= 5; ++failing_write) {
+    zkv::testing::FailWriteAfter(failing_write);
+    EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_); }), kIoDiskFull) << failing_write;
+    EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3}));
+  }
+  zkv::testing::FailWriteAfter(0);
+  // No temporary file is left behind.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(IoErrorTest, ShortTexts) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "File not found"},   {3, "Invalid filename"},      {4, "Too many open files"},
+      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {17, "I/O error 17"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(IoError(code).what(), std::string(text));
+}
+
+}  // namespace
+}  // namespace zkv

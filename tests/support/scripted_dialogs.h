@@ -1,0 +1,129 @@
+// Dialogs for tests: every dialog the program opens must have been scripted,
+// in order, with its exact text; each gets the scripted answer. An unexpected
+// dialog or a different text fails the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+
+namespace zkv::testing {
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  enum class Kind { kMessage, kQuestion, kPrompt, kOpenFile, kSaveFile, kError };
+
+  struct Step {
+    Kind kind;
+    std::string text;    // message, question, prompt label, dialog title or error text
+    std::string answer;  // prompt reply or chosen file; "" with cancel for file dialogs
+    bool yes = false;    // question answer
+    bool cancel = false;  // prompt or file dialog cancelled
+  };
+
+  struct Seen {
+    Kind kind;
+    std::string text;
+    std::string title;  // prompt title
+    FileDialogOptions options;
+  };
+
+  ~ScriptedDialogs() override {
+    for (const Step& step : script_) {
+      ADD_FAILURE() << "scripted dialog never came: " << step.text;
+    }
+  }
+
+  ScriptedDialogs& ExpectMessage(std::string text) {
+    script_.push_back({Kind::kMessage, std::move(text)});
+    return *this;
+  }
+  ScriptedDialogs& ExpectQuestion(std::string text, bool yes) {
+    script_.push_back({Kind::kQuestion, std::move(text), "", yes});
+    return *this;
+  }
+  ScriptedDialogs& ExpectPrompt(std::string label, std::string reply) {
+    script_.push_back({Kind::kPrompt, std::move(label), std::move(reply)});
+    return *this;
+  }
+  ScriptedDialogs& ExpectPromptCancel(std::string label) {
+    script_.push_back({Kind::kPrompt, std::move(label), "", false, true});
+    return *this;
+  }
+  ScriptedDialogs& ExpectOpenFile(std::string title, std::optional<std::string> file) {
+    script_.push_back({Kind::kOpenFile, std::move(title), file.value_or(""), false, !file});
+    return *this;
+  }
+  ScriptedDialogs& ExpectSaveFile(std::string title, std::optional<std::string> file) {
+    script_.push_back({Kind::kSaveFile, std::move(title), file.value_or(""), false, !file});
+    return *this;
+  }
+  ScriptedDialogs& ExpectError(std::string text) {
+    script_.push_back({Kind::kError, std::move(text)});
+    return *this;
+  }
+
+  // Accept every message and error without a script (for set-up code).
+  void AllowUnscriptedMessages(bool allow) { allow_messages_ = allow; }
+
+  bool Done() const { return script_.empty(); }
+  const std::vector<Seen>& seen() const { return seen_; }
+  // The texts of every dialog so far, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Seen& s : seen_) texts.push_back(s.text);
+    return texts;
+  }
+
+  void Message(const std::string& text) override {
+    Take(Kind::kMessage, text);
+  }
+  bool Question(const std::string& text) override {
+    const auto step = Take(Kind::kQuestion, text);
+    return step && step->yes;
+  }
+  std::string Prompt(const std::string& title, const std::string& label,
+                     const std::string& proposal) override {
+    const auto step = Take(Kind::kPrompt, label, title);
+    if (!step || step->cancel) return proposal;
+    return step->answer;
+  }
+  std::optional<std::string> OpenFile(const FileDialogOptions& options) override {
+    const auto step = Take(Kind::kOpenFile, options.title, "", options);
+    if (!step || step->cancel) return std::nullopt;
+    return step->answer;
+  }
+  std::optional<std::string> SaveFile(const FileDialogOptions& options) override {
+    const auto step = Take(Kind::kSaveFile, options.title, "", options);
+    if (!step || step->cancel) return std::nullopt;
+    return step->answer;
+  }
+  void ShowError(const std::string& text) override { Take(Kind::kError, text); }
+
+ private:
+  std::optional<Step> Take(Kind kind, const std::string& text, const std::string& title = "",
+                           const FileDialogOptions& options = {}) {
+    seen_.push_back({kind, text, title, options});
+    if (script_.empty()) {
+      if (allow_messages_ && (kind == Kind::kMessage || kind == Kind::kError)) return std::nullopt;
+      ADD_FAILURE() << "unexpected dialog: " << text;
+      return std::nullopt;
+    }
+    Step step = script_.front();
+    script_.pop_front();
+    EXPECT_EQ(static_cast<int>(step.kind), static_cast<int>(kind)) << "dialog kind for: " << text;
+    EXPECT_EQ(step.text, text);
+    return step;
+  }
+
+  std::deque<Step> script_;
+  std::vector<Seen> seen_;
+  bool allow_messages_ = false;
+};
+
+}  // namespace zkv::testing

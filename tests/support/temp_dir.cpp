@@ -1,0 +1,52 @@
+#include "support/temp_dir.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace zkv::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zkvtest-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only files and folders made by a test must not stop the clean-up.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    ::chmod(it->path().c_str(), 0755);
+  }
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFileText(const std::string& file_name) {
+  std::ifstream in(file_name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& file_name) {
+  const std::string text = ReadFileText(file_name);
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+void WriteFileText(const std::string& file_name, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(file_name).parent_path());
+  std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void WriteFileBytes(const std::string& file_name, const std::vector<unsigned char>& bytes) {
+  WriteFileText(file_name, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace zkv::testing

@@ -1,0 +1,33 @@
+// A fresh folder for one test, removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zkv::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The folder with a trailing "/".
+  std::string str() const { return path_.string() + "/"; }
+  // A path inside the folder.
+  std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole-file helpers for assertions.
+std::string ReadFileText(const std::string& file_name);
+std::vector<unsigned char> ReadFileBytes(const std::string& file_name);
+void WriteFileText(const std::string& file_name, const std::string& text);
+void WriteFileBytes(const std::string& file_name, const std::vector<unsigned char>& bytes);
+
+}  // namespace zkv::testing

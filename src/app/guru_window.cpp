@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,7 +45,8 @@ TGuruMeditation::TGuruMeditation(QWidget* parent) : QDialog(parent) {
   } labels[] = {
       {"Label3", 90, ""},
       {"Label2", 24, "Software Failure.   Press left mouse button to continue."},
-      {"Label1", 18, "Guru Meditation #80008031.48454C50"},
+      // 18 pixels apart from the line above; tall enough for the font's descent.
+      {"Label1", 24, "Guru Meditation #80008031.48454C50"},
   };
   for (const auto& spec : labels) {
     auto* label = new QLabel(QString::fromLatin1(spec.text), this);
@@ -65,6 +67,8 @@ TGuruMeditation::TGuruMeditation(QWidget* parent) : QDialog(parent) {
   connect(timer1_, &QTimer::timeout, this, &TGuruMeditation::TimerStep);
   timer1_->start();
 
+  // Full screen also without a window manager to do it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
   setWindowState(Qt::WindowFullScreen);
   QApplication::setOverrideCursor(Qt::BlankCursor);
   pointer_hidden_ = true;

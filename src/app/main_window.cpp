@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -31,6 +33,16 @@ namespace zkv {
 namespace {
 
 constexpr int kClientSize = 464;
+
+// Narrower tabs, so that all nine captions fit across the fixed-width window.
+class CompactTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return 10;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 // Page positions in the page control.
 enum PagePosition {
@@ -69,12 +81,21 @@ void TForm1::BuildWindow() {
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientSize, kClientSize);
   SetHelpContext(this, 10000);
+  // The pages are laid out for a compact 11-pixel font; every child inherits it.
+  QFont compact = font();
+  compact.setPixelSize(11);
+  setFont(compact);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 6);
   layout->setSpacing(6);
   page_control_ = new QTabWidget(this);
   page_control_->setObjectName(QStringLiteral("PageControl1"));
+  page_control_->setUsesScrollButtons(false);
+  page_control_->tabBar()->setExpanding(false);
+  auto* tab_style = new CompactTabStyle;
+  tab_style->setParent(page_control_);
+  page_control_->tabBar()->setStyle(tab_style);
   layout->addWidget(page_control_, 1);
 
   editor_.ships = new ShipsPage(editor_);

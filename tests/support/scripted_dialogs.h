@@ -40,15 +40,15 @@ class ScriptedDialogs : public Dialogs {
   }
 
   ScriptedDialogs& ExpectMessage(std::string text) {
-    script_.push_back({Kind::kMessage, std::move(text)});
+    script_.push_back({Kind::kMessage, std::move(text), "", false, false});
     return *this;
   }
   ScriptedDialogs& ExpectQuestion(std::string text, bool yes) {
-    script_.push_back({Kind::kQuestion, std::move(text), "", yes});
+    script_.push_back({Kind::kQuestion, std::move(text), "", yes, false});
     return *this;
   }
   ScriptedDialogs& ExpectPrompt(std::string label, std::string reply) {
-    script_.push_back({Kind::kPrompt, std::move(label), std::move(reply)});
+    script_.push_back({Kind::kPrompt, std::move(label), std::move(reply), false, false});
     return *this;
   }
   ScriptedDialogs& ExpectPromptCancel(std::string label) {
@@ -64,7 +64,7 @@ class ScriptedDialogs : public Dialogs {
     return *this;
   }
   ScriptedDialogs& ExpectError(std::string text) {
-    script_.push_back({Kind::kError, std::move(text)});
+    script_.push_back({Kind::kError, std::move(text), "", false, false});
     return *this;
   }
 

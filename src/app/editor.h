@@ -27,8 +27,11 @@ class ModelViewerLink {
   virtual ~ModelViewerLink() = default;
   virtual bool IsOpen() const { return false; }
   virtual void MarkHardpoint(const std::string& name, bool clear_first) {}
-  // Shows the current ship's mesh (the end of loading a ship).
-  virtual void ShowShipModel(const std::string& mesh_path) {}
+  // The end of loading a ship: shows its mesh (mesh_path is GameDir + "mesh\" +
+  // mesh_name + ".iff") and enters the mesh into the catalogue when the ship
+  // (current_ship_name, mapped through the switch table) has none there yet.
+  virtual void ShowShipModel(const std::string& mesh_path, const std::string& current_ship_name,
+                             const std::string& mesh_name) {}
   // The full path of the mesh the viewer shows; empty when none.
   virtual std::string MeshFileName() const { return {}; }
   // ResetModel, LoadMesh and FitModel for a mesh chosen elsewhere.

@@ -223,6 +223,12 @@ void TForm1::FillShipLists() {
   SetPageVisible(kMeshPage, !lists.meshes.empty());
 }
 
+void TForm1::RefillMeshList() {
+  const ShipLists lists = BuildShipLists(session_->info, session_->switches);
+  editor_.mesh->FillLists(lists);
+  SetPageVisible(kMeshPage, !lists.meshes.empty());
+}
+
 void TForm1::PageChanged(int position) {
   if (position >= 0 && position < static_cast<int>(pages_.size())) {
     pages_[static_cast<std::size_t>(position)]->PageChanged();

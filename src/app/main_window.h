@@ -43,6 +43,8 @@ class TForm1 : public QWidget {
 
   // Fills every ship and weapon list from the catalogue.
   void FillShipLists();
+  // Refills only the Mesh page's list (and shows the page when it has items).
+  void RefillMeshList();
   // Shows a page of the page control; the position counts hidden pages too.
   void SetPageVisible(int position, bool visible);
 

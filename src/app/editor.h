@@ -56,7 +56,10 @@ struct Editor {
   // start-up has opened it (the lists exist before).
   const IniFile* align_source = nullptr;
 
-  Dialogs& dialogs() const { return session->dialogs; }
+  // The dialogs exist from the window's creation on, before the session.
+  Dialogs* dialog_box = nullptr;
+
+  Dialogs& dialogs() const { return *dialog_box; }
   const GameDir& game() const { return session->game; }
   IniFile& info() const { return session->info; }
 };

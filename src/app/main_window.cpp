@@ -68,6 +68,7 @@ TForm1::TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialo
       launcher_(launcher) {
   run_modal = [](QDialog& dialog) { dialog.exec(); };
   editor_.form = this;
+  editor_.dialog_box = &dialogs_;
   editor_.viewer = &no_viewer_;
   BuildWindow();
 }

@@ -1,6 +1,14 @@
+// The Pilots page: the fifteen raw values of one pilot record.
 #pragma once
 
+#include <array>
+
 #include "app/page.h"
+#include "tools/pilot_table.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace zkv {
 
@@ -9,6 +17,18 @@ class PilotsPage : public Page {
 
  public:
   explicit PilotsPage(Editor& editor, QWidget* parent = nullptr);
+
+  // Edit58 changed (or the hidden "Load"): shows the pilot's record.
+  void LoadPilot();
+  // "Save": writes the fifteen values at the offset in Edit74, then reloads.
+  void SavePilot();
+
+ private:
+  QLineEdit* edit58_;  // pilot number
+  QLineEdit* edit74_;  // record offset
+  QLabel* label56_;    // the pilot's caption
+  std::array<QLineEdit*, kPilotValueCount> values_{};  // Edit59 ... Edit73
+  QPushButton* button20_;  // "Load", never shown; its caption holds the next record's offset
 };
 
 }  // namespace zkv

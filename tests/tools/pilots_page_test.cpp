@@ -1,0 +1,91 @@
+#include "tools/pilots_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "gamefile/file_access.h"
+#include "support/recording_launcher.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "testkit/demo_game.h"
+#include "testkit/files.h"
+#include "testkit/pilot_table.h"
+
+namespace zkv {
+namespace {
+
+class PilotsPageTest : public ::testing::Test {
+ protected:
+  PilotsPageTest() {
+    testkit::DemoOptions options;
+    options.ask_backup = false;
+    testkit::writeDemoGame(dir_.path(), options);
+    dialogs_.AllowUnscriptedMessages(true);  // start-up messages of the demo game
+    form_ = std::make_unique<TForm1>(GameDir(dir_.str()), CommandLine{}, dialogs_, launcher_);
+    form_->FormCreate();
+    dialogs_.AllowUnscriptedMessages(false);
+    page_ = form_->findChild<PilotsPage*>("TabSheet8");
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* widget = page_->findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  testing::TempDir dir_;
+  testing::ScriptedDialogs dialogs_;
+  testing::RecordingLauncher launcher_;
+  std::unique_ptr<TForm1> form_;
+  PilotsPage* page_ = nullptr;
+};
+
+TEST_F(PilotsPageTest, TypingANumberLoadsThatPilot) {
+  const std::string table = dir_ / "pilots/pilots.iff";
+  const auto bytes = testkit::read_file(table);
+  Find<QLineEdit>("Edit58")->setText("2");
+  const std::int32_t record = testkit::pilot_record_offset(bytes, 2);
+  EXPECT_EQ(Find<QLineEdit>("Edit74")->text().toInt(), record);
+  EXPECT_EQ(Find<QLineEdit>("Edit59")->text().toInt(), testkit::i32_at(bytes, record + 20));
+  EXPECT_EQ(Find<QLineEdit>("Edit73")->text().toInt(), testkit::i32_at(bytes, record + 76));
+  EXPECT_EQ(Find<QPushButton>("Button20")->text().toInt(), record + 80);
+  EXPECT_EQ(Find<QLabel>("Label56")->text(), "p02=Ilka Senn");
+}
+
+TEST_F(PilotsPageTest, SaveWritesAtTheTypedOffsetAndABadValueWritesNothing) {
+  const std::string table = dir_ / "pilots/pilots.iff";
+  Find<QLineEdit>("Edit58")->setText("1");
+  const auto before = testkit::read_file(table);
+  Find<QLineEdit>("Edit74")->setText("24");
+  Find<QLineEdit>("Edit59")->setText("-42");
+  Find<QLineEdit>("Edit65")->setText("x");
+  dialogs_.ExpectError("'x' is not a valid integer value");
+  QTest::mouseClick(Find<QPushButton>("Button21"), Qt::LeftButton);
+  EXPECT_EQ(testkit::read_file(table), before);
+
+  Find<QLineEdit>("Edit65")->setText("65");
+  QTest::mouseClick(Find<QPushButton>("Button21"), Qt::LeftButton);
+  const auto after = testkit::read_file(table);
+  EXPECT_EQ(testkit::i32_at(after, 24 + 20), -42);
+  EXPECT_EQ(testkit::i32_at(after, 24 + 44), 65);
+  EXPECT_EQ(after.size(), before.size());
+}
+
+TEST_F(PilotsPageTest, MissingCaptionOrTableIsReported) {
+  dialogs_.ExpectError("List index out of bounds");
+  Find<QLineEdit>("Edit58")->setText("999");
+  DeleteFileIfExists(dir_ / "pilots/pilots.iff");
+  dialogs_.ExpectMessage("File " + (dir_ / "pilots/pilots.iff") + " not found. Cannot load pilots!");
+  Find<QLineEdit>("Edit58")->setText("1");
+  dialogs_.ExpectError("'-' is not a valid integer value");
+  Find<QLineEdit>("Edit58")->setText("-");
+}
+
+}  // namespace
+}  // namespace zkv

@@ -57,14 +57,13 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   line->setFrameShadow(QFrame::Sunken);
   layout->addWidget(line);
 
-  auto* middle = new QHBoxLayout;
-  middle->setSpacing(10);
   grid_ = new QGridLayout;
   grid_->setHorizontalSpacing(6);
   grid_->setVerticalSpacing(3);
   edit57_ = AddEdit("Edit57", QStringLiteral("Name:"), 0);
   button28_ = MakeStringEditorButton(editor_, "Button28", edit57_, this);
-  grid_->addWidget(button28_, 0, 2, Qt::AlignLeft);
+  // The button stands above the flags, so the labels keep their full width.
+  grid_->addWidget(button28_, 0, 2, 1, 2, Qt::AlignLeft);
   edit42_ = AddEdit("Edit42", QStringLiteral("Lock Time (ms):"), 1);
   edit37_ = AddEdit("Edit37", QStringLiteral("Speed:"), 2);
   edit38_ = AddEdit("Edit38", QStringLiteral("Duration (ms):"), 3);
@@ -91,8 +90,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   edit43_ = AddEdit("Edit43", QStringLiteral("Refire delay (ms):"), 9);
   edit47_ = AddEdit("Edit47", QStringLiteral("Spoof probability:"), 10);
   grid_->setRowStretch(11, 1);
-  middle->addLayout(grid_);
-  middle->addStretch(1);
+  grid_->setColumnMinimumWidth(2, 10);
+  grid_->setColumnStretch(2, 1);
 
   auto* flags_box = new QGroupBox(QStringLiteral("Flags"), this);
   flags_box->setObjectName(QStringLiteral("GroupBoxFlags"));
@@ -104,8 +103,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
     flags_[k]->setObjectName(QStringLiteral("Flag%1").arg(k + 1));
     flags_layout->addWidget(flags_[k]);
   }
-  middle->addWidget(flags_box, 0, Qt::AlignTop);
-  layout->addLayout(middle);
+  grid_->addWidget(flags_box, 1, 3, 11, 1, Qt::AlignTop);
+  layout->addLayout(grid_);
 
   auto* split = new QHBoxLayout;
   split->setSpacing(10);

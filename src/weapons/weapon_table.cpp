@@ -1,0 +1,93 @@
+#include "weapons/weapon_table.h"
+
+#include <cstring>
+
+#include "gamefile/iff_reader.h"
+#include "gamefile/numbers.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr std::int32_t kChunkHeaderSize = 8;
+
+std::string NumberText(const WeaponTable& table, int number) {
+  return std::string(table.kind) + " number " + std::to_string(number);
+}
+
+}  // namespace
+
+std::uint8_t TableRecord::ByteAt(std::int32_t at) const {
+  return fields.at(static_cast<std::size_t>(at));
+}
+
+std::uint16_t TableRecord::WordAt(std::int32_t at) const {
+  return MakeWord(ByteAt(at), ByteAt(at + 1));
+}
+
+std::int32_t TableRecord::IntegerAt(std::int32_t at) const {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | ByteAt(at + i);
+  return static_cast<std::int32_t>(value);
+}
+
+float TableRecord::SingleAt(std::int32_t at) const {
+  const std::uint32_t bits = static_cast<std::uint32_t>(IntegerAt(at));
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void CheckWeaponNumber(int number) { CheckRange(number, 0, 255); }
+
+std::int32_t FindDataChunk(const std::string& file_name, int number) {
+  IffHandle handle(file_name);
+  IffItem item;
+  for (int i = 0; i <= number; ++i) {
+    if (!IffFindItem(handle, item, "DATA", kChunkHeaderSize)) return -1;
+  }
+  return item.Offset;
+}
+
+int CountDataChunks(const std::string& file_name) {
+  IffHandle handle(file_name);
+  IffItem item;
+  int count = 0;
+  while (IffFindItem(handle, item, "DATA", kChunkHeaderSize)) ++count;
+  return count;
+}
+
+TableRecord FindWeaponRecord(const GameDir& game, const WeaponTable& table, int number) {
+  CheckWeaponNumber(number);
+  TableRecord record;
+  record.file_name = game.Path(table.file);
+  const std::int32_t header = FindDataChunk(record.file_name, number);
+  if (header < 0) {
+    const int count = CountDataChunks(record.file_name);
+    throw WeaponTableError(std::string(table.file) + " has no record for " +
+                           NumberText(table, number) + ": it holds only " + std::to_string(count) +
+                           " " + table.kind +
+                           " records. Nothing is shown or saved for this entry.");
+  }
+  // The chunk's length is that of its data, so a short record would have its
+  // last fields in the next item's bytes.
+  std::uint8_t be[4] = {};
+  ReadBytesAt(record.file_name, header + 4, be, 4);
+  const std::uint32_t length = (static_cast<std::uint32_t>(be[0]) << 24) |
+                               (static_cast<std::uint32_t>(be[1]) << 16) |
+                               (static_cast<std::uint32_t>(be[2]) << 8) | be[3];
+  if (length < static_cast<std::uint32_t>(table.fields_size)) {
+    throw WeaponTableError("The record of " + NumberText(table, number) + " in " + table.file +
+                           " is only " + std::to_string(length) + " bytes long; a " + table.kind +
+                           " record needs at least " + std::to_string(table.fields_size) +
+                           " bytes. Nothing is shown or saved for this entry.");
+  }
+  record.data_offset = header + kChunkHeaderSize;
+  record.fields.resize(static_cast<std::size_t>(table.fields_size));
+  const std::int32_t got =
+      ReadBytesAt(record.file_name, record.data_offset, record.fields, table.fields_size);
+  if (got < table.fields_size) throw IoError(kIoReadBeyondEnd, record.file_name);
+  return record;
+}
+
+}  // namespace zkv

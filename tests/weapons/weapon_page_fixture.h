@@ -1,0 +1,52 @@
+// A started editor on the demo game, with the controls of the weapon pages at
+// hand by their names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "support/recording_launcher.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "testkit/demo_game.h"
+#include "testkit/iff_builder.h"
+
+namespace zkv {
+
+class WeaponPageTest : public ::testing::Test {
+ public:
+  WeaponPageTest();
+
+  // Writes the demo game (before Start; the backup question is off).
+  void WriteGame(testkit::DemoOptions options = {});
+  // Starts the editor on the game written; every dialog must be scripted.
+  TForm1& Start();
+
+  QLineEdit* Edit(const char* name) const;
+  QComboBox* Combo(const char* name) const;
+  QCheckBox* Check(const char* name) const;
+  QPushButton* Button(const char* name) const;
+  std::string Text(const char* name) const;
+  void SetText(const char* name, const std::string& text) const;
+  void Click(const char* button) const;
+  // Picks an entry as the user does (the change handler runs).
+  void Select(const char* combo, int index) const;
+
+  std::string GamePath(const std::string& relative) const;
+  testkit::Bytes FileBytes(const std::string& relative) const;
+  std::string FileText(const std::string& relative) const;
+
+  testing::TempDir dir_;
+  testing::ScriptedDialogs dialogs_;
+  testing::RecordingLauncher launcher_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace zkv

@@ -98,7 +98,7 @@ QLineEdit* GunsPage::AddEdit(const char* name, const QString& caption, int row) 
   auto* edit = new QLineEdit(this);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setFixedWidth(kEditWidth);
-  MakeNumberEdit(edit, edit_dialogs_);
+  MakeNumberEdit(edit, dialogs());
   grid_->addWidget(MakeLabel(caption, this, edit), row, 0);
   grid_->addWidget(edit, row, 1);
   return edit;

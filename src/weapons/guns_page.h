@@ -60,7 +60,6 @@ class GunsPage : public Page {
   QPushButton* button32_ = nullptr;  // "SetDefaults"
   QPushButton* button30_ = nullptr;  // "Restore Defaults"
   QGridLayout* grid_ = nullptr;
-  EditorDialogs edit_dialogs_{editor_};
 };
 
 }  // namespace zkv

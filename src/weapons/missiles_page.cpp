@@ -73,8 +73,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
     const int half = (kEditWidth - 4) / 2;
     edit36_ = NewEdit("Edit36", half, this);
     edit35_ = NewEdit("Edit35", half, this);
-    MakeNumberEdit(edit36_, edit_dialogs_);
-    MakeNumberEdit(edit35_, edit_dialogs_);
+    MakeNumberEdit(edit36_, dialogs());
+    MakeNumberEdit(edit35_, dialogs());
     grid_->addWidget(MakeLabel(QStringLiteral("Y/P:"), this, edit36_), 5, 0);
     SetAccessibleFromCaption(edit36_, QStringLiteral("Y"));
     SetAccessibleFromCaption(edit35_, QStringLiteral("P"));
@@ -119,8 +119,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   spawn->setVerticalSpacing(3);
   edit48_ = NewEdit("Edit48", kEditWidth, group_box9_);
   edit49_ = NewEdit("Edit49", kEditWidth, group_box9_);
-  MakeNumberEdit(edit48_, edit_dialogs_);
-  MakeNumberEdit(edit49_, edit_dialogs_);
+  MakeNumberEdit(edit48_, dialogs());
+  MakeNumberEdit(edit49_, dialogs());
   combo_box7_ = new BadgeComboBox(editor_.align_source, "ComboBox7", group_box9_);
   combo_box7_->setMinimumWidth(150);
   spawn->addWidget(MakeLabel(QStringLiteral("every"), group_box9_, edit48_), 0, 0);
@@ -172,7 +172,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
 
 QLineEdit* MissilesPage::AddEdit(const char* name, const QString& caption, int row) {
   QLineEdit* edit = NewEdit(name, kEditWidth, this);
-  MakeNumberEdit(edit, edit_dialogs_);
+  MakeNumberEdit(edit, dialogs());
   grid_->addWidget(MakeLabel(caption, this, edit), row, 0);
   grid_->addWidget(edit, row, 1);
   return edit;

@@ -80,7 +80,6 @@ class MissilesPage : public Page {
   QPushButton* button34_ = nullptr;      // "SetDefaults"
   QPushButton* button33_ = nullptr;      // "Restore Defaults"
   QGridLayout* grid_ = nullptr;
-  EditorDialogs edit_dialogs_{editor_};
 };
 
 }  // namespace zkv

@@ -78,6 +78,7 @@ void write_missiles(IffWriter& w, const MissSpec& m, ShipLayout& l) {
   Bytes names;
   for (const std::string& n : m.hardpoints) append_cstr(names, n);
   l.miss_names = w.chunk("HPNT", names);
+  for (const Bytes& b : m.before_mounts) w.raw(b);
   for (const MissileMountSpec& mm : m.mounts) {
     Bytes md;
     append_u8(md, mm.missile_type);

@@ -62,6 +62,8 @@ struct GunsSpec {
 struct MissSpec {
   std::vector<std::string> hardpoints = {"msl_l", "msl_r"};
   std::vector<MissileMountSpec> mounts = {{2, 4}, {3, 2}};
+  // Items between the names chunk and the mounts (the mounts are counted from the FORM's end).
+  std::vector<Bytes> before_mounts = {};
 };
 
 struct ShieldSpec {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/session.h"
+#include "ships/ship_record.h"
 
 class QDialog;
 
@@ -55,6 +56,10 @@ struct Editor {
   // The settings file the owner-drawn lists take their badges from; set once
   // start-up has opened it (the lists exist before).
   const IniFile* align_source = nullptr;
+  // The ship on the Ships page and the flags that belong to it.
+  ShipRecord ship;
+  bool ShipLoading = false;     // while a ship is being loaded
+  bool ReducedEditing = false;  // the ship's FORM type does not begin with "S"
 
   // The dialogs exist from the window's creation on, before the session.
   Dialogs* dialog_box = nullptr;

@@ -21,6 +21,7 @@
 #include "gamefile/iff_reader.h"
 #include "models/mesh_page.h"
 #include "ships/add_guns_page.h"
+#include "ships/catalogue.h"
 #include "ships/ships_page.h"
 #include "ships/switcher_page.h"
 #include "tools/batch_page.h"
@@ -279,6 +280,30 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
     ShowHelp(HelpContextOf(QApplication::focusWidget()));
     return true;
   }
+  if (event->modifiers() == Qt::ControlModifier && session_) {
+    ShipsPage* ships = editor_.ships;
+    std::function<void()> action;
+    switch (event->key()) {
+      case Qt::Key_D:
+        action = [ships] { ships->RemoveCurrentShip(false); };
+        break;
+      case Qt::Key_K:
+        action = [ships] { ships->RemoveCurrentShip(true); };
+        break;
+      case Qt::Key_I:
+        action = [ships] { ships->ShowShipFile(); };
+        break;
+      case Qt::Key_B:
+        action = [ships] { ships->ShowMeshName(); };
+        break;
+      default:
+        break;
+    }
+    if (action) {
+      Guarded(dialogs_, action);
+      return true;
+    }
+  }
   return false;
 }
 
@@ -288,14 +313,23 @@ void TForm1::BackupGameFiles() {
   // Yes only records the answer until the backup archive is built.
 }
 
-void TForm1::ReconcileCatalogue() { Guarded(dialogs_, [this] { FillShipLists(); }); }
+void TForm1::ReconcileCatalogue() {
+  // Each step is reported on its own; start-up goes on and the lists are filled.
+  Guarded(dialogs_, [this] { FindNewShips(*session_); });
+  Guarded(dialogs_, [this] { FindDeletedShips(*session_); });
+  Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
+  Guarded(dialogs_, [this] { FillShipLists(); });
+}
 
 void TForm1::HandleUninstallSwitch() {
   // "/u" undoes the archive patch and ends the program; added with the patch.
 }
 
 void TForm1::HandleAddShipSwitch() {
-  // "/addship" enters a ship into the catalogue; added with the catalogue.
+  Guarded(dialogs_, [this] {
+    AddShipFromCommandLine(*session_, command_line_.Argument(1), command_line_.Argument(2),
+                           command_line_.Argument(3));
+  });
 }
 
 void TForm1::TestArchivePatch() {

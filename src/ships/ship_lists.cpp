@@ -6,17 +6,35 @@
 
 namespace zkv {
 
-std::vector<std::string> SortedKeys(const IniFile& ini, const std::string& section) {
-  std::vector<std::string> keys = ini.ReadSection(section);
+namespace {
+
+void SortNoCase(std::vector<std::string>& keys) {
   std::stable_sort(keys.begin(), keys.end(),
                    [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
+}
+
+// The keys of a catalogue section; a key with an empty value counts as absent.
+std::vector<std::string> SortedEntries(const IniFile& ini, const std::string& section) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : ini.ReadSectionValues(section)) {
+    if (!value.empty()) keys.push_back(key);
+  }
+  SortNoCase(keys);
+  return keys;
+}
+
+}  // namespace
+
+std::vector<std::string> SortedKeys(const IniFile& ini, const std::string& section) {
+  std::vector<std::string> keys = ini.ReadSection(section);
+  SortNoCase(keys);
   return keys;
 }
 
 ShipLists BuildShipLists(const IniFile& info, const IniFile& switches) {
   ShipLists lists;
-  lists.ships = SortedKeys(info, "ships");
-  lists.meshes = SortedKeys(info, "mesh");
+  lists.ships = SortedEntries(info, "ships");
+  lists.meshes = SortedEntries(info, "mesh");
   lists.switcher.reserve(lists.ships.size());
   for (const std::string& ship : lists.ships) {
     const std::string mapped = switches.ReadString("swships", ship, ship);

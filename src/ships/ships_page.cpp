@@ -1,9 +1,327 @@
+// The Ships page's controls: a dense, fixed layout in the 11-pixel window
+// font, flight dynamics top left, armour and shields top right, the guns and
+// missiles below them, then mass, decoys and the buttons.
 #include "ships/ships_page.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/badge_lists.h"
+#include "app/number_edit.h"
+#include "app/qt_text.h"
+#include "ships/up_down.h"
 
 namespace zkv {
 
-ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1", parent) {
-  SetHelpContext(this, 20000);
+namespace {
+
+constexpr int kEditHeight = 19;
+constexpr int kListWidthFull = 142;
+
+// The dialogs of the session, looked up when a dialog is shown: the page and
+// its edits exist before start-up opens the session.
+class SessionDialogs : public Dialogs {
+ public:
+  explicit SessionDialogs(const Editor& editor) : editor_(editor) {}
+  void Message(const std::string& text) override { Get().Message(text); }
+  bool Question(const std::string& text) override { return Get().Question(text); }
+  std::string Prompt(const std::string& title, const std::string& label,
+                     const std::string& proposal) override {
+    return Get().Prompt(title, label, proposal);
+  }
+  std::optional<std::string> OpenFile(const FileDialogOptions& options) override {
+    return Get().OpenFile(options);
+  }
+  std::optional<std::string> SaveFile(const FileDialogOptions& options) override {
+    return Get().SaveFile(options);
+  }
+  void ShowError(const std::string& text) override { Get().ShowError(text); }
+
+ private:
+  Dialogs& Get() const { return editor_.dialogs(); }
+  const Editor& editor_;
+};
+
+QGroupBox* MakeGroup(const QString& title, const char* name, int help_context,
+                     const QRect& geometry, QWidget* parent) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setGeometry(geometry);
+  SetHelpContext(group, help_context);
+  return group;
 }
+
+QRect EditAt(int x, int y, int width) { return QRect(x, y, width, kEditHeight); }
+
+}  // namespace
+
+ShipsPage::ShipsPage(Editor& editor, QWidget* parent)
+    : Page(editor, "TabSheet1", parent), edit_dialogs_(std::make_unique<SessionDialogs>(editor)) {
+  SetHelpContext(this, 20000);
+
+  AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15));
+  combo_box1_ = new BadgeComboBox(editor_.align_source, "ComboBox1", this);
+  combo_box1_->setGeometry(36, 3, 188, 21);
+  SetAccessibleFromCaption(combo_box1_, QStringLiteral("Ship:"));
+
+  check_box1_ = new QCheckBox(QStringLiteral("Autos&lide"), this);
+  check_box1_->setObjectName(QStringLiteral("CheckBox1"));
+  check_box1_->setGeometry(234, 5, 74, 17);
+  check_box2_ = new QCheckBox(QStringLiteral("&Booster"), this);
+  check_box2_->setObjectName(QStringLiteral("CheckBox2"));
+  check_box2_->setGeometry(310, 5, 64, 17);
+  button11_ = new QPushButton(QStringLiteral("Edit B&ooster"), this);
+  button11_->setObjectName(QStringLiteral("Button11"));
+  button11_->setGeometry(374, 2, 76, 23);
+  button11_->setEnabled(false);
+
+  BuildFlightDynamics();
+  BuildArmourShields();
+  BuildGuns();
+  BuildMissiles();
+  BuildBottom();
+  ConnectHandlers();
+  EnterMovesFocusInside(this);
+}
+
+QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, ShipValue value,
+                              const QRect& geometry, const QString& accessible_name) {
+  auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(geometry);
+  edit->setAccessibleName(accessible_name);
+  MakeNumberEdit(edit, *edit_dialogs_);
+  if (value != kShipValueCount) {
+    value_edits_.emplace_back(edit, value);
+    edit_of_[value] = edit;
+  }
+  return edit;
+}
+
+QLabel* ShipsPage::AddLabel(QWidget* parent, const QString& caption, const QRect& geometry,
+                            QWidget* buddy, const char* name) {
+  QLabel* label = MakeLabel(caption, parent, buddy);
+  label->setGeometry(geometry);
+  if (name) label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+void ShipsPage::BuildFlightDynamics() {
+  group_box1_ = MakeGroup(QStringLiteral("Flight Dynamics"), "GroupBox1", 21000,
+                          QRect(4, 28, 220, 174), this);
+  QWidget* g = group_box1_;
+  const int columns[] = {96, 138, 180};
+  const int width = 38;
+  struct Row {
+    const char* caption;
+    std::vector<std::pair<const char*, ShipValue>> edits;
+    std::vector<const char*> names;  // accessible names, one per edit
+  };
+  const Row rows[] = {
+      {"Speed:",
+       {{"Edit15", kSpeedMax}, {"Edit2", kSpeedStd}, {"Edit1", kSpeedMin}},
+       {"Max speed", "Std. speed", "Min speed"}},
+      {"Acceleration:", {{"Edit4", kAcceleration}}, {"Acceleration"}},
+      {"Aftb. Speed:", {{"Edit3", kAfterburnerSpeed}}, {"Aftb. Speed"}},
+      {"Aftb. Accell.:", {{"Edit6", kAfterburnerAccel}}, {"Aftb. Accell."}},
+      {"Aftb. Fuel:", {{"Edit26", kAfterburnerFuel}}, {"Aftb. Fuel"}},
+      {"Y/P/R:", {{"Edit7", kYaw}, {"Edit5", kPitch}, {"Edit8", kRoll}}, {"Yaw", "Pitch", "Roll"}},
+      {"Rate of change:", {{"Edit25", kRateOfChange}}, {"Rate of change"}},
+  };
+  // Column heads of the speed row.
+  const char* heads[] = {"Max", "Std.", "Min"};
+  for (int c = 0; c < 3; ++c) {
+    AddLabel(g, QString::fromLatin1(heads[c]), QRect(columns[c] + 2, 15, width, 13));
+  }
+  int y = 29;
+  for (const Row& row : rows) {
+    QLabel* label = AddLabel(g, QString::fromLatin1(row.caption), QRect(8, y + 2, 86, 15));
+    for (std::size_t i = 0; i < row.edits.size(); ++i) {
+      QLineEdit* edit = AddEdit(g, row.edits[i].first, row.edits[i].second,
+                                EditAt(columns[i], y, width), QString::fromLatin1(row.names[i]));
+      if (i == 0) label->setBuddy(edit);
+    }
+    y += 20;
+  }
+}
+
+void ShipsPage::BuildArmourShields() {
+  group_box4_ = MakeGroup(QStringLiteral("Armor/Shields"), "GroupBox4", 22000,
+                          QRect(228, 28, 220, 174), this);
+  QWidget* g = group_box4_;
+  const int columns[] = {8, 60, 112, 164};
+  const int width = 46;
+  QLineEdit* hit_points =
+      AddEdit(g, "Edit27", kHitPoints, EditAt(columns[2], 17, width), QStringLiteral("Hitpoints"));
+  AddLabel(g, QStringLiteral("Hitpoints:"), QRect(8, 19, 100, 15), hit_points);
+
+  QLabel* armour_label =
+      AddLabel(g, QStringLiteral("Armor (front/rear/left/right):"), QRect(8, 42, 204, 15));
+  const std::pair<const char*, ShipValue> armour[] = {{"Edit10", kArmourFront},
+                                                      {"Edit13", kArmourRear},
+                                                      {"Edit12", kArmourLeft},
+                                                      {"Edit11", kArmourRight}};
+  const char* armour_names[] = {"Armor front", "Armor rear", "Armor left", "Armor right"};
+  for (int i = 0; i < 4; ++i) {
+    QLineEdit* edit = AddEdit(g, armour[i].first, armour[i].second, EditAt(columns[i], 58, width),
+                              QString::fromLatin1(armour_names[i]));
+    if (i == 0) armour_label->setBuddy(edit);
+  }
+
+  label17_ = AddLabel(g, QStringLiteral("Shields (front/rear):"), QRect(8, 84, 204, 15), nullptr,
+                      "Label17");
+  QLineEdit* front = AddEdit(g, "Edit17", kShieldFront, EditAt(columns[0], 100, width),
+                             QStringLiteral("Shield front"));
+  AddEdit(g, "Edit16", kShieldRear, EditAt(columns[1], 100, width), QStringLiteral("Shield rear"));
+  label17_->setBuddy(front);
+
+  label20_ = AddLabel(g, QStringLiteral("Recharge rate (min/std/max):"), QRect(8, 126, 204, 15),
+                      nullptr, "Label20");
+  const std::pair<const char*, ShipValue> recharge[] = {{"Edit20", kShieldRechargeMin},
+                                                        {"Edit21", kShieldRechargeStd},
+                                                        {"Edit22", kShieldRechargeMax}};
+  const char* recharge_names[] = {"Shield recharge min", "Shield recharge std",
+                                  "Shield recharge max"};
+  for (int i = 0; i < 3; ++i) {
+    QLineEdit* edit =
+        AddEdit(g, recharge[i].first, recharge[i].second, EditAt(columns[i], 142, width),
+                QString::fromLatin1(recharge_names[i]));
+    if (i == 0) label20_->setBuddy(edit);
+  }
+}
+
+void ShipsPage::BuildGuns() {
+  group_box2_ =
+      MakeGroup(QStringLiteral("Guns"), "GroupBox2", 23000, QRect(4, 206, 220, 142), this);
+  QWidget* g = group_box2_;
+  list_box1_ = new BadgeListBox(editor_.align_source, "ListBox1", g);
+  list_box1_->setGeometry(6, 17, kListWidthFull, 72);
+  list_box1_->setAccessibleName(QStringLiteral("Gun mounts"));
+  list_box1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  combo_box2_ = new BadgeComboBox(editor_.align_source, "ComboBox2", g);
+  combo_box2_->setGeometry(6, 93, kListWidthFull, 21);
+  combo_box2_->SetDropDownWidth(170);
+  combo_box2_->setAccessibleName(QStringLiteral("Gun"));
+  edit28_ = AddEdit(g, "Edit28", kShipValueCount, EditAt(44, 118, 58), QStringLiteral("Ammo"));
+  AddLabel(g, QStringLiteral("Ammo:"), QRect(8, 120, 36, 15), edit28_);
+  up_down3_ = new UpDown(edit28_, 0, 32767, 10, "UpDown3", g);
+  up_down3_->setGeometry(102, 118, 15, kEditHeight);
+  auto* button3 = new QPushButton(QStringLiteral("Change"), g);
+  button3->setObjectName(QStringLiteral("Button3"));
+  button3->setVisible(false);
+  connect(button3, &QPushButton::clicked, this, [this] { Guard([this] { ApplyGunMount(); }); });
+
+  const int x = 6 + kListWidthFull + 4;
+  label15_ = AddLabel(g, QStringLiteral("Energy:"), QRect(x, 15, 62, 14), nullptr, "Label15");
+  QLineEdit* energy =
+      AddEdit(g, "Edit18", kGunEnergy, EditAt(x, 29, 62), QStringLiteral("Gun energy"));
+  label15_->setBuddy(energy);
+  label16_ = AddLabel(g, QStringLiteral("Recharge:"), QRect(x, 51, 62, 14), nullptr, "Label16");
+  const std::pair<const char*, ShipValue> recharge[] = {
+      {"Edit19", kGunRechargeMin}, {"Edit23", kGunRechargeNormal}, {"Edit24", kGunRechargeMax}};
+  const char* names[] = {"Gun recharge min", "Gun recharge normal", "Gun recharge max"};
+  for (int i = 0; i < 3; ++i) {
+    QLineEdit* edit = AddEdit(g, recharge[i].first, recharge[i].second, EditAt(x, 65 + 21 * i, 62),
+                              QString::fromLatin1(names[i]));
+    if (i == 0) label16_->setBuddy(edit);
+  }
+}
+
+void ShipsPage::BuildMissiles() {
+  group_box3_ =
+      MakeGroup(QStringLiteral("Missiles"), "GroupBox3", 24000, QRect(228, 206, 220, 142), this);
+  QWidget* g = group_box3_;
+  list_box2_ = new BadgeListBox(editor_.align_source, "ListBox2", g);
+  list_box2_->setGeometry(6, 17, 208, 72);
+  list_box2_->setAccessibleName(QStringLiteral("Missile mounts"));
+  list_box2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  combo_box3_ = new BadgeComboBox(editor_.align_source, "ComboBox3", g);
+  combo_box3_->setGeometry(6, 93, 208, 21);
+  combo_box3_->setAccessibleName(QStringLiteral("Missile"));
+  edit9_ = AddEdit(g, "Edit9", kShipValueCount, EditAt(44, 118, 58), QStringLiteral("Count"));
+  AddLabel(g, QStringLiteral("Count:"), QRect(8, 120, 36, 15), edit9_);
+  up_down1_ = new UpDown(edit9_, 0, 32767, 1, "UpDown1", g);
+  up_down1_->setGeometry(102, 118, 15, kEditHeight);
+  auto* button4 = new QPushButton(QStringLiteral("Change"), g);
+  button4->setObjectName(QStringLiteral("Button4"));
+  button4->setVisible(false);
+  connect(button4, &QPushButton::clicked, this, [this] { Guard([this] { ApplyMissileMount(); }); });
+}
+
+void ShipsPage::BuildBottom() {
+  group_box6_ = MakeGroup(QStringLiteral("Mass"), "GroupBox6", 25000, QRect(4, 352, 80, 44), this);
+  AddEdit(group_box6_, "Edit29", kMass, EditAt(8, 18, 64), QStringLiteral("Mass"));
+  group_box5_ =
+      MakeGroup(QStringLiteral("Decoys"), "GroupBox5", 25000, QRect(88, 352, 80, 44), this);
+  AddEdit(group_box5_, "Edit14", kDecoys, EditAt(8, 18, 64), QStringLiteral("Decoys"));
+
+  button22_ = new QPushButton(QStringLiteral("Add ship..."), this);
+  button22_->setObjectName(QStringLiteral("Button22"));
+  button22_->setGeometry(228, 364, 90, 25);
+  button2_ = new QPushButton(QStringLiteral("&Save Modifications"), this);
+  button2_->setObjectName(QStringLiteral("Button2"));
+  button2_->setGeometry(324, 364, 124, 25);
+  button2_->setEnabled(false);
+}
+
+void ShipsPage::ConnectHandlers() {
+  connect(combo_box1_, &QComboBox::activated, this, [this] { Guard([this] { SelectShip(); }); });
+  connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
+  connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
+  connect(button11_, &QPushButton::clicked, this,
+          [this] { Guard([this] { ShowBoosterDialog(); }); });
+  connect(check_box2_, &QCheckBox::clicked, this, [this](bool checked) {
+    editor_.ship.BoosterWanted = checked;
+    button11_->setEnabled(checked);
+  });
+
+  connect(list_box1_, &QListWidget::currentRowChanged, this,
+          [this] { Guard([this] { ShowGunMount(); }); });
+  connect(list_box1_, &QListWidget::itemDoubleClicked, this, [this] { combo_box2_->showPopup(); });
+  connect(combo_box2_, &QComboBox::activated, this, [this] {
+    if (!updating_) Guard([this] { ApplyGunMount(); });
+  });
+  connect(edit28_, &QLineEdit::textChanged, this, [this] { Guard([this] { ApplyGunMount(); }); });
+
+  connect(list_box2_, &QListWidget::currentRowChanged, this,
+          [this] { Guard([this] { ShowMissileMount(); }); });
+  connect(list_box2_, &QListWidget::itemDoubleClicked, this, [this] { combo_box3_->showPopup(); });
+  connect(combo_box3_, &QComboBox::activated, this, [this] {
+    if (!updating_) Guard([this] { ApplyMissileMount(); });
+  });
+  connect(edit9_, &QLineEdit::textChanged, this,
+          [this] { Guard([this] { ApplyMissileMount(); }); });
+}
+
+void ShipsPage::FillLists(const ShipLists& lists) {
+  guns_ = lists.guns;
+  missiles_ = lists.missiles;
+  const bool was_updating = std::exchange(updating_, true);
+  // A refill keeps each chooser's entry where it is still listed.
+  const std::pair<QComboBox*, const std::vector<std::string>*> choosers[] = {
+      {combo_box1_, &lists.ships}, {combo_box2_, &lists.guns}, {combo_box3_, &lists.missiles}};
+  for (const auto& [chooser, entries] : choosers) {
+    const QSignalBlocker block(chooser);
+    const QString chosen = chooser->currentText();
+    chooser->clear();
+    chooser->addItems(QsList(*entries));
+    const int index = chooser->findText(chosen);
+    chooser->setCurrentIndex(index >= 0 ? index : (chooser->count() > 0 ? 0 : -1));
+  }
+  updating_ = was_updating;
+}
+
+void ShipsPage::PageChanged() { SelectShip(); }
+
+void ShipsPage::StartUpSelect() {
+  const QSignalBlocker block(combo_box1_);
+  combo_box1_->setCurrentIndex(combo_box1_->count() > 0 ? 0 : -1);
+}
+
+void ShipsPage::StartUpLoad() { SelectShip(); }
 
 }  // namespace zkv

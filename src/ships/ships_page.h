@@ -1,14 +1,116 @@
+// The Ships page (TabSheet1): one ship at a time, chosen in ComboBox1, with
+// its flight values, armour and shields, weapon mounts and turrets, mass,
+// decoys, autoslide and booster. The controls are the working copy; "&Save
+// Modifications" writes them back and reloads the ship.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/page.h"
+#include "ships/ship_file.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace zkv {
+
+class BadgeComboBox;
+class BadgeListBox;
+class UpDown;
 
 class ShipsPage : public Page {
   Q_OBJECT
 
  public:
   explicit ShipsPage(Editor& editor, QWidget* parent = nullptr);
+
+  void FillLists(const ShipLists& lists) override;
+  void PageChanged() override;
+  void StartUpSelect() override;
+  void StartUpLoad() override;
+
+  // ComboBox1's change: the chosen entry is mapped through the switch table
+  // to its ship, whose file is loaded.
+  void SelectShip();
+  // "&Save Modifications" (Button2).
+  void SaveShip();
+  // "Add ship..." (Button22).
+  void AddShip();
+  // Ctrl+D removes the current ship from the catalogue; Ctrl+K also deletes
+  // its ship file.
+  void RemoveCurrentShip(bool delete_file);
+  // Ctrl+I and Ctrl+B.
+  void ShowShipFile();
+  void ShowMeshName();
+
+  // The weapon lists (ListBox1, ListBox2) and their choosers.
+  void ShowGunMount();
+  void ApplyGunMount();
+  void ShowMissileMount();
+  void ApplyMissileMount();
+
+  // "Edit B&ooster" (Button11).
+  void ShowBoosterDialog();
+
+ private:
+  void BuildFlightDynamics();
+  void BuildArmourShields();
+  void BuildGuns();
+  void BuildMissiles();
+  void BuildBottom();
+  QLineEdit* AddEdit(QWidget* parent, const char* name, ShipValue value, const QRect& geometry,
+                     const QString& accessible_name);
+  QLabel* AddLabel(QWidget* parent, const QString& caption, const QRect& geometry,
+                   QWidget* buddy = nullptr, const char* name = nullptr);
+  void ConnectHandlers();
+
+  void LoadShip(const std::string& key);
+  void ShowLoadedShip(const LoadedShip& loaded);
+  void ClearShip();
+  ShipValues ValuesFromPage() const;
+  void MarkHardpoint(const std::string& name, bool clear_first);
+  std::string GunName(int number) const;
+  std::string MissileName(int number) const;
+
+  BadgeComboBox* combo_box1_ = nullptr;  // the ship chooser
+  QGroupBox* group_box1_ = nullptr;      // "Flight Dynamics"
+  QGroupBox* group_box4_ = nullptr;      // "Armor/Shields"
+  QGroupBox* group_box2_ = nullptr;      // "Guns"
+  QGroupBox* group_box3_ = nullptr;      // "Missiles"
+  QGroupBox* group_box5_ = nullptr;      // "Decoys"
+  QGroupBox* group_box6_ = nullptr;      // "Mass"
+  BadgeListBox* list_box1_ = nullptr;    // gun mounts and turrets
+  BadgeListBox* list_box2_ = nullptr;    // missile mounts and turrets
+  BadgeComboBox* combo_box2_ = nullptr;  // gun chooser
+  BadgeComboBox* combo_box3_ = nullptr;  // missile chooser
+  QLineEdit* edit28_ = nullptr;          // ammunition
+  QLineEdit* edit9_ = nullptr;           // number of missiles
+  UpDown* up_down3_ = nullptr;
+  UpDown* up_down1_ = nullptr;
+  QLabel* label15_ = nullptr;        // "Energy:"
+  QLabel* label16_ = nullptr;        // "Recharge:"
+  QLabel* label17_ = nullptr;        // the shields row
+  QLabel* label20_ = nullptr;        // "Recharge rate (min/std/max):"
+  QCheckBox* check_box1_ = nullptr;  // "Autos&lide"
+  QCheckBox* check_box2_ = nullptr;  // "&Booster"
+  QPushButton* button2_ = nullptr;   // "&Save Modifications"
+  QPushButton* button11_ = nullptr;  // "Edit B&ooster"
+  QPushButton* button22_ = nullptr;  // "Add ship..."
+  std::vector<std::pair<QLineEdit*, ShipValue>> value_edits_;
+  std::array<QLineEdit*, kShipValueCount> edit_of_{};
+
+  // The session's dialogs for the edits' checks (the session opens after the page is built).
+  std::unique_ptr<Dialogs> edit_dialogs_;
+  std::vector<std::string> guns_;      // gun names in gun-number order
+  std::vector<std::string> missiles_;  // missile names in missile-number order
+  bool updating_ = false;              // the choosers are being filled from the ship
 };
 
 }  // namespace zkv

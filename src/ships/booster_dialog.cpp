@@ -1,0 +1,121 @@
+#include "ships/booster_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialogs.h"
+#include "app/number_edit.h"
+#include "app/page.h"
+#include "app/qt_text.h"
+#include "gamefile/numbers.h"
+
+namespace zkv {
+
+namespace {
+
+// The booster value shown by Edit1 ... Edit12.
+constexpr std::array<int, 12> kValueOfEdit = {10, 0, 1, 7, 6, 8, 3, 2, 4, 9, 5, 11};
+
+struct EditPlace {
+  int edit;    // 1 ... 12
+  int column;  // 0 deactivated, 1 activated
+  int row;
+  int slot;  // 0..2 within a Y/P/R row, -1 for a whole cell
+  const char* name;
+};
+
+constexpr EditPlace kPlaces[] = {
+    {1, 1, 0, -1, "Speed, booster activated"},
+    {2, 0, 1, -1, "Accell. Standard Drive, booster deactivated"},
+    {3, 1, 2, -1, "Accell. Aftb./Booster, booster activated"},
+    {4, 0, 3, 0, "Yaw, booster deactivated"},
+    {5, 0, 3, 1, "Pitch, booster deactivated"},
+    {6, 0, 3, 2, "Roll, booster deactivated"},
+    {7, 1, 3, 0, "Yaw, booster activated"},
+    {8, 1, 3, 1, "Pitch, booster activated"},
+    {9, 1, 3, 2, "Roll, booster activated"},
+    {10, 0, 4, -1, "YPR rate of change, booster deactivated"},
+    {11, 1, 4, -1, "YPR rate of change, booster activated"},
+    {12, 1, 5, -1, "Booster fuel, booster activated"},
+};
+
+constexpr int kRowTop = 26, kRowPitch = 19, kColumnX[] = {136, 236}, kColumnWidth = 90;
+
+}  // namespace
+
+TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& dialogs,
+               QWidget* parent)
+    : QDialog(parent), values_(values), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("Form3"));
+  setWindowTitle(QStringLiteral("Edit Booster"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(335, 200);
+  // A window does not take its parent's font; the dialog uses the main window's 11 pixels.
+  QFont compact = font();
+  compact.setPixelSize(11);
+  setFont(compact);
+
+  // The first head reaches over the row labels, which leave the head row free.
+  auto* deactivated = new QLabel(QStringLiteral("Booster deactivated*"), this);
+  deactivated->setGeometry(kColumnX[0] - 40, 8, kColumnWidth + 40, 15);
+  deactivated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* activated = new QLabel(QStringLiteral("Booster activated"), this);
+  activated->setGeometry(kColumnX[1], 8, kColumnWidth + 8, 15);
+  const char* rows[] = {"Speed:", "Accell. Standard Drive:", "Accell. Aftb./Booster:",
+                        "Y/P/R:", "YPR rate of change:",     "Booster fuel:"};
+  for (int r = 0; r < 6; ++r) {
+    auto* label = new QLabel(QString::fromLatin1(rows[r]), this);
+    label->setGeometry(8, kRowTop + r * kRowPitch + 2, 128, 15);
+  }
+  for (const EditPlace& place : kPlaces) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("Edit%1").arg(place.edit));
+    edit->setFrame(false);
+    const int y = kRowTop + place.row * kRowPitch;
+    const int x = kColumnX[place.column];
+    if (place.slot < 0) {
+      edit->setGeometry(x, y, kColumnWidth, 18);
+    } else {
+      edit->setGeometry(x + place.slot * 30, y, 28, 18);
+    }
+    edit->setAccessibleName(QString::fromLatin1(place.name));
+    MakeNumberEdit(edit, dialogs_);
+    edits_[static_cast<std::size_t>(place.edit - 1)] = edit;
+  }
+  label9_ = new QLabel(this);
+  label9_->setObjectName(QStringLiteral("Label9"));
+  label9_->setGeometry(kColumnX[0] + 2, kRowTop + 2 * kRowPitch + 2, kColumnWidth, 15);
+  QPalette grey = label9_->palette();
+  grey.setColor(QPalette::WindowText, Qt::gray);
+  label9_->setPalette(grey);
+  connect(edits_[2], &QLineEdit::textChanged, label9_, &QLabel::setText);
+
+  auto* note = new QLabel(
+      QStringLiteral("* These values are used while the booster is attached but not in use. Once "
+                     "the booster is used up, the values from the main dialog are used."),
+      this);
+  note->setObjectName(QStringLiteral("Label10"));
+  note->setWordWrap(true);
+  note->setGeometry(8, 142, 242, 56);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("Button1"));
+  ok->setGeometry(258, 166, 68, 25);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, [this] { AcceptBoosterDialog(); });
+
+  for (std::size_t e = 0; e < edits_.size(); ++e) {
+    edits_[e]->setText(QString::number(values_[static_cast<std::size_t>(kValueOfEdit[e])]));
+  }
+}
+
+void TForm3::AcceptBoosterDialog() {
+  const bool converted = Guarded(dialogs_, [this] {
+    for (std::size_t e = 0; e < edits_.size(); ++e) {
+      values_[static_cast<std::size_t>(kValueOfEdit[e])] = StrToInt(Ss(edits_[e]->text()));
+    }
+  });
+  if (converted) accept();
+}
+
+}  // namespace zkv

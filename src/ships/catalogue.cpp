@@ -1,0 +1,124 @@
+#include "ships/catalogue.h"
+
+#include <algorithm>
+
+#include "gamefile/errors.h"
+#include "gamefile/file_access.h"
+#include "gamefile/numbers.h"
+
+namespace zkv {
+
+namespace {
+
+IniFile ShipsIni(const GameSession& session) { return IniFile(session.game.Path("ships.ini")); }
+
+std::string ShipFileOf(const GameSession& session, const std::string& ship_name) {
+  return session.info.ReadString("ships", ship_name, "");
+}
+
+// A ship without a name could not be chosen in any list.
+void CheckShipName(const std::string& name) {
+  if (Trim(name).empty()) throw Error("A ship needs a name; nothing was added.");
+}
+
+}  // namespace
+
+std::string ListQuestion(const std::string& question, const std::vector<std::string>& items) {
+  std::string text = question + "\r\r";
+  for (const std::string& item : items) text += "- " + item + "\r";
+  return Trim(text);
+}
+
+void FindNewShips(GameSession& session) {
+  std::vector<std::string> known;
+  for (const auto& [name, file] : session.info.ReadSectionValues("ships")) {
+    known.push_back(LowerAscii(file));
+  }
+  const IniFile ships_ini = ShipsIni(session);
+  std::vector<std::string> found;
+  for (const std::string& entry : ListFolder(session.game.Path("ships\\"), "*.iff")) {
+    const std::string name = LowerAscii(entry);
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    if (ships_ini.ReadBool("NoAdd", name, false)) continue;
+    found.push_back(name);
+  }
+  if (found.empty()) return;
+  if (session.dialogs.Question(ListQuestion(kNewShipsQuestion, found))) {
+    // A reply that enters nothing is reported and the next file is offered.
+    for (const std::string& name : found) {
+      Guarded(session.dialogs, [&] { AddShipPrompt(session, name); });
+    }
+  } else {
+    IniFile answers = ShipsIni(session);
+    for (const std::string& name : found) answers.WriteString("NoAdd", name, "1");
+  }
+}
+
+void FindDeletedShips(GameSession& session) {
+  const IniFile ships_ini = ShipsIni(session);
+  std::vector<std::string> deleted;
+  for (const auto& [name, file] : session.info.ReadSectionValues("ships")) {
+    if (!file.empty() && FileExists(session.game.Path("ships\\" + file))) continue;
+    if (ships_ini.ReadBool("NoRemove", name, false)) continue;
+    deleted.push_back(name);
+  }
+  if (deleted.empty()) return;
+  if (session.dialogs.Question(ListQuestion(kDeletedShipsQuestion, deleted))) {
+    for (const std::string& name : deleted) RemoveShipEntries(session, name);
+  } else {
+    IniFile answers = ShipsIni(session);
+    for (const std::string& name : deleted) answers.WriteString("NoRemove", name, "1");
+  }
+}
+
+void SyncSwitchEntries(GameSession& session) {
+  for (const std::string& name : session.info.ReadSection("ships")) {
+    if (session.switches.ReadString("swships", name, "").empty()) {
+      session.switches.WriteString("swships", name, name);
+    }
+  }
+  for (const std::string& name : session.switches.ReadSection("swships")) {
+    if (ShipFileOf(session, name).empty()) session.switches.DeleteKey("swships", name);
+  }
+}
+
+std::string ProposedShipName(const std::string& file_name) {
+  std::string name =
+      LowerAscii(file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0));
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 32);
+  return name;
+}
+
+void AddShipPrompt(GameSession& session, const std::string& file_name) {
+  const std::string name = session.dialogs.Prompt(
+      kAddShipTitle, "Please input a name for the ship \"" + file_name + "\"",
+      ProposedShipName(file_name));
+  const std::string reply = session.dialogs.Prompt(kAddShipTitle, kAlignmentPrompt, "0");
+  const auto alignment = CheckRange(StrToInt(reply), 0, 255);
+  CheckShipName(name);
+  session.info.WriteString("ships", name, file_name);
+  session.info.WriteInteger("align", name, static_cast<std::int32_t>(alignment));
+  if (FileExists(session.game.Path("mesh\\" + file_name))) {
+    session.info.WriteString("mesh", name, file_name);
+  }
+  session.switches.WriteString("swships", name, name);
+}
+
+void AddShipFromCommandLine(GameSession& session, const std::string& name,
+                            const std::string& file_name, const std::string& mesh_name) {
+  CheckShipName(name);
+  session.info.WriteString("ships", name, file_name);
+  session.info.WriteString("mesh", name, mesh_name);
+  session.switches.WriteString("swships", name, name);
+}
+
+std::string RemoveShipQuestion(const std::string& ship_name) {
+  return "Do you want to remove the ship \"" + ship_name + "\"?";
+}
+
+void RemoveShipEntries(GameSession& session, const std::string& ship_name) {
+  session.info.DeleteKey("ships", ship_name);
+  session.switches.DeleteKey("swships", ship_name);
+}
+
+}  // namespace zkv

@@ -1,0 +1,50 @@
+// The ship catalogue: the ships the editor knows ([ships], [mesh] and [align]
+// of the settings file), kept in step with the ship files on disk and with
+// the switch table (Ships\switch.dat, [swships]). ships.ini in the game
+// folder keeps the answers that are not to be asked again.
+#pragma once
+
+#include <string>
+
+#include "app/session.h"
+
+namespace zkv {
+
+inline constexpr const char* kNewShipsQuestion =
+    "The following new ships have been found, do you wish to add them to ZKVEdit's ship list?";
+inline constexpr const char* kDeletedShipsQuestion =
+    "The following ships have been deleted, do you wish to remove them from ZKVEdit's ship list?";
+inline constexpr const char* kAddShipTitle = "Add Ship";
+inline constexpr const char* kAlignmentPrompt =
+    "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
+
+// The text of a catalogue question: the question, two carriage returns and
+// one "- item" line per item, trimmed.
+std::string ListQuestion(const std::string& question, const std::vector<std::string>& items);
+
+// Offers the Ships\*.iff files that are not catalogued (and not declined
+// before); Yes enters each through AddShipPrompt, No declines them for good.
+void FindNewShips(GameSession& session);
+// Offers to remove the ships whose file is missing (and whose removal was
+// not declined before); No declines them for good.
+void FindDeletedShips(GameSession& session);
+// Every catalogued ship has a switch entry (itself when none), and no switch
+// entry outlives its ship.
+void SyncSwitchEntries(GameSession& session);
+
+// The name proposed for a ship file: without its extension, lower case, a
+// leading letter in upper case ("viper.iff" -> "Viper").
+std::string ProposedShipName(const std::string& file_name);
+// Asks for the name and the alignment of a ship file (a bare name) and
+// enters it. An alignment that is no whole number 0..255 enters nothing and
+// raises the conversion or range error.
+void AddShipPrompt(GameSession& session, const std::string& file_name);
+// "/addship NAME FILE MESH": enters the ship without a question.
+void AddShipFromCommandLine(GameSession& session, const std::string& name,
+                            const std::string& file_name, const std::string& mesh_name);
+
+std::string RemoveShipQuestion(const std::string& ship_name);
+// Takes the ship out of [ships] and [swships]; its mesh and alignment stay.
+void RemoveShipEntries(GameSession& session, const std::string& ship_name);
+
+}  // namespace zkv

@@ -1,0 +1,275 @@
+#include "ships/ship_saver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "gamefile/errors.h"
+#include "gamefile/numbers.h"
+#include "ships/ship_file.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr std::int32_t kCopyBlock = 2048;
+
+// A change of the file's structure: `removed` bytes of the ship file at `at`
+// are replaced by `inserted`.
+struct Splice {
+  std::int32_t at = 0;
+  std::int32_t removed = 0;
+  Bytes inserted;
+  std::int32_t Delta() const { return static_cast<std::int32_t>(inserted.size()) - removed; }
+};
+
+std::uint32_t ReadLength(const std::string& path, std::int32_t header) {
+  std::array<std::uint8_t, 4> b{};
+  if (ReadBytesAt(path, header + 4, b, 4) != 4) throw IoError(kIoReadBeyondEnd, path);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         std::uint32_t{b[3]};
+}
+
+std::string ReadId(const std::string& path, std::int32_t at) {
+  std::array<std::uint8_t, 4> b{};
+  const std::int32_t got = ReadBytesAt(path, at, b, 4);
+  return std::string(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(got));
+}
+
+void AppendBE32(Bytes& b, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void AppendText(Bytes& b, const char* text, bool terminated) {
+  b.insert(b.end(), text, text + std::strlen(text));
+  if (terminated) b.push_back(0);
+}
+
+void AppendSingle(Bytes& b, float v) {
+  std::uint8_t raw[4];
+  std::memcpy(raw, &v, 4);
+  b.insert(b.end(), raw, raw + 4);
+}
+
+std::string CannotChange(const std::string& what, const std::string& path, const std::string& why) {
+  return "Can't change the " + what + " of " + path + ": " + why + ".";
+}
+
+// Autoslide on: a SLID chunk right after the 4-byte PHYS chunk; off: the SLID
+// chunk that follows PHYS comes out.
+Splice AutoslideSplice(const std::string& path, const ShipRecord& ship, bool wanted) {
+  const std::int32_t after_phys = ship.PhysOffset + 12;
+  if (ReadLength(path, ship.PhysOffset) != 4) {
+    throw Error(CannotChange("autoslide", path, "its PHYS chunk is not 4 bytes long"));
+  }
+  if (wanted) return {after_phys, 0, SlidChunk()};
+  if (ship.SlidOffset != after_phys || ReadLength(path, ship.SlidOffset) != 4) {
+    throw Error(CannotChange("autoslide", path, "its SLID chunk does not follow the PHYS chunk"));
+  }
+  return {after_phys, 12, {}};
+}
+
+// The booster chunk is the last child of ENGN, which ends where the GUNS FORM
+// begins, and ENGN is the first child of a FORM.
+void CheckEngineForBooster(const std::string& path, const ShipRecord& ship) {
+  const std::int64_t engn_end =
+      static_cast<std::int64_t>(ship.EngnOffset) + 8 + ReadLength(path, ship.EngnOffset);
+  if (ship.EngnOffset < 12 || ReadId(path, ship.EngnOffset - 12) != "FORM" ||
+      engn_end != ship.GunsOffset) {
+    throw Error(CannotChange("booster", path, "its ENGN form is not followed by the GUNS form"));
+  }
+}
+
+// InsertBooster: the 114-byte BOOS chunk goes in where the GUNS FORM starts.
+Splice InsertBooster(const std::string& path, const ShipRecord& ship) {
+  if (!Present(ship.GunsOffset)) throw IoError(kIoNegativeSeek, path);
+  CheckEngineForBooster(path, ship);
+  return {ship.GunsOffset, 0, BoosterChunk()};
+}
+
+// RemoveBooster: the BOOS chunk, which ends where the GUNS FORM starts, comes
+// out whole (also one of another size than the editor's own).
+Splice RemoveBooster(const std::string& path, const ShipRecord& ship) {
+  const std::uint32_t length = ReadLength(path, ship.BoosOffset);
+  const std::int64_t size = 8 + static_cast<std::int64_t>(length) + (length % 2);
+  if (!Present(ship.GunsOffset) || ship.BoosOffset + size != ship.GunsOffset) {
+    throw Error(CannotChange("booster", path, "its BOOS chunk does not end where the guns begin"));
+  }
+  CheckEngineForBooster(path, ship);
+  return {ship.BoosOffset, static_cast<std::int32_t>(size), {}};
+}
+
+void CopyStretch(const std::string& from, std::int32_t from_offset, std::int32_t count,
+                 const std::string& to, std::int32_t to_offset) {
+  std::array<std::uint8_t, kCopyBlock> block{};
+  while (count > 0) {
+    const std::int32_t n = std::min(count, kCopyBlock);
+    if (ReadBytesAt(from, from_offset, block, n) != n) throw IoError(kIoReadBeyondEnd, from);
+    WriteBytesAt(to, to_offset, block, n);
+    from_offset += n;
+    to_offset += n;
+    count -= n;
+  }
+}
+
+// Copies the ship file to the work file with the splices (sorted by `at`).
+void BuildWorkFile(const std::string& ship_path, const std::string& work_path,
+                   const std::vector<Splice>& splices) {
+  const std::int64_t size = FileSize(ship_path);
+  if (size > std::numeric_limits<std::int32_t>::max()) throw RangeError();
+  CreateEmptyFile(work_path);
+  std::int32_t in = 0, out = 0;
+  for (const Splice& s : splices) {
+    CopyStretch(ship_path, in, s.at - in, work_path, out);
+    out += s.at - in;
+    if (!s.inserted.empty()) {
+      WriteBytesAt(work_path, out, s.inserted, static_cast<std::int32_t>(s.inserted.size()));
+    }
+    out += static_cast<std::int32_t>(s.inserted.size());
+    in = s.at + s.removed;
+  }
+  const auto rest = static_cast<std::int32_t>(size) - in;
+  if (rest < 0) throw IoError(kIoReadBeyondEnd, ship_path);
+  CopyStretch(ship_path, in, rest, work_path, out);
+}
+
+// Where an offset of the ship file lies in the rebuilt file.
+std::int32_t Moved(std::int32_t offset, const std::vector<Splice>& splices) {
+  if (!Present(offset)) return offset;
+  std::int64_t moved = offset;
+  for (const Splice& s : splices) {
+    if (s.at <= offset) moved += s.Delta();
+  }
+  return static_cast<std::int32_t>(CheckRange(moved, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+void MoveOffsets(ShipRecord& ship, const std::vector<Splice>& splices) {
+  for (std::int32_t* offset :
+       {&ship.SlidOffset, &ship.HitpOffset, &ship.EngnOffset, &ship.BoosOffset, &ship.GunsOffset,
+        &ship.MissOffset, &ship.DecyOffset, &ship.FshdOffset, &ship.ArmrOffset}) {
+    *offset = Moved(*offset, splices);
+  }
+  for (GunTurret& t : ship.GunTurrets) t.TypeOffset = Moved(t.TypeOffset, splices);
+  for (MissileTurret& t : ship.MissileTurrets) t.TypeOffset = Moved(t.TypeOffset, splices);
+}
+
+std::int32_t Int32Value(std::int64_t value) {
+  return static_cast<std::int32_t>(CheckRange(value, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+void WriteValues(const std::string& work, const ShipRecord& ship, bool reduced,
+                 const ShipValues& values) {
+  for (int v = 0; v < kShipValueCount; ++v) {
+    if (!ValueSaved(ship, static_cast<ShipValue>(v), reduced)) continue;
+    const ShipValueField& field = kShipValueFields[v];
+    const std::int32_t at = ItemOffset(ship, field.item) + field.displacement;
+    const std::int32_t value = Int32Value(values[v]);
+    if (field.integer) {
+      WriteDWordAt(work, at, value);
+    } else {
+      WriteFloatAt(work, at, 0, StoreSingle(value));
+    }
+  }
+  for (const GunTurret& t : ship.GunTurrets) WriteByteAt(work, t.TypeOffset, t.GunType);
+  for (const MissileTurret& t : ship.MissileTurrets) WriteByteAt(work, t.TypeOffset, t.MissileType);
+  if (reduced) return;
+  if (Present(ship.GunsOffset)) {
+    for (const GunMount& m : ship.GunMounts) {
+      WriteByteAt(work, ship.GunsOffset + m.DataOffset, m.GunType);
+      WriteDWordAt(work, ship.GunsOffset + m.DataOffset + 4, m.Ammo);
+    }
+  }
+  if (Present(ship.MissOffset)) {
+    for (const MissileMount& m : ship.MissileMounts) {
+      WriteByteAt(work, ship.MissOffset + m.DataOffset, m.MissileType);
+      WriteDWordAt(work, ship.MissOffset + m.DataOffset + 4, m.Count);
+    }
+  }
+  if (ship.BoosterWanted) {
+    for (std::size_t i = 0; i < kBoosterValueCount; ++i) {
+      WriteFloatAt(work, ship.BoosOffset + kBoosterDisplacements[i], 0,
+                   StoreSingle(ship.BoosterValues[i]));
+    }
+  }
+}
+
+}  // namespace
+
+std::string WorkFilePath(const GameDir& game) {
+  const std::string ships = game.Path("Ships");
+  return DirectoryExists(ships) ? game.Path(std::string("Ships\\") + kWorkFileName)
+                                : game.Path(kWorkFileName);
+}
+
+Bytes SlidChunk() {
+  Bytes b;
+  AppendText(b, "SLID", false);
+  AppendBE32(b, 4);
+  b.insert(b.end(), {1, 0, 0, 0});
+  return b;
+}
+
+Bytes BoosterChunk() {
+  Bytes b;
+  AppendText(b, "BOOS", false);
+  AppendBE32(b, 105);
+  for (float v :
+       {350.f, 870.f, 40.f, 30.f, 90.f, 20.f, 65.f, 55.f, 120.f, 110.f, 3000.f, 9000.f, 18.f}) {
+    AppendSingle(b, v);
+  }
+  for (const char* name : {"wasptail", "booster_01_wasp", "waspaftb", "engine_01_wasptail"}) {
+    AppendText(b, name, true);
+  }
+  b.push_back(0);  // pad to an even size
+  return b;
+}
+
+void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const ShipValues& values,
+              bool autoslide_wanted) {
+  const std::string path = ShipFilePath(game, ship.CurrentShipFile);
+  const std::string work = WorkFilePath(game);
+  if (work == path) throw Error("The ship file " + path + " can't be its own work file.");
+  for (int v = 0; v < kShipValueCount; ++v) {
+    if (ValueSaved(ship, static_cast<ShipValue>(v), reduced_editing)) Int32Value(values[v]);
+  }
+
+  // Every structural change is planned, and checked, before anything is written.
+  std::optional<Splice> slide, booster;
+  if (!reduced_editing && autoslide_wanted != ship.AutoslideInFile) {
+    slide = AutoslideSplice(path, ship, autoslide_wanted);
+  }
+  if (!reduced_editing && ship.BoosterWanted != ship.BoosterInFile) {
+    booster = ship.BoosterInFile ? RemoveBooster(path, ship) : InsertBooster(path, ship);
+  }
+  std::vector<Splice> splices;  // in file order: the SLID chunk lies before ENGN
+  if (slide) splices.push_back(*slide);
+  if (booster) splices.push_back(*booster);
+
+  BuildWorkFile(path, work, splices);
+
+  ShipRecord saved = ship;
+  MoveOffsets(saved, splices);
+  if (slide) {
+    saved.AutoslideInFile = autoslide_wanted;
+    saved.SlidOffset = autoslide_wanted ? slide->at : -1;
+  }
+  if (booster) {
+    saved.BoosterInFile = saved.BoosterWanted;
+    saved.BoosOffset = saved.BoosterWanted ? Moved(booster->at, splices) - booster->Delta() : -1;
+    // The file's FORM, the FORM that encloses ENGN, and ENGN itself.
+    for (const std::int32_t length_word : {6, saved.EngnOffset - 6, saved.EngnOffset + 6}) {
+      AddToWordBE(work, length_word, booster->Delta(), false);
+    }
+  }
+  if (slide) AddToWordBE(work, 6, slide->Delta(), false);
+  WriteValues(work, saved, reduced_editing, values);
+
+  ReplaceFile(work, path);
+  ship = saved;
+}
+
+}  // namespace zkv

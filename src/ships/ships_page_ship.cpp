@@ -1,0 +1,214 @@
+// The Ships page's ship: choosing, loading and showing it, saving it, and
+// the catalogue actions (add, remove, show its file and mesh).
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/badge_lists.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "gamefile/file_access.h"
+#include "gamefile/numbers.h"
+#include "ships/booster_dialog.h"
+#include "ships/catalogue.h"
+#include "ships/mount_lines.h"
+#include "ships/ship_saver.h"
+#include "ships/ships_page.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr int kListWidthFull = 142;
+constexpr int kListWidthReduced = 192;
+
+// Sets a flag for the lifetime of the object, also when an error ends it.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+void FillList(QListWidget* list, const std::vector<std::string>& lines) {
+  const QSignalBlocker block(list);
+  list->clear();
+  list->addItems(QsList(lines));
+}
+
+}  // namespace
+
+void ShipsPage::SelectShip() {
+  ShipRecord& ship = editor_.ship;
+  if (combo_box1_->count() == 0) {  // an empty catalogue: nothing to choose
+    ClearShip();
+    return;
+  }
+  const std::string shown = Ss(combo_box1_->currentText());
+  ship.CurrentShipName = editor_.session->switches.ReadString("swships", shown, "");
+  ship.CurrentShipFile = editor_.info().ReadString("Ships", ship.CurrentShipName, "");
+  const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
+  if (!FileExists(path)) {
+    dialogs().Message(ship.CurrentShipFile.empty() ? "Couldn't find file for " + shown
+                                                   : "Couldn't find file " + path);
+    const int next = combo_box1_->currentIndex() + 1;
+    if (next < combo_box1_->count()) {
+      const QSignalBlocker block(combo_box1_);
+      combo_box1_->setCurrentIndex(next);
+    }
+    button2_->setEnabled(false);
+    return;
+  }
+  button2_->setEnabled(true);
+  if (!shown.empty()) LoadShip(ship.CurrentShipName);
+}
+
+void ShipsPage::LoadShip(const std::string& key) {
+  const std::string name = key;
+  const std::string file = editor_.info().ReadString("Ships", key, "");
+  const FlagScope loading(editor_.ShipLoading);
+  LoadedShip loaded;
+  try {
+    loaded = ReadShipFile(ShipFilePath(editor_.game(), file));
+  } catch (...) {
+    // Nothing of a file that does not load is shown, and nothing can be saved into it.
+    ClearShip();
+    editor_.ship.CurrentShipName = name;
+    editor_.ship.CurrentShipFile = file;
+    throw;
+  }
+  loaded.ship.CurrentShipName = name;
+  loaded.ship.CurrentShipFile = file;
+  editor_.ship = loaded.ship;
+  editor_.ReducedEditing = loaded.ReducedEditing;
+  ShowLoadedShip(loaded);
+  const ShipRecord& ship = editor_.ship;
+  editor_.viewer->ShowShipModel(editor_.game().Path("mesh\\" + ship.MeshName + ".iff"),
+                                ship.CurrentShipName, ship.MeshName);
+}
+
+void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
+  const ShipRecord& ship = loaded.ship;
+  const bool full = !loaded.ReducedEditing;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           check_box2_, check_box1_, edit_of_[kGunEnergy], edit_of_[kGunRechargeMin],
+           edit_of_[kGunRechargeNormal], edit_of_[kGunRechargeMax], label15_, label16_}) {
+    w->setVisible(full);
+  }
+  list_box1_->resize(full ? kListWidthFull : kListWidthReduced, list_box1_->height());
+  check_box1_->setChecked(ship.AutoslideInFile);
+
+  group_box4_->setVisible(Present(ship.HitpOffset));
+  const bool shields = Present(ship.FshdOffset);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           edit_of_[kShieldRear], edit_of_[kShieldFront], edit_of_[kShieldRechargeMin],
+           edit_of_[kShieldRechargeStd], edit_of_[kShieldRechargeMax], label17_, label20_}) {
+    w->setVisible(shields);
+  }
+  // Edits of absent items keep their text.
+  for (const auto& [edit, value] : value_edits_) {
+    if (Present(ItemOffset(ship, kShipValueFields[value].item))) {
+      edit->setText(QString::number(loaded.values[value]));
+    }
+  }
+
+  FillList(list_box1_, GunLines(ship, guns_));
+  group_box2_->setVisible(!ship.GunTurrets.empty() || Present(ship.GunsOffset));
+  check_box2_->setChecked(ship.BoosterInFile);
+  button11_->setEnabled(ship.BoosterInFile);
+
+  FillList(list_box2_, MissileLines(ship, missiles_));
+  group_box5_->setVisible(Present(ship.MissOffset));
+  // A decoy count that is never saved (no DECY chunk, or reduced editing) cannot be edited;
+  // without a DECY chunk there is none to show.
+  edit_of_[kDecoys]->setEnabled(ValueSaved(ship, kDecoys, loaded.ReducedEditing));
+  if (!Present(ship.DecyOffset)) edit_of_[kDecoys]->setText(QStringLiteral("0"));
+  group_box3_->setVisible(!ship.MissileTurrets.empty() || Present(ship.MissOffset));
+
+  {
+    const QSignalBlocker block2(combo_box2_), block3(combo_box3_);
+    combo_box2_->setCurrentIndex(combo_box2_->count() > 0 ? 0 : -1);
+    combo_box3_->setCurrentIndex(combo_box3_->count() > 0 ? 0 : -1);
+  }
+  for (QListWidget* list : {list_box1_, list_box2_}) {
+    const QSignalBlocker block(list);
+    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+  }
+  ShowGunMount();
+  ShowMissileMount();
+}
+
+void ShipsPage::ClearShip() {
+  editor_.ship = ShipRecord{};
+  editor_.ReducedEditing = false;
+  FillList(list_box1_, {});
+  FillList(list_box2_, {});
+  button2_->setEnabled(false);
+}
+
+ShipValues ShipsPage::ValuesFromPage() const {
+  ShipValues values{};
+  for (const auto& [edit, value] : value_edits_) {
+    if (ValueSaved(editor_.ship, value, editor_.ReducedEditing)) {
+      values[value] = StrToInt(Ss(edit->text()));
+    }
+  }
+  return values;
+}
+
+void ShipsPage::SaveShip() {
+  if (!button2_->isEnabled()) return;
+  // Every text is checked before the first byte is written.
+  const ShipValues values = ValuesFromPage();
+  zkv::SaveShip(editor_.game(), editor_.ship, editor_.ReducedEditing, values,
+                check_box1_->isChecked());
+  SelectShip();
+}
+
+void ShipsPage::AddShip() {
+  FileDialogOptions options;
+  options.title = "Select File";
+  options.folder = editor_.game().Path("Ships\\");
+  options.filters = {{"Ship File (*.iff)", "*.iff"}, {"All Files (*.*)", "*.*"}};
+  options.must_exist = true;
+  const std::optional<std::string> chosen = dialogs().OpenFile(options);
+  if (!chosen) return;
+  AddShipPrompt(*editor_.session, FileNamePart(*chosen));
+  // The lists are refilled and every chooser starts again at its first entry,
+  // which is loaded, so that every page shows what its chooser shows.
+  editor_.form->FillShipLists();
+  for (Page* page : editor_.form->pages()) page->StartUpSelect();
+  for (Page* page : editor_.form->pages()) {
+    Guarded(dialogs(), [page] { page->StartUpLoad(); });
+  }
+}
+
+void ShipsPage::RemoveCurrentShip(bool delete_file) {
+  const std::string name = editor_.ship.CurrentShipName;
+  const std::string file = editor_.ship.CurrentShipFile;
+  if (name.empty()) return;  // no ship is chosen
+  if (!dialogs().Question(RemoveShipQuestion(name))) return;
+  RemoveShipEntries(*editor_.session, name);
+  editor_.form->FillShipLists();
+  StartUpSelect();
+  Guarded(dialogs(), [this] { SelectShip(); });
+  if (delete_file && !file.empty()) DeleteFileIfExists(ShipFilePath(editor_.game(), file));
+}
+
+void ShipsPage::ShowShipFile() { dialogs().Message(editor_.ship.CurrentShipFile); }
+
+void ShipsPage::ShowMeshName() { dialogs().Message(editor_.ship.MeshName); }
+
+void ShipsPage::ShowBoosterDialog() {
+  TForm3 dialog(editor_.ship.BoosterValues, dialogs(), this);
+  editor_.form->run_modal(dialog);
+}
+
+}  // namespace zkv

@@ -1,0 +1,129 @@
+// The catalogue in the running editor: the questions of start-up, the ship
+// chosen through the switch table, Ctrl+D, Ctrl+K, Ctrl+I and Ctrl+B,
+// "Add ship..." and "/addship".
+#include <QPushButton>
+
+#include "gamefile/file_access.h"
+#include "ships/catalogue.h"
+#include "ships_page_fixture.h"
+#include "testkit/files.h"
+
+namespace zkv {
+namespace {
+
+using testing::ShipsPageTest;
+
+std::vector<std::string> Entries(QComboBox* combo) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < combo->count(); ++i) entries.push_back(combo->itemText(i).toStdString());
+  return entries;
+}
+
+TEST_F(ShipsPageTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
+  WriteGame();
+  testkit::write_file(dir_.path() / "Ships" / "Wasp.iff", testkit::build_ship({}).bytes);
+  DeleteFileIfExists(ShipPath("tarn.iff"));
+  dialogs_.ExpectQuestion(ListQuestion(kNewShipsQuestion, {"wasp.iff"}), true)
+      .ExpectPrompt("Please input a name for the ship \"wasp.iff\"", "Wasp")
+      .ExpectPrompt(kAlignmentPrompt, "1")
+      .ExpectQuestion(ListQuestion(kDeletedShipsQuestion, {"Tarn Gunboat"}), true);
+  Start();
+  EXPECT_TRUE(dialogs_.Done());
+  const std::vector<std::string> ships = Entries(Combo("ComboBox1"));
+  EXPECT_EQ(ships,
+            (std::vector<std::string>{"Ember Wisp", "Halden Freighter", "Kestrel", "Marrow Lancer",
+                                      "Sorrow Drone", "Varkan Raider", "Wasp"}));
+  EXPECT_EQ(form_->session()->switches.ReadString("swships", "Wasp", ""), "Wasp");
+  EXPECT_FALSE(form_->session()->switches.ValueExists("swships", "Tarn Gunboat"));
+  EXPECT_EQ(Entries(Combo("ComboBox2")).front(), "Ion Pulse");  // weapons in file order
+  EXPECT_EQ(Combo("ComboBox1")->currentIndex(), 0);
+  EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");  // loaded at start-up
+  form_.reset();
+  Start();  // nothing new is found, nothing is missing any more
+}
+
+TEST_F(ShipsPageTest, SwappedEntryMapsToTheOtherShipForEveryKey) {
+  WriteGame();
+  Start();
+  IniFile& switches = form_->session()->switches;
+  switches.WriteString("swships", "Kestrel", "Varkan Raider");
+  switches.WriteString("swships", "Varkan Raider", "Kestrel");
+  ChooseShip("Kestrel");
+  EXPECT_EQ(form_->editor().ship.CurrentShipName, "Varkan Raider");
+  EXPECT_EQ(Lines("ListBox1").back(), "Turret: Flak Repeater");  // Varkan's file
+  dialogs_.ExpectMessage("varkan.iff").ExpectMessage("varkan");
+  PressCtrl(Qt::Key_I);
+  PressCtrl(Qt::Key_B);
+
+  dialogs_.ExpectQuestion("Do you want to remove the ship \"Varkan Raider\"?", false);
+  PressCtrl(Qt::Key_D);
+  EXPECT_TRUE(form_->session()->info.ValueExists("ships", "Varkan Raider"));
+
+  dialogs_.ExpectQuestion("Do you want to remove the ship \"Varkan Raider\"?", true);
+  PressCtrl(Qt::Key_D);
+  EXPECT_FALSE(form_->session()->info.ValueExists("ships", "Varkan Raider"));
+  EXPECT_FALSE(switches.ValueExists("swships", "Varkan Raider"));
+  EXPECT_TRUE(form_->session()->info.ValueExists("mesh", "Varkan Raider"));
+  const auto ships = Entries(Combo("ComboBox1"));
+  EXPECT_EQ(std::count(ships.begin(), ships.end(), "Varkan Raider"), 0);
+  EXPECT_EQ(Combo("ComboBox1")->currentIndex(), 0);
+  EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");
+  EXPECT_TRUE(FileExists(ShipPath("varkan.iff")));  // Ctrl+D keeps the file
+}
+
+TEST_F(ShipsPageTest, CtrlKAlsoDeletesTheShipFile) {
+  WriteGame();
+  Start();
+  ChooseShip("Marrow Lancer");
+  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?", true);
+  PressCtrl(Qt::Key_K);
+  EXPECT_FALSE(FileExists(ShipPath("marrow.iff")));
+  EXPECT_FALSE(form_->session()->info.ValueExists("ships", "Marrow Lancer"));
+  EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");
+  EXPECT_TRUE(FileExists(ShipPath("ember.iff")));
+}
+
+TEST_F(ShipsPageTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
+  WriteGame();
+  testing::TempDir elsewhere;
+  testkit::write_file(elsewhere.path() / "Ghost.iff", testkit::build_ship({}).bytes);
+  Start();
+  ChooseShip("Kestrel");
+  dialogs_.ExpectOpenFile("Select File", elsewhere / "Ghost.iff")
+      .ExpectPrompt("Please input a name for the ship \"Ghost.iff\"", "Ghost")
+      .ExpectPromptCancel(kAlignmentPrompt);
+  QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
+  FileDialogOptions options;
+  for (const auto& seen : dialogs_.seen()) {
+    if (seen.kind == testing::ScriptedDialogs::Kind::kOpenFile) options = seen.options;
+  }
+  EXPECT_EQ(options.folder, GameDir(dir_.str()).Path("Ships\\"));
+  ASSERT_EQ(options.filters.size(), 2u);
+  EXPECT_EQ(options.filters[0].label, "Ship File (*.iff)");
+  EXPECT_EQ(options.filters[1].pattern, "*.*");
+  EXPECT_TRUE(options.must_exist);
+  EXPECT_EQ(form_->session()->info.ReadString("ships", "Ghost", ""), "Ghost.iff");
+  EXPECT_EQ(form_->session()->info.ReadString("align", "Ghost", ""), "0");
+  const auto ships = Entries(Combo("ComboBox1"));
+  EXPECT_EQ(std::count(ships.begin(), ships.end(), "Ghost"), 1);
+  EXPECT_EQ(Combo("ComboBox1")->currentIndex(), 0);
+  EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");  // the page shows its choice
+
+  // A cancelled dialog adds nothing.
+  dialogs_.ExpectOpenFile("Select File", std::nullopt);
+  QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
+  EXPECT_EQ(Entries(Combo("ComboBox1")), ships);
+}
+
+TEST_F(ShipsPageTest, AddShipSwitchEntersTheShipAndEnds) {
+  WriteGame();
+  Start({"/ADDSHIP", "Wasp", "wasp.iff", "waspmesh.iff"}, TForm1::StartOutcome::kQuit);
+  IniFile& info = form_->session()->info;
+  EXPECT_EQ(info.ReadString("ships", "Wasp", ""), "wasp.iff");
+  EXPECT_EQ(info.ReadString("mesh", "Wasp", ""), "waspmesh.iff");
+  EXPECT_FALSE(info.ValueExists("align", "Wasp"));
+  EXPECT_EQ(form_->session()->switches.ReadString("swships", "Wasp", ""), "Wasp");
+}
+
+}  // namespace
+}  // namespace zkv

@@ -1,0 +1,169 @@
+// The catalogue against the ship files on disk: the start-up questions and
+// the answers kept in ships.ini, the switch entries, adding and removing
+// ships, and the lists filled from it.
+#include "ships/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "gamefile/file_access.h"
+#include "ships/ship_lists.h"
+#include "support/recording_launcher.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace zkv {
+namespace {
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  CatalogueTest() {
+    testing::WriteFileText(dir_ / "uxinfo.dat",
+                           "[Info]\r\nZK=Zelkar Umbrex\r\n[ships]\r\nKestrel=Kestrel.IFF\r\n"
+                           "Ghost=ghost.iff\r\nEmpty=\r\n[mesh]\r\nKestrel=kestrel.iff\r\n"
+                           "Ghost=ghost.iff\r\n[align]\r\nGhost=2\r\n");
+    for (const char* file : {"Ships/kestrel.iff", "Ships/Viper.IFF", "Ships/2fast.iff",
+                             "Ships/tempfgtr.if~", "mesh/viper.iff"}) {
+      testing::WriteFileText(dir_ / file, "ship");
+    }
+  }
+  GameSession& Session() {
+    if (!session_) {
+      session_ =
+          std::make_unique<GameSession>(GameDir(dir_.str()), "uxinfo.dat", dialogs_, launcher_);
+    }
+    return *session_;
+  }
+  IniFile ShipsIni() { return IniFile(dir_ / "ships.ini"); }
+
+  testing::TempDir dir_;
+  testing::ScriptedDialogs dialogs_;
+  testing::RecordingLauncher launcher_;
+  std::unique_ptr<GameSession> session_;
+};
+
+const char* const kNewQuestion =
+    "The following new ships have been found, do you wish to add them to ZKVEdit's ship "
+    "list?\r\r- 2fast.iff\r- viper.iff";
+const char* const kDeletedQuestion =
+    "The following ships have been deleted, do you wish to remove them from ZKVEdit's ship "
+    "list?\r\r- Ghost\r- Empty";
+
+TEST_F(CatalogueTest, NewShipsAreEnteredWithTheirPrompts) {
+  dialogs_.ExpectQuestion(kNewQuestion, true)
+      .ExpectPromptCancel("Please input a name for the ship \"2fast.iff\"")
+      .ExpectPrompt(kAlignmentPrompt, "1")
+      .ExpectPrompt("Please input a name for the ship \"viper.iff\"", "Viper Mk2")
+      .ExpectPromptCancel(kAlignmentPrompt);
+  FindNewShips(Session());
+  for (const auto& seen : dialogs_.seen()) {
+    if (seen.kind == testing::ScriptedDialogs::Kind::kPrompt) {
+      EXPECT_EQ(seen.title, "Add Ship");
+    }
+  }
+  IniFile& info = Session().info;
+  EXPECT_EQ(info.ReadString("ships", "2fast", ""), "2fast.iff");
+  EXPECT_EQ(info.ReadString("align", "2fast", ""), "1");
+  EXPECT_EQ(info.ReadString("mesh", "2fast", "none"), "none");
+  EXPECT_EQ(info.ReadString("ships", "Viper Mk2", ""), "viper.iff");
+  EXPECT_EQ(info.ReadString("align", "Viper Mk2", ""), "0");
+  EXPECT_EQ(info.ReadString("mesh", "Viper Mk2", ""), "viper.iff");
+  EXPECT_EQ(Session().switches.ReadString("swships", "Viper Mk2", ""), "Viper Mk2");
+  FindNewShips(Session());  // nothing is new any more: no question
+}
+
+TEST_F(CatalogueTest, DeclinedShipsAreNeverOfferedAgain) {
+  dialogs_.ExpectQuestion(kNewQuestion, false).ExpectQuestion(kDeletedQuestion, false);
+  FindNewShips(Session());
+  FindDeletedShips(Session());
+  EXPECT_EQ(
+      ShipsIni().ReadSectionValues("NoAdd"),
+      (std::vector<std::pair<std::string, std::string>>{{"2fast.iff", "1"}, {"viper.iff", "1"}}));
+  EXPECT_EQ(ShipsIni().ReadSectionValues("NoRemove"),
+            (std::vector<std::pair<std::string, std::string>>{{"Ghost", "1"}, {"Empty", "1"}}));
+  FindNewShips(Session());
+  FindDeletedShips(Session());
+  EXPECT_TRUE(dialogs_.Done());
+  EXPECT_EQ(Session().info.ReadString("ships", "Ghost", ""), "ghost.iff");
+}
+
+TEST_F(CatalogueTest, DeletedShipsLeaveTheirMeshAndAlignment) {
+  Session().switches.WriteString("swships", "Ghost", "Ghost");
+  dialogs_.ExpectQuestion(kDeletedQuestion, true);
+  FindDeletedShips(Session());
+  IniFile& info = Session().info;
+  EXPECT_EQ(info.ReadSection("ships"),
+            std::vector<std::string>{"Kestrel"});  // case differs on disk
+  EXPECT_FALSE(Session().switches.ValueExists("swships", "Ghost"));
+  EXPECT_EQ(info.ReadString("mesh", "Ghost", ""), "ghost.iff");
+  EXPECT_EQ(info.ReadString("align", "Ghost", ""), "2");
+}
+
+TEST_F(CatalogueTest, BadAlignmentRepliesEnterNothingAndTheNextFileIsOffered) {
+  const std::pair<const char*, const char*> replies[] = {{"x", "'x' is not a valid integer value"},
+                                                         {"256", "Range check error"},
+                                                         {"-1", "Range check error"},
+                                                         {"", "'' is not a valid integer value"}};
+  for (const auto& [reply, error] : replies) {
+    testing::ScriptedDialogs dialogs;
+    GameSession session(GameDir(dir_.str()), "uxinfo.dat", dialogs, launcher_);
+    dialogs.ExpectQuestion(kNewQuestion, true)
+        .ExpectPromptCancel("Please input a name for the ship \"2fast.iff\"")
+        .ExpectPrompt(kAlignmentPrompt, reply)
+        .ExpectError(error)
+        .ExpectPromptCancel("Please input a name for the ship \"viper.iff\"")
+        .ExpectPrompt(kAlignmentPrompt, "255");
+    FindNewShips(session);
+    EXPECT_FALSE(session.info.ValueExists("ships", "2fast")) << reply;
+    EXPECT_FALSE(session.info.ValueExists("align", "2fast")) << reply;
+    EXPECT_EQ(session.info.ReadString("align", "Viper", ""), "255") << reply;
+    session.info.DeleteKey("ships", "Viper");
+  }
+}
+
+TEST_F(CatalogueTest, ProposedNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"viper.iff", "Viper"}, {"2fast.iff", "2fast"}, {"MIXED.IFF", "Mixed"}, {"x.y", ""}};
+  for (const auto& [file, name] : cases) EXPECT_EQ(ProposedShipName(file), name);
+}
+
+TEST_F(CatalogueTest, SwitchEntriesFollowTheCatalogue) {
+  testing::WriteFileText(dir_ / "Ships/switch.dat",
+                         "[swships]\r\nKestrel=Ghost\r\nGone=Gone\r\nGhost=\r\n");
+  SyncSwitchEntries(Session());
+  EXPECT_EQ(
+      Session().switches.ReadSectionValues("swships"),
+      (std::vector<std::pair<std::string, std::string>>{{"Kestrel", "Ghost"}, {"Ghost", "Ghost"}}));
+}
+
+TEST_F(CatalogueTest, CommandLineAndRemoval) {
+  AddShipFromCommandLine(Session(), "Wasp", "wasp.iff", "waspm.iff");
+  IniFile& info = Session().info;
+  EXPECT_EQ(info.ReadString("ships", "Wasp", ""), "wasp.iff");
+  EXPECT_EQ(info.ReadString("mesh", "Wasp", ""), "waspm.iff");
+  EXPECT_FALSE(info.ValueExists("align", "Wasp"));
+  EXPECT_EQ(Session().switches.ReadString("swships", "Wasp", ""), "Wasp");
+  AddShipFromCommandLine(Session(), "Bare", "", "");
+  EXPECT_TRUE(info.ValueExists("ships", "Bare"));
+
+  EXPECT_EQ(RemoveShipQuestion("Wasp"), "Do you want to remove the ship \"Wasp\"?");
+  RemoveShipEntries(Session(), "Wasp");
+  EXPECT_FALSE(info.ValueExists("ships", "Wasp"));
+  EXPECT_FALSE(Session().switches.ValueExists("swships", "Wasp"));
+  EXPECT_TRUE(info.ValueExists("mesh", "Wasp"));
+}
+
+TEST_F(CatalogueTest, ListsSkipEmptyEntriesAndSortRegardlessOfCase) {
+  IniFile& info = Session().info;
+  info.WriteString("ships", "arrow", "arrow.iff");
+  info.WriteString("Guns", "Zeta Gun", "0");
+  info.WriteString("Guns", "Alpha Gun", "1");
+  Session().switches.WriteString("swships", "Ghost", "Kestrel");
+  const ShipLists lists = BuildShipLists(info, Session().switches);
+  EXPECT_EQ(lists.ships, (std::vector<std::string>{"arrow", "Ghost", "Kestrel"}));
+  EXPECT_EQ(lists.switcher, (std::vector<std::string>{"arrow", "Ghost = Kestrel", "Kestrel"}));
+  EXPECT_EQ(lists.meshes, (std::vector<std::string>{"Ghost", "Kestrel"}));
+  EXPECT_EQ(lists.guns, (std::vector<std::string>{"Zeta Gun", "Alpha Gun"}));
+}
+
+}  // namespace
+}  // namespace zkv

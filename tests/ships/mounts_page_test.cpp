@@ -1,0 +1,171 @@
+// The weapon lists of the Ships page: the lines, what a click shows, what the
+// choosers and count edits change, the hardpoint marks of an open model
+// viewer, and the booster dialog.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "ships/booster_dialog.h"
+#include "ships/ship_file.h"
+#include "ships_page_fixture.h"
+
+namespace zkv {
+namespace {
+
+using testing::ShipsPageTest;
+using Marks = std::vector<std::pair<std::string, bool>>;
+
+TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
+  WriteGame();
+  Start();
+  ChooseShip("Kestrel");
+  const ShipRecord& ship = form_->editor().ship;
+  QLineEdit* ammo = Edit("Edit28");
+  ClickRow("ListBox1", 1);
+  EXPECT_EQ(ammo->text(), "0");
+  ammo->setText("40");
+  EXPECT_EQ(Lines("ListBox1")[1], "Ion Pulse * 40");
+  EXPECT_EQ(ship.GunMounts[1].Ammo, 40);
+  ammo->setText("0");
+  EXPECT_EQ(Lines("ListBox1")[1], "Ion Pulse");
+
+  ammo->setText("25");
+  QTest::mouseClick(Find<QToolButton>("UpDown3Up"), Qt::LeftButton);
+  EXPECT_EQ(ammo->text(), "35");
+  EXPECT_EQ(Lines("ListBox1")[1], "Ion Pulse * 35");
+  for (int i = 0; i < 4; ++i) QTest::mouseClick(Find<QToolButton>("UpDown3Down"), Qt::LeftButton);
+  EXPECT_EQ(ammo->text(), "0");  // 35, 25, 15, 5 and no lower than 0
+
+  Choose("ComboBox2", "Plasma Lance");
+  EXPECT_EQ(ship.GunMounts[1].GunType, 3);
+  EXPECT_EQ(Lines("ListBox1")[1], "Plasma Lance");
+  EXPECT_EQ(List("ListBox1")->currentRow(), 1);
+
+  // A text that is no number changes nothing, neither the count nor the type.
+  Combo("ComboBox2")->setCurrentIndex(0);
+  dialogs_.ExpectError("'' is not a valid integer value");
+  ammo->setText("");
+  EXPECT_EQ(ship.GunMounts[1].GunType, 3);
+  EXPECT_EQ(Lines("ListBox1")[1], "Plasma Lance");
+
+  // A click on another line shows that line's mount.
+  ClickRow("ListBox1", 2);
+  EXPECT_EQ(ammo->text(), "300");
+  EXPECT_EQ(Combo("ComboBox2")->currentText(), "Mass Driver");
+
+  // The change reaches the file with "Save Modifications".
+  ClickRow("ListBox1", 0);
+  ammo->setText("12");
+  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  const ShipRecord saved = ReadShipFile(ShipPath("kestrel.iff")).ship;
+  EXPECT_EQ(saved.GunMounts[0].Ammo, 12);
+  EXPECT_EQ(saved.GunMounts[1].GunType, 3);
+  EXPECT_EQ(Lines("ListBox1")[0], "Ion Pulse * 12");
+}
+
+TEST_F(ShipsPageTest, TurretLinesAreTurretsByTheirPosition) {
+  WriteGame();
+  Start();
+  ChooseShip("Varkan Raider");
+  EXPECT_EQ(Lines("ListBox1"),
+            (std::vector<std::string>{"Plasma Lance", "Plasma Lance", "Turret: Flak Repeater"}));
+  EXPECT_EQ(Lines("ListBox2"),
+            (std::vector<std::string>{"Lancet FF * 3", "Warden DF * 2", "Turret: Dart"}));
+  ClickRow("ListBox1", 2);
+  EXPECT_FALSE(Edit("Edit28")->isEnabled());
+  EXPECT_FALSE(Find<QWidget>("UpDown3")->isEnabled());
+  EXPECT_EQ(Edit("Edit28")->text(), "0");
+  Choose("ComboBox2", "Hull Flak");
+  EXPECT_EQ(Lines("ListBox1")[2], "Turret: Hull Flak");
+  EXPECT_EQ(form_->editor().ship.GunTurrets[0].GunType, 10);
+  EXPECT_EQ(form_->editor().ship.GunMounts[1].GunType, 3);  // the mounts keep theirs
+
+  // The missile list tells its own turret apart, whatever the gun list shows.
+  ClickRow("ListBox1", 0);
+  ClickRow("ListBox2", 2);
+  EXPECT_FALSE(Edit("Edit9")->isEnabled());
+  Choose("ComboBox3", "Hornet IR");
+  EXPECT_EQ(Lines("ListBox2")[2], "Turret: Hornet IR");
+  EXPECT_EQ(form_->editor().ship.MissileTurrets[0].MissileType, 1);
+
+  // A missile count of 0 is still shown.
+  ClickRow("ListBox2", 1);
+  EXPECT_TRUE(Edit("Edit9")->isEnabled());
+  Edit("Edit9")->setText("0");
+  EXPECT_EQ(Lines("ListBox2")[1], "Warden DF * 0");
+  QTest::mouseClick(Find<QToolButton>("UpDown1Up"), Qt::LeftButton);
+  EXPECT_EQ(Lines("ListBox2")[1], "Warden DF * 1");
+
+  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  const ShipRecord saved = ReadShipFile(ShipPath("varkan.iff")).ship;
+  EXPECT_EQ(saved.GunTurrets[0].GunType, 10);
+  EXPECT_EQ(saved.MissileTurrets[0].MissileType, 1);
+  EXPECT_EQ(saved.MissileMounts[1].Count, 1);
+}
+
+TEST_F(ShipsPageTest, OpenViewerMarksTheHardpointsOfTheLine) {
+  WriteGame();
+  Start();
+  viewer_.open = true;
+  ChooseShip("Kestrel");
+  EXPECT_TRUE(viewer_.marks.empty());  // not while the ship loads
+  ClickRow("ListBox1", 2);
+  EXPECT_EQ(viewer_.marks, (Marks{{"gun_c", true}}));
+  viewer_.marks.clear();
+  ClickRow("ListBox2", 1);
+  EXPECT_EQ(viewer_.marks, (Marks{{"", true}, {"msl_l", false}, {"msl_r", false}}));
+
+  ChooseShip("Varkan Raider");
+  viewer_.marks.clear();
+  ClickRow("ListBox1", 2);
+  ClickRow("ListBox2", 2);
+  EXPECT_EQ(viewer_.marks, (Marks{{"tur_top", true}, {"tur_aft", true}}));
+
+  viewer_.open = false;
+  viewer_.marks.clear();
+  ClickRow("ListBox1", 0);
+  EXPECT_TRUE(viewer_.marks.empty());
+}
+
+TEST_F(ShipsPageTest, BoosterDialogEditsTheValuesInMemory) {
+  WriteGame();
+  Start();
+  ChooseShip("Varkan Raider");  // no booster: the defaults
+  Find<QCheckBox>("CheckBox2")->click();
+  bool shown = false;
+  on_modal_ = [&](QDialog& dialog) {
+    shown = true;
+    auto edit = [&](int n) {
+      return dialog.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n));
+    };
+    const int expected[] = {3000, 350, 870, 55, 65, 120, 30, 40, 90, 110, 20, 18};
+    for (int n = 1; n <= 12; ++n) EXPECT_EQ(edit(n)->text().toInt(), expected[n - 1]) << n;
+    edit(3)->setText("900");
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label9")->text(), "900");
+    edit(1)->setText("3100");
+    edit(5)->setText("x");
+    dialogs_.ExpectError("'x' is not a valid integer value");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 0);  // stays open; the values before Edit5 are stored
+    EXPECT_EQ(form_->editor().ship.BoosterValues[10], 3100);
+    EXPECT_EQ(form_->editor().ship.BoosterValues[6], 65);
+    edit(5)->setText("66");
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc is OK
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  };
+  QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  const auto& values = form_->editor().ship.BoosterValues;
+  EXPECT_EQ(values[1], 900);
+  EXPECT_EQ(values[6], 66);
+
+  // Unchecking keeps the values; checking again offers them.
+  Find<QCheckBox>("CheckBox2")->click();
+  EXPECT_FALSE(Find<QPushButton>("Button11")->isEnabled());
+  EXPECT_FALSE(form_->editor().ship.BoosterWanted);
+  EXPECT_EQ(values[1], 900);
+}
+
+}  // namespace
+}  // namespace zkv

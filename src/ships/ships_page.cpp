@@ -22,30 +22,6 @@ namespace {
 constexpr int kEditHeight = 19;
 constexpr int kListWidthFull = 142;
 
-// The dialogs of the session, looked up when a dialog is shown: the page and
-// its edits exist before start-up opens the session.
-class SessionDialogs : public Dialogs {
- public:
-  explicit SessionDialogs(const Editor& editor) : editor_(editor) {}
-  void Message(const std::string& text) override { Get().Message(text); }
-  bool Question(const std::string& text) override { return Get().Question(text); }
-  std::string Prompt(const std::string& title, const std::string& label,
-                     const std::string& proposal) override {
-    return Get().Prompt(title, label, proposal);
-  }
-  std::optional<std::string> OpenFile(const FileDialogOptions& options) override {
-    return Get().OpenFile(options);
-  }
-  std::optional<std::string> SaveFile(const FileDialogOptions& options) override {
-    return Get().SaveFile(options);
-  }
-  void ShowError(const std::string& text) override { Get().ShowError(text); }
-
- private:
-  Dialogs& Get() const { return editor_.dialogs(); }
-  const Editor& editor_;
-};
-
 QGroupBox* MakeGroup(const QString& title, const char* name, int help_context,
                      const QRect& geometry, QWidget* parent) {
   auto* group = new QGroupBox(title, parent);
@@ -60,7 +36,7 @@ QRect EditAt(int x, int y, int width) { return QRect(x, y, width, kEditHeight); 
 }  // namespace
 
 ShipsPage::ShipsPage(Editor& editor, QWidget* parent)
-    : Page(editor, "TabSheet1", parent), edit_dialogs_(std::make_unique<SessionDialogs>(editor)) {
+    : Page(editor, "TabSheet1", parent) {
   SetHelpContext(this, 20000);
 
   AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15));
@@ -94,7 +70,7 @@ QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, ShipValue value
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(geometry);
   edit->setAccessibleName(accessible_name);
-  MakeNumberEdit(edit, *edit_dialogs_);
+  MakeNumberEdit(edit, dialogs());
   if (value != kShipValueCount) {
     value_edits_.emplace_back(edit, value);
     edit_of_[value] = edit;

@@ -51,12 +51,16 @@ void SaveFormPlacement(IniFile& ini, const QWidget& form) {
 void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,
                           int height) {
   const std::string section = Ss(form.objectName());
-  form.setWindowState(
-      StateOf(ini.ReadInteger(section, "WindowState", StateNumber(form.windowState()))));
+  const int state = ini.ReadInteger(section, "WindowState", StateNumber(form.windowState()));
   const int x = ini.ReadInteger(section, "Left", left);
   const int y = ini.ReadInteger(section, "Top", top);
+  const int w = ini.ReadInteger(section, "Width", width);
+  const int h = ini.ReadInteger(section, "Height", height);
+  // Qt drops a maximised state when the window is moved or resized, so the
+  // normal placement goes first and the state after it.
   form.move(x, y);
-  form.resize(ini.ReadInteger(section, "Width", width), ini.ReadInteger(section, "Height", height));
+  form.resize(w, h);
+  form.setWindowState(StateOf(state));
 }
 
 MeshViewerLink::MeshViewerLink(Editor& editor, QWidget* owner) : editor_(editor), owner_(owner) {}

@@ -20,8 +20,8 @@ class TfrmMeshView;
 // unless the window is maximised, and always WindowState (0 normal,
 // 1 minimised, 2 maximised).
 void SaveFormPlacement(IniFile& ini, const QWidget& form);
-// Reads and applies WindowState (default: the form's state), Left, Top, Width
-// and Height (with the given defaults), in this order.
+// Reads WindowState (default: the form's state), Left, Top, Width and Height
+// (with the given defaults), in this order, and applies them.
 void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,
                           int height);
 

@@ -177,6 +177,13 @@ void MeshModel::ReadHardpoints(const std::string& file_name) {
   IffHandle iff(file_name);
   IffItem item;
   if (!IffFindItem(iff, item, "HARD", 12)) return;
+  // The FORM's contents in one read (as far as they fit), so that the chunks
+  // found by the walk need no read of their own.
+  const std::int32_t block_start = DataOffset(item.Offset, 12);
+  const std::int32_t block_wanted = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(item.Length - 4, 0, static_cast<std::int64_t>(scratch_.size())));
+  const std::int32_t block_got =
+      block_wanted > 0 ? ReadBytesAt(file_name, block_start, std::span(scratch_), block_wanted) : 0;
   // The walk takes the chunks HARD one after the other and ends at the first
   // other item, inside or behind the FORM, or at the end of the file.
   while (IffReadNext(iff, item) && item.Id == "HARD" && item.HeaderSize == 8) {
@@ -194,9 +201,15 @@ void MeshModel::ReadHardpoints(const std::string& file_name) {
     if (item.Length < kHardMatrixBytes) throw EIffReader_ErrorInChunk(item.Id, item.Offset);
     const std::int32_t name_bytes = std::min(item.Length - kHardMatrixBytes, kHardpointNameLimit);
     const std::int32_t wanted = kHardMatrixBytes + name_bytes;
-    const std::int32_t got =
-        ReadBytesAt(file_name, DataOffset(item.Offset, 8), std::span(scratch_), wanted);
-    const std::uint8_t* b = scratch_.data();
+    const std::int32_t data_offset = DataOffset(item.Offset, 8);
+    const std::int64_t in_block = static_cast<std::int64_t>(data_offset) - block_start;
+    const std::uint8_t* b = record_.data();
+    std::int32_t got = wanted;
+    if (in_block >= 0 && in_block + wanted <= block_got) {
+      b = scratch_.data() + in_block;
+    } else {
+      got = ReadBytesAt(file_name, data_offset, std::span(record_), wanted);
+    }
     const std::uint8_t* name = b + kHardMatrixBytes;
     const std::int32_t name_got = std::max(got - kHardMatrixBytes, 0);
     const std::uint8_t* zero = std::find(name, name + name_got, std::uint8_t{0});
@@ -205,7 +218,7 @@ void MeshModel::ReadHardpoints(const std::string& file_name) {
     }
 
     THARD& h = hardpoints_[hardpoint_count_];
-    h.data_offset = DataOffset(item.Offset, 8);
+    h.data_offset = data_offset;
     for (int row = 0; row < 3; ++row) {
       const std::uint8_t* r = b + row * 16;
       for (int column = 0; column < 3; ++column) h.rotation[row][column] = FloatAt(r + column * 4);

@@ -9,6 +9,7 @@
 // little-endian: singles and 32-bit integers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -131,7 +132,8 @@ class MeshModel {
   std::vector<MeshCorner> corners_;
   std::vector<MeshFace> faces_;
   std::vector<THARD> hardpoints_;
-  std::vector<std::uint8_t> scratch_;  // one chunk's data, as read
+  std::vector<std::uint8_t> scratch_;  // one chunk's data, or FORM HARD's, as read
+  std::array<std::uint8_t, 48 + kHardpointNameLimit> record_{};  // one HARD chunk's data
   int vertex_count_ = 0;
   int normal_count_ = 0;
   int corner_count_ = 0;

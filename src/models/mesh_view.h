@@ -37,7 +37,11 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   // The mesh operations other parts of the program call.
   void ResetModel() { model_.ResetModel(); }
   void LoadMesh(const std::string& file_name) { model_.LoadMesh(file_name); }
-  void ReadHardpoints(const std::string& file_name) { model_.ReadHardpoints(file_name); }
+  // The hardpoints again from the file (the marks stay), shown at once.
+  void ReadHardpoints(const std::string& file_name) {
+    model_.ReadHardpoints(file_name);
+    update();
+  }
   int FindHardpoint(const std::string& name) const { return model_.FindHardpoint(name); }
   void MarkHardpoint(const std::string& name, bool clear_first) {
     model_.MarkHardpoint(name, clear_first);

@@ -117,6 +117,10 @@ void MeshViewerLink::ShowLoadFailure(const std::string& mesh_path) {
   if (view_) view_->ShowLoadFailure(mesh_path);
 }
 
+void MeshViewerLink::ReadHardpoints(const std::string& mesh_path) {
+  if (view_) view_->ReadHardpoints(mesh_path);
+}
+
 void MeshViewerLink::ShowShipModel(const std::string& mesh_path,
                                    const std::string& current_ship_name,
                                    const std::string& mesh_name) {

@@ -38,6 +38,7 @@ class MeshViewerLink : public ModelViewerLink {
   std::string MeshFileName() const override;
   void LoadAndFit(const std::string& mesh_path) override;
   void ShowLoadFailure(const std::string& mesh_path) override;
+  void ReadHardpoints(const std::string& mesh_path) override;
 
   // "Show Model" went down (open the viewer and show the current ship) or up
   // (save the placement and close it).

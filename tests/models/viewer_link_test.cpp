@@ -128,6 +128,15 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   // The same mesh again is not reloaded: the marks stay.
   link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
+  // A nudged marker goes back to the file's position when the hardpoints are
+  // read again; the marks stay with their hardpoints.
+  const int msl_l = view->FindHardpoint("msl_l");
+  const float msl_l_x = view->model().hardpoint(msl_l).x;
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->model().hardpoint(msl_l).x, msl_l_x + 1);
+  link.ReadHardpoints(MeshPath("kestrel"));
+  EXPECT_EQ(view->model().hardpoint(msl_l).x, msl_l_x);
+  EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
 
   // Another ship's mesh replaces it; a chosen mesh elsewhere loads the same way.
   link.ShowShipModel(MeshPath("varkan"), "Varkan Raider", "varkan");

@@ -44,6 +44,9 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   setGeometry(539, 98, 238, 227);
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
+  // The viewer refuses to close, so it must not keep the program running once
+  // the main window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
   CreateGlContext(*this);
 
   label1_ = new QLabel(this);

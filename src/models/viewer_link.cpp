@@ -1,5 +1,6 @@
 #include "models/viewer_link.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include "app/main_window.h"
@@ -36,6 +37,20 @@ Qt::WindowState StateOf(int number) {
 
 }  // namespace
 
+// Hides the viewer when the main window goes (the viewer refuses to close by
+// itself, and a visible tool window would keep the program running).
+class MeshViewerLink::OwnerWatcher : public QObject {
+ public:
+  explicit OwnerWatcher(MeshViewerLink& link) : link_(link) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !event->spontaneous() && link_.view_) link_.view_->hide();
+    return false;
+  }
+
+ private:
+  MeshViewerLink& link_;
+};
+
 void SaveFormPlacement(IniFile& ini, const QWidget& form) {
   const std::string section = Ss(form.objectName());
   const int state = StateNumber(form.windowState());
@@ -63,9 +78,14 @@ void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, 
   form.setWindowState(StateOf(state));
 }
 
-MeshViewerLink::MeshViewerLink(Editor& editor, QWidget* owner) : editor_(editor), owner_(owner) {}
+MeshViewerLink::MeshViewerLink(Editor& editor, QWidget* owner)
+    : editor_(editor), owner_(owner), watcher_(std::make_unique<OwnerWatcher>(*this)) {
+  if (owner_) owner_->installEventFilter(watcher_.get());
+}
 
-MeshViewerLink::~MeshViewerLink() = default;
+MeshViewerLink::~MeshViewerLink() {
+  if (owner_) owner_->removeEventFilter(watcher_.get());
+}
 
 void MeshViewerLink::SpeedButton1Click(bool down) {
   if (!editor_.session) return;  // before start-up opened the game

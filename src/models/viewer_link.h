@@ -49,11 +49,13 @@ class MeshViewerLink : public ModelViewerLink {
   TfrmMeshView* view() const { return view_.get(); }
 
  private:
+  class OwnerWatcher;
   void Open();
   void Close();
 
   Editor& editor_;
   QWidget* owner_;
+  std::unique_ptr<OwnerWatcher> watcher_;
   std::unique_ptr<TfrmMeshView> view_;
   // The ship last shown, for a viewer opened later.
   bool have_ship_ = false;

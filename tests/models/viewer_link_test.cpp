@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "gamefile/iff_reader.h"
@@ -215,6 +216,21 @@ TEST_F(ViewerLinkTest, TheViewerOpenAtExitOpensAgainAtTheNextStart) {
   EXPECT_FALSE(Info().ReadBool("Info", "ShowModel", true));
   const auto form = Start();
   EXPECT_FALSE(form->editor().viewer->IsOpen());
+}
+
+TEST_F(ViewerLinkTest, TheOpenViewerDoesNotKeepTheProgramRunning) {
+  const auto form = Start();
+  form->show();
+  ShowModel(*form)->click();
+  ASSERT_TRUE(form->editor().viewer->IsOpen());
+  // The event loop ends when the main window closes; a watchdog ends it with
+  // another code if the viewer keeps it going.
+  QTimer::singleShot(0, form.get(), [&form] { form->close(); });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  watchdog.start(20000);
+  EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST_F(ViewerLinkTest, ABrokenMeshReachesTheErrorBoxAndTheViewerStaysOpen) {

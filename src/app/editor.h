@@ -38,6 +38,8 @@ class ModelViewerLink {
   // ResetModel, LoadMesh and FitModel for a mesh chosen elsewhere.
   virtual void LoadAndFit(const std::string& mesh_path) {}
   virtual void ShowLoadFailure(const std::string& mesh_path) {}
+  // Reads the hardpoints of the mesh shown again (after they were saved).
+  virtual void ReadHardpoints(const std::string& mesh_path) {}
 };
 
 struct Editor {

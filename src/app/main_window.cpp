@@ -20,6 +20,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "models/mesh_page.h"
+#include "models/viewer_link.h"
 #include "ships/add_guns_page.h"
 #include "ships/catalogue.h"
 #include "ships/ships_page.h"
@@ -70,7 +71,8 @@ TForm1::TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialo
   run_modal = [](QDialog& dialog) { dialog.exec(); };
   editor_.form = this;
   editor_.dialog_box = &dialogs_;
-  editor_.viewer = &no_viewer_;
+  viewer_link_ = std::make_unique<MeshViewerLink>(editor_, this);
+  editor_.viewer = viewer_link_.get();
   BuildWindow();
 }
 
@@ -146,6 +148,9 @@ void TForm1::BuildWindow() {
   layout->addLayout(buttons);
 
   connect(button1_, &QPushButton::clicked, this, [this] { Guarded(dialogs_, [this] { Launch(); }); });
+  connect(speed_button1_, &QPushButton::clicked, this, [this](bool down) {
+    Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
+  });
   connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -338,11 +343,9 @@ void TForm1::TestArchivePatch() {
 
 void TForm1::RestoreModelViewer() {
   speed_button1_->setChecked(session_->info.ReadBool("Info", "ShowModel", false));
-  // Opening the viewer for a checked button is added with the model viewer.
+  Guarded(dialogs_, [this] { viewer_link_->SpeedButton1Click(speed_button1_->isChecked()); });
 }
 
-void TForm1::SaveModelViewerPlacement() {
-  // Added with the model viewer.
-}
+void TForm1::SaveModelViewerPlacement() { viewer_link_->SavePlacement(); }
 
 }  // namespace zkv

@@ -17,6 +17,7 @@ class QTabWidget;
 namespace zkv {
 
 class HelpWindow;
+class MeshViewerLink;
 class Page;
 
 class TForm1 : public QWidget {
@@ -81,7 +82,7 @@ class TForm1 : public QWidget {
   Launcher& launcher_;
   std::unique_ptr<GameSession> session_;
   Editor editor_;
-  ModelViewerLink no_viewer_;
+  std::unique_ptr<MeshViewerLink> viewer_link_;  // the model viewer
 
   QTabWidget* page_control_ = nullptr;
   std::vector<Page*> pages_;

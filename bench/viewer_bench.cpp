@@ -1,0 +1,185 @@
+// The model viewer at full capacity (2,049 faces, 8,193 corners, 512
+// hardpoints) in its default window of 220 x 220 pixels: pictures per second,
+// textured and in wireframe, and the time and allocations of a mesh load.
+//
+// Needs an X server with OpenGL; the figures that count are those of Mesa's
+// software renderer:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 build/bench/bench_viewer
+//
+// BM_Draw* draw one picture into the window's framebuffer and wait for it
+// (glFinish); BM_Frame* repaint the window, which also puts the picture on the
+// screen.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QWindow>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <new>
+
+#include "app/dialogs.h"
+#include "gamefile/iff_reader.h"
+#include "models/mesh_model.h"
+#include "models/mesh_view.h"
+#include "testkit/bitmap_builder.h"
+#include "testkit/demo_content.h"
+#include "testkit/files.h"
+#include "testkit/mesh_builder.h"
+
+// --- counting allocations on the thread that asks for it ---------------------------
+
+namespace {
+thread_local bool g_counting = false;
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class PrintingDialogs : public zkv::Dialogs {
+ public:
+  void Message(const std::string& text) override { std::cerr << text << "\n"; }
+  bool Question(const std::string& text) override { return false; }
+  std::string Prompt(const std::string&, const std::string&, const std::string& proposal) override {
+    return proposal;
+  }
+  std::optional<std::string> OpenFile(const zkv::FileDialogOptions&) override { return {}; }
+  std::optional<std::string> SaveFile(const zkv::FileDialogOptions&) override { return {}; }
+  void ShowError(const std::string& text) override { std::cerr << "error: " << text << "\n"; }
+};
+
+struct Scene {
+  std::filesystem::path dir;
+  std::string mesh;
+  PrintingDialogs dialogs;
+  std::unique_ptr<zkv::TfrmMeshView> view;
+};
+
+Scene* g_scene = nullptr;
+
+void WriteFile(const std::filesystem::path& path, const zkv::testkit::Bytes& bytes) {
+  zkv::testkit::write_file(path, bytes);
+}
+
+void SetUpScene(Scene& scene) {
+  scene.dir = std::filesystem::temp_directory_path() / "zkv-bench-viewer";
+  std::filesystem::create_directories(scene.dir / "mesh");
+  std::filesystem::create_directories(scene.dir / "mat");
+  scene.mesh = (scene.dir / "mesh" / "full.iff").string();
+  WriteFile(scene.mesh, zkv::testkit::build_mesh(zkv::testkit::full_capacity_mesh()).bytes);
+  WriteFile(scene.dir / "mat" / zkv::testkit::texture_file_name(17),
+            zkv::testkit::demo_texture(17));
+
+  zkv::IffInit();
+  scene.view = std::make_unique<zkv::TfrmMeshView>(scene.dialogs);
+  scene.view->SetTextureDir((scene.dir / "mat").string() + "/");
+  scene.view->SetStartAngles(-30, 160, 0);
+  scene.view->resize(220, 220);
+  scene.view->show();
+  while (!scene.view->windowHandle() || !scene.view->windowHandle()->isExposed()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  scene.view->ResetModel();
+  scene.view->LoadMesh(scene.mesh);
+  scene.view->FitModel();
+  QApplication::processEvents();
+}
+
+void SetWireframe(bool on) {
+  if (g_scene->view->Wireframe1()->isChecked() != on) g_scene->view->Wireframe1()->trigger();
+}
+
+void Draw(benchmark::State& state, bool wireframe) {
+  SetWireframe(wireframe);
+  zkv::TfrmMeshView& view = *g_scene->view;
+  view.makeCurrent();
+  for (auto _ : state) {
+    view.DrawPicture();
+    glFinish();
+  }
+  view.doneCurrent();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void Frame(benchmark::State& state, bool wireframe) {
+  SetWireframe(wireframe);
+  zkv::TfrmMeshView& view = *g_scene->view;
+  // One picture drawn, composed into the window and put on the screen.
+  int swapped = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
+  for (auto _ : state) {
+    const int before = swapped;
+    view.update();
+    while (swapped == before) QApplication::processEvents(QEventLoop::AllEvents);
+  }
+  QObject::disconnect(counting);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawTextured(benchmark::State& state) { Draw(state, false); }
+void BM_DrawWireframe(benchmark::State& state) { Draw(state, true); }
+void BM_FrameTextured(benchmark::State& state) { Frame(state, false); }
+void BM_FrameWireframe(benchmark::State& state) { Frame(state, true); }
+
+// A load of the full mesh into a preallocated model. Argument 0 names the file
+// by a short relative path, 1 by its full path: the file primitives copy the
+// path they are given, which allocates once a path is too long to be kept in
+// place.
+void BM_LoadMesh(benchmark::State& state) {
+  static zkv::MeshModel model;
+  const bool full_path = state.range(0) == 1;
+  std::filesystem::current_path(g_scene->dir / "mesh");
+  const std::string file = full_path ? g_scene->mesh : std::string("full.iff");
+  model.LoadMesh(file);  // the handle slot keeps the name's storage
+  long allocations = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load();
+    g_counting = true;
+    model.ResetModel();
+    model.LoadMesh(file);
+    g_counting = false;
+    allocations += g_allocations.load() - before;
+  }
+  if (model.face_count() != zkv::kMeshFaceCapacity) state.SkipWithError("mesh not loaded");
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                     static_cast<double>(state.iterations()));
+  state.counters["faces"] = model.face_count();
+}
+
+BENCHMARK(BM_DrawTextured)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_DrawWireframe)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_FrameTextured)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_FrameWireframe)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_LoadMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Scene scene;
+  g_scene = &scene;
+  SetUpScene(scene);
+  scene.view->makeCurrent();
+  benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  scene.view->doneCurrent();
+  benchmark::AddCustomContext("surface", zkv::DescribeGlContext(*scene.view));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  scene.view.reset();
+  return 0;
+}

@@ -1,0 +1,383 @@
+#include "models/mesh_view.h"
+
+#include <GL/gl.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "app/dialogs.h"
+#include "app/qt_text.h"
+#include "gamefile/file_access.h"
+#include "gamefile/game_paths.h"
+#include "models/mesh_drawing.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr int kTimerInterval = 50;
+
+// The name of a texture bitmap: the number in decimal, padded on the left with
+// "0" to eight characters (a longer number is used as it is), and ".bmp".
+std::string TextureFileName(std::int32_t number) {
+  std::string name = std::to_string(number);
+  if (name.size() < 8) name.insert(0, 8 - name.size(), '0');
+  return name + ".bmp";
+}
+
+}  // namespace
+
+TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
+    : QOpenGLWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                Qt::WindowTitleHint),
+      dialogs_(dialogs),
+      model_(this),
+      light_(GL_LIGHT0) {
+  setObjectName(QStringLiteral("frmMeshView"));
+  setWindowTitle(QStringLiteral("Model Viewer"));
+  setGeometry(539, 98, 238, 227);
+  setCursor(Qt::CrossCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  // The viewer refuses to close, so it must not keep the program running once
+  // the main window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  CreateGlContext(*this);
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setGeometry(8, 8, 177, 153);
+  label1_->setWordWrap(true);
+  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPalette palette = label1_->palette();
+  palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  label1_->setPalette(palette);
+  label1_->hide();
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(kTimerInterval);
+  connect(timer1_, &QTimer::timeout, this, [this] { Guard([this] { Timer1Timer(); }); });
+
+  BuildMenu();
+}
+
+TfrmMeshView::~TfrmMeshView() = default;
+
+QAction* TfrmMeshView::AddItem(const char* name, const char* caption) {
+  auto* item = new QAction(QString::fromLatin1(caption), popup_menu1_);
+  item->setObjectName(QString::fromLatin1(name));
+  if (QStringLiteral("-") == QString::fromLatin1(caption)) item->setSeparator(true);
+  popup_menu1_->addAction(item);
+  return item;
+}
+
+void TfrmMeshView::BuildMenu() {
+  popup_menu1_ = new QMenu(this);
+  popup_menu1_->setObjectName(QStringLiteral("PopupMenu1"));
+  coordinatesystemorigin1_ = AddItem("coordinatesystemorigin1", "Show &coordinate system origin");
+  wireframe1_ = AddItem("Wireframe1", "&Wireframe only");
+  AddItem("N3", "-");
+  rotate_x1_ = AddItem("RotateX1", "Rotate &X");
+  rotate_y1_ = AddItem("RotateY1", "Rotate &Y");
+  rotate_z1_ = AddItem("RotateZ1", "Rotate &Z");
+  AddItem("N2", "-");
+  reset1_ = AddItem("Reset1", "&Reset");
+  for (QAction* item :
+       {coordinatesystemorigin1_, wireframe1_, rotate_x1_, rotate_y1_, rotate_z1_}) {
+    item->setCheckable(true);
+  }
+  connect(coordinatesystemorigin1_, &QAction::triggered, this,
+          [this] { Guard([this] { Redraw(); }); });
+  connect(wireframe1_, &QAction::triggered, this, [this] { Guard([this] { Redraw(); }); });
+  for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) {
+    connect(item, &QAction::triggered, this, [this] { Guard([this] { RotateItemClick(); }); });
+  }
+  connect(reset1_, &QAction::triggered, this, [this] { Guard([this] { Reset1Click(); }); });
+}
+
+void TfrmMeshView::Guard(const std::function<void()>& handler) { Guarded(dialogs_, handler); }
+
+// --- operations -----------------------------------------------------------------
+
+void TfrmMeshView::SetStartAngles(float x, float y, float z) {
+  start_angle_x_ = x;
+  start_angle_y_ = y;
+  start_angle_z_ = z;
+}
+
+void TfrmMeshView::FitModel() {
+  if (model_.radius() == 0) model_.set_radius(1);
+  model_transform_.LoadIdentity();
+  const float scale = 1.0f / model_.radius() * (10.0f / 11.0f);
+  model_transform_.Scale(scale, scale, scale);
+  model_transform_.Rotate(start_angle_x_, 1, 0, 0);
+  model_transform_.Rotate(start_angle_y_, 0, 1, 0);
+  model_transform_.Rotate(start_angle_z_, 0, 0, 1);
+  Redraw();
+}
+
+void TfrmMeshView::ShowLoadFailure(const std::string& file_name) {
+  model_.Forget();
+  SetCaption("Model Viewer");
+  const std::string name = FileNamePart(file_name);
+  label1_->setText(name.empty() ? QStringLiteral("Couldn't load mesh file for this ship.")
+                                : Qs("Couldn't load file " + name +
+                                     "! Make sure this file is in the mesh\\ directory."));
+  label1_->show();
+  current_texture_ = 0;
+  Redraw();
+}
+
+void TfrmMeshView::LoadTexture(std::int32_t number) {
+  // The caption comes back on every path, also when the bitmap cannot be read.
+  struct CaptionKeeper {
+    QWidget* window;
+    QString caption;
+    ~CaptionKeeper() { window->setWindowTitle(caption); }
+  } keeper{this, windowTitle()};
+  setWindowTitle(QStringLiteral("Loading Texture..."));
+  // Remembered also when the load fails, so a missing texture is reported
+  // once per number.
+  current_texture_ = number;
+  const std::string path = ResolvePath(texture_dir_, TextureFileName(number));
+  if (FileExists(path) && !wireframe1_->isChecked()) {
+    texture_.LoadFromFile(path);
+    upload_pending_ = true;
+    // The texel image is the bitmap turned about its diagonal; a quarter turn
+    // of the texture coordinates puts it right again.
+    texture_turned_ = true;
+  } else if (!wireframe1_->isChecked()) {
+    dialogs_.Message(path + " not found. Switching to wireframe...");
+    wireframe1_->setChecked(true);
+    Wireframe1Click();
+  }
+  // (Texturing follows the drawing mode: wireframe pictures are drawn without it.)
+  model_transform_.LoadIdentity();
+}
+
+// --- MeshModelView -----------------------------------------------------------------
+
+void TfrmMeshView::SetCaption(const std::string& caption) { setWindowTitle(Qs(caption)); }
+
+void TfrmMeshView::HideFailureLabel() { label1_->hide(); }
+
+void TfrmMeshView::Redraw() {
+  const std::int32_t number = model_.face(0).texture;
+  if (number != current_texture_) LoadTexture(number);
+  update();
+}
+
+void TfrmMeshView::TooManyRecords(const std::string& text) { dialogs_.Message(text); }
+
+// --- menu and timer -----------------------------------------------------------------
+
+void TfrmMeshView::Wireframe1Click() { Redraw(); }
+
+void TfrmMeshView::RotateItemClick() {
+  const bool spin = rotate_x1_->isChecked() || rotate_y1_->isChecked() || rotate_z1_->isChecked();
+  if (spin && !timer1_->isActive()) timer1_->start();
+  if (!spin) timer1_->stop();
+  Redraw();
+}
+
+void TfrmMeshView::Reset1Click() {
+  for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) item->setChecked(false);
+  timer1_->stop();
+  Redraw();
+}
+
+void TfrmMeshView::Timer1Timer() {
+  model_transform_.Rotate(1, rotate_x1_->isChecked() ? 1.0f : 0.0f,
+                          rotate_y1_->isChecked() ? 1.0f : 0.0f,
+                          rotate_z1_->isChecked() ? 1.0f : 0.0f);
+  Redraw();
+}
+
+// --- OpenGL -----------------------------------------------------------------------
+
+void TfrmMeshView::initializeGL() {
+  // No texture objects: everything goes to the default texture of GL_TEXTURE_2D.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_AUTO_NORMAL);
+  glEnable(GL_NORMALIZE);
+  glCullFace(GL_BACK);
+  glShadeModel(GL_SMOOTH);
+  texture_.Create();
+  glEnable(GL_TEXTURE_2D);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  light_.SetPosition(0, 0, 0, 1);  // a point light at the eye
+  light_.Enable();
+  // A context made anew (the window moved to another screen) has lost the image.
+  if (texture_turned_) upload_pending_ = true;
+}
+
+void TfrmMeshView::resizeGL(int width, int height) {
+  // The projection stays identity and the viewport is the whole client area
+  // (set for every picture); the model transform stays as it is.
+}
+
+void TfrmMeshView::paintGL() {
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (upload_pending_) {
+    texture_.Upload();
+    upload_pending_ = false;
+  }
+  const qreal ratio = devicePixelRatioF();
+  glViewport(0, 0, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  if (texture_turned_) glRotatef(90, 0, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(model_transform_.data());
+  DrawOptions options;
+  options.wireframe = wireframe1_->isChecked();
+  options.axes = coordinatesystemorigin1_->isChecked();
+  DrawMesh(model_, options);
+}
+
+// --- keyboard and mouse -----------------------------------------------------------
+
+void TfrmMeshView::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const float a = modifiers.testFlag(Qt::ControlModifier) ? 6.0f : 2.0f;
+  // The selected hardpoint's marker, one model unit per key.
+  switch (key) {
+    case Qt::Key_Left:
+      model_.MoveSelectedHardpoint(-1, 0, 0);
+      break;
+    case Qt::Key_Right:
+      model_.MoveSelectedHardpoint(1, 0, 0);
+      break;
+    case Qt::Key_Up:
+      model_.MoveSelectedHardpoint(0, 1, 0);
+      break;
+    case Qt::Key_Down:
+      model_.MoveSelectedHardpoint(0, -1, 0);
+      break;
+    case Qt::Key_PageUp:
+      model_.MoveSelectedHardpoint(0, 0, -1);
+      break;
+    case Qt::Key_PageDown:
+      model_.MoveSelectedHardpoint(0, 0, 1);
+      break;
+    default:
+      break;
+  }
+  // Translations, by key code (with or without Shift).
+  switch (key) {
+    case Qt::Key_A:
+      model_transform_.Translate(-0.1f * a, 0, 0);
+      break;
+    case Qt::Key_S:
+      model_transform_.Translate(0.1f * a, 0, 0);
+      break;
+    case Qt::Key_W:
+      model_transform_.Translate(0, 0.1f * a, 0);
+      break;
+    case Qt::Key_Y:
+      model_transform_.Translate(0, -0.1f * a, 0);
+      break;
+    case Qt::Key_C:
+      model_transform_.Translate(0, 0, 0.1f * a);
+      break;
+    case Qt::Key_X:
+      model_transform_.Translate(0, 0, -0.1f * a);
+      break;
+    default:
+      break;
+  }
+  // The numeric keypad (with Num Lock on): rotations, reset and scaling.
+  if (modifiers.testFlag(Qt::KeypadModifier)) {
+    switch (key) {
+      case Qt::Key_8:
+        model_transform_.Rotate(a, 1, 0, 0);
+        break;
+      case Qt::Key_2:
+        model_transform_.Rotate(-a, 1, 0, 0);
+        break;
+      case Qt::Key_4:
+        model_transform_.Rotate(a, 0, 1, 0);
+        break;
+      case Qt::Key_6:
+        model_transform_.Rotate(-a, 0, 1, 0);
+        break;
+      case Qt::Key_7:
+        model_transform_.Rotate(a, 0, 0, 1);
+        break;
+      case Qt::Key_9:
+        model_transform_.Rotate(-a, 0, 0, 1);
+        break;
+      case Qt::Key_5:
+        Reset1Click();
+        break;
+      case Qt::Key_Plus:
+        model_transform_.Scale(0.525f * a, 0.525f * a, 0.525f * a);
+        break;
+      case Qt::Key_Minus:
+        model_transform_.Scale(1.9f / a, 1.9f / a, 1.9f / a);
+        break;
+      default:
+        break;
+    }
+  }
+  Redraw();
+}
+
+void TfrmMeshView::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  Guard([&] { KeyDown(event->key(), event->modifiers()); });
+}
+
+void TfrmMeshView::mousePressEvent(QMouseEvent* event) {
+  const Qt::KeyboardModifiers keys =
+      event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+  rotate_drag_ = event->buttons() == Qt::LeftButton && keys == Qt::ControlModifier;
+  drag_anchor_x_ = static_cast<float>(event->position().x());
+  drag_anchor_y_ = static_cast<float>(event->position().y());
+}
+
+void TfrmMeshView::mouseMoveEvent(QMouseEvent* event) {
+  if (!rotate_drag_) return;
+  Guard([&] {
+    // The anchor stays: the model keeps turning by one degree per move, about
+    // an axis that follows the pointer's offset from where the drag began.
+    model_transform_.Rotate(1, drag_anchor_y_ - static_cast<float>(event->position().y()),
+                            drag_anchor_x_ - static_cast<float>(event->position().x()), 0);
+    Redraw();
+  });
+}
+
+void TfrmMeshView::mouseReleaseEvent(QMouseEvent* event) {
+  rotate_drag_ = false;
+  Guard([this] { Redraw(); });
+}
+
+void TfrmMeshView::contextMenuEvent(QContextMenuEvent* event) {
+  popup_menu1_->popup(event->globalPos());
+}
+
+// --- window -----------------------------------------------------------------------
+
+void TfrmMeshView::showEvent(QShowEvent* event) {
+  QOpenGLWidget::showEvent(event);
+  if (!event->spontaneous()) Guard([this] { Reset1Click(); });
+}
+
+void TfrmMeshView::closeEvent(QCloseEvent* event) {
+  // The viewer closes only through "Show Model".
+  event->ignore();
+}
+
+}  // namespace zkv

@@ -1,0 +1,131 @@
+// TfrmMeshView, the model viewer: a stay-on-top tool window that draws the
+// current ship's mesh with OpenGL, highlights hardpoints, and lets the user
+// turn, move and zoom the model with the keyboard and the mouse.
+//
+// The model transform is kept here (ViewMatrix) and loaded into OpenGL for
+// every picture, so every change of the view happens at once, whether the
+// window has painted yet or not. A redraw first loads the texture of the
+// mesh's first face when it changed, then asks Qt for a paint.
+#pragma once
+
+#include <QOpenGLWidget>
+#include <string>
+
+#include "models/gl_support.h"
+#include "models/mesh_model.h"
+#include "models/view_matrix.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace zkv {
+
+class Dialogs;
+
+class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
+  Q_OBJECT
+
+ public:
+  TfrmMeshView(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TfrmMeshView() override;
+
+  MeshModel& model() { return model_; }
+  const MeshModel& model() const { return model_; }
+
+  // The mesh operations other parts of the program call.
+  void ResetModel() { model_.ResetModel(); }
+  void LoadMesh(const std::string& file_name) { model_.LoadMesh(file_name); }
+  // The hardpoints again from the file (the marks stay), shown at once.
+  void ReadHardpoints(const std::string& file_name) {
+    model_.ReadHardpoints(file_name);
+    update();
+  }
+  int FindHardpoint(const std::string& name) const { return model_.FindHardpoint(name); }
+  void MarkHardpoint(const std::string& name, bool clear_first) {
+    model_.MarkHardpoint(name, clear_first);
+  }
+  // Scales the model to 10/11 of the window by its radius and turns it by the
+  // start angles.
+  void FitModel();
+  // "Couldn't load file ..." in Label1; an empty model.
+  void ShowLoadFailure(const std::string& file_name);
+
+  void SetStartAngles(float x, float y, float z);
+  // The folder of the texture bitmaps (GameDir + "mat\").
+  void SetTextureDir(const std::string& folder) { texture_dir_ = folder; }
+  const std::string& texture_dir() const { return texture_dir_; }
+
+  // Handlers.
+  void Timer1Timer();
+  void Reset1Click();
+
+  // View state, for the main window and for tests.
+  const ViewMatrix& model_transform() const { return model_transform_; }
+  bool texture_turned() const { return texture_turned_; }
+  std::int32_t current_texture() const { return current_texture_; }
+  bool rotate_drag() const { return rotate_drag_; }
+  const TGlTexture& texture() const { return texture_; }
+  QMenu* PopupMenu1() const { return popup_menu1_; }
+  QTimer* Timer1() const { return timer1_; }
+  QLabel* Label1() const { return label1_; }
+  QAction* Wireframe1() const { return wireframe1_; }
+
+  // Draws one picture into the window's framebuffer; the context must be
+  // current (for the benchmark).
+  void DrawPicture() { paintGL(); }
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int width, int height) override;
+  void paintGL() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // MeshModelView
+  void SetCaption(const std::string& caption) override;
+  void HideFailureLabel() override;
+  void Redraw() override;
+  void TooManyRecords(const std::string& text) override;
+
+  void BuildMenu();
+  QAction* AddItem(const char* name, const char* caption);
+  void RotateItemClick();
+  void Wireframe1Click();
+  void LoadTexture(std::int32_t number);
+  void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Runs a handler; an error it raises goes to the error box.
+  void Guard(const std::function<void()>& handler);
+
+  Dialogs& dialogs_;
+  MeshModel model_;
+  ViewMatrix model_transform_;
+  bool texture_turned_ = false;  // texture matrix: a quarter turn about z
+  bool upload_pending_ = false;  // texels loaded, not yet handed to OpenGL
+  float start_angle_x_ = 0, start_angle_y_ = 0, start_angle_z_ = 0;
+  TGlTexture texture_;
+  TGlLight light_;
+  std::int32_t current_texture_ = 0;
+  std::string texture_dir_;
+  float drag_anchor_x_ = 0, drag_anchor_y_ = 0;
+  bool rotate_drag_ = false;
+
+  QMenu* popup_menu1_ = nullptr;
+  QAction* coordinatesystemorigin1_ = nullptr;
+  QAction* wireframe1_ = nullptr;
+  QAction* rotate_x1_ = nullptr;
+  QAction* rotate_y1_ = nullptr;
+  QAction* rotate_z1_ = nullptr;
+  QAction* reset1_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QLabel* label1_ = nullptr;
+};
+
+}  // namespace zkv

@@ -1,0 +1,170 @@
+#include "models/viewer_link.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "gamefile/file_access.h"
+#include "gamefile/ini_file.h"
+#include "models/mesh_view.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr int kDefaultLeft = 540;
+constexpr int kDefaultTop = 100;
+constexpr int kDefaultWidth = 220;
+constexpr int kDefaultHeight = 220;
+
+int StateNumber(Qt::WindowStates state) {
+  if (state.testFlag(Qt::WindowMaximized)) return 2;
+  if (state.testFlag(Qt::WindowMinimized)) return 1;
+  return 0;
+}
+
+Qt::WindowState StateOf(int number) {
+  switch (number) {
+    case 1:
+      return Qt::WindowMinimized;
+    case 2:
+      return Qt::WindowMaximized;
+    default:
+      return Qt::WindowNoState;
+  }
+}
+
+}  // namespace
+
+// Hides the viewer when the main window goes (the viewer refuses to close by
+// itself, and a visible tool window would keep the program running).
+class MeshViewerLink::OwnerWatcher : public QObject {
+ public:
+  explicit OwnerWatcher(MeshViewerLink& link) : link_(link) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !event->spontaneous() && link_.view_) link_.view_->hide();
+    return false;
+  }
+
+ private:
+  MeshViewerLink& link_;
+};
+
+void SaveFormPlacement(IniFile& ini, const QWidget& form) {
+  const std::string section = Ss(form.objectName());
+  const int state = StateNumber(form.windowState());
+  if (state != 2) {
+    ini.WriteInteger(section, "Left", form.x());
+    ini.WriteInteger(section, "Top", form.y());
+    ini.WriteInteger(section, "Width", form.width());
+    ini.WriteInteger(section, "Height", form.height());
+  }
+  ini.WriteInteger(section, "WindowState", state);
+}
+
+void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,
+                          int height) {
+  const std::string section = Ss(form.objectName());
+  const int state = ini.ReadInteger(section, "WindowState", StateNumber(form.windowState()));
+  const int x = ini.ReadInteger(section, "Left", left);
+  const int y = ini.ReadInteger(section, "Top", top);
+  const int w = ini.ReadInteger(section, "Width", width);
+  const int h = ini.ReadInteger(section, "Height", height);
+  // Qt drops a maximised state when the window is moved or resized, so the
+  // normal placement goes first and the state after it.
+  form.move(x, y);
+  form.resize(w, h);
+  form.setWindowState(StateOf(state));
+}
+
+MeshViewerLink::MeshViewerLink(Editor& editor, QWidget* owner)
+    : editor_(editor), owner_(owner), watcher_(std::make_unique<OwnerWatcher>(*this)) {
+  if (owner_) owner_->installEventFilter(watcher_.get());
+}
+
+MeshViewerLink::~MeshViewerLink() {
+  if (owner_) owner_->removeEventFilter(watcher_.get());
+}
+
+void MeshViewerLink::SpeedButton1Click(bool down) {
+  if (!editor_.session) return;  // before start-up opened the game
+  if (down && !view_) Open();
+  if (!down && view_) Close();
+}
+
+void MeshViewerLink::Open() {
+  const GameDir& game = editor_.game();
+  view_ = std::make_unique<TfrmMeshView>(editor_.dialogs(), owner_);
+  view_->SetTextureDir(game.Path("mat\\"));
+  view_->SetStartAngles(-30, 160, 0);
+  RestoreFormPlacement(editor_.info(), *view_, kDefaultLeft, kDefaultTop, kDefaultWidth,
+                       kDefaultHeight);
+  view_->show();
+  if (have_ship_) {
+    ShowShipModel(mesh_path_, ship_name_, mesh_name_);
+  } else {
+    // No ship was loaded yet: there is no mesh to show.
+    view_->ShowLoadFailure("");
+  }
+}
+
+void MeshViewerLink::Close() {
+  SaveFormPlacement(editor_.info(), *view_);
+  view_.reset();
+}
+
+void MeshViewerLink::SavePlacement() {
+  if (view_) SaveFormPlacement(editor_.info(), *view_);
+}
+
+void MeshViewerLink::MarkHardpoint(const std::string& name, bool clear_first) {
+  if (view_) view_->MarkHardpoint(name, clear_first);
+}
+
+std::string MeshViewerLink::MeshFileName() const {
+  return view_ ? view_->model().mesh_file_name() : std::string();
+}
+
+void MeshViewerLink::LoadAndFit(const std::string& mesh_path) {
+  if (!view_) return;
+  view_->ResetModel();
+  view_->LoadMesh(mesh_path);
+  view_->FitModel();
+}
+
+void MeshViewerLink::ShowLoadFailure(const std::string& mesh_path) {
+  if (view_) view_->ShowLoadFailure(mesh_path);
+}
+
+void MeshViewerLink::ReadHardpoints(const std::string& mesh_path) {
+  if (view_) view_->ReadHardpoints(mesh_path);
+}
+
+void MeshViewerLink::ShowShipModel(const std::string& mesh_path,
+                                   const std::string& current_ship_name,
+                                   const std::string& mesh_name) {
+  have_ship_ = true;
+  mesh_path_ = mesh_path;
+  ship_name_ = current_ship_name;
+  mesh_name_ = mesh_name;
+
+  if (!FileExists(mesh_path)) {
+    if (view_) view_->ShowLoadFailure(mesh_path);
+    return;
+  }
+  if (view_ && view_->model().mesh_file_name() != mesh_path) LoadAndFit(mesh_path);
+
+  // A ship without a mesh in the catalogue gets this one, and the Mesh page
+  // lists it. The key is the ship's name mapped through the switch table.
+  GameSession& session = *editor_.session;
+  const std::string key =
+      session.switches.ReadString("swships", current_ship_name, current_ship_name);
+  if (key.empty()) return;
+  if (session.info.ReadString("mesh", key, "").empty()) {
+    session.info.WriteString("mesh", key, mesh_name + ".iff");
+    if (editor_.form) editor_.form->RefillMeshList();
+  }
+}
+
+}  // namespace zkv

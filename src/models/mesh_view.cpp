@@ -70,9 +70,12 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
 TfrmMeshView::~TfrmMeshView() = default;
 
 QAction* TfrmMeshView::AddItem(const char* name, const char* caption) {
-  auto* item = new QAction(QString::fromLatin1(caption), popup_menu1_);
+  const QString text = QString::fromLatin1(caption);
+  const bool separator = text == QStringLiteral("-");
+  // A separator carries no text, or the style draws it as a section heading.
+  auto* item = new QAction(separator ? QString() : text, popup_menu1_);
   item->setObjectName(QString::fromLatin1(name));
-  if (QStringLiteral("-") == QString::fromLatin1(caption)) item->setSeparator(true);
+  item->setSeparator(separator);
   popup_menu1_->addAction(item);
   return item;
 }

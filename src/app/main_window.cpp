@@ -19,6 +19,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
+#include "install/archive_patch.h"
 #include "models/mesh_page.h"
 #include "ships/add_guns_page.h"
 #include "ships/ships_page.h"
@@ -290,7 +291,8 @@ void TForm1::BackupGameFiles() {
 void TForm1::ReconcileCatalogue() { Guarded(dialogs_, [this] { FillShipLists(); }); }
 
 void TForm1::HandleUninstallSwitch() {
-  // "/u" undoes the archive patch and ends the program; added with the patch.
+  UninstallDataTre(game_dir_, dialogs_);
+  throw EndProgram(true);
 }
 
 void TForm1::HandleAddShipSwitch() {
@@ -298,7 +300,7 @@ void TForm1::HandleAddShipSwitch() {
 }
 
 void TForm1::TestArchivePatch() {
-  // The archive patch test is added with the archive patch.
+  Guarded(dialogs_, [this] { DataTreIsPatched(game_dir_, session_->info, dialogs_); });
 }
 
 void TForm1::RestoreModelViewer() {

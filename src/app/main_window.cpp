@@ -20,6 +20,9 @@
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "install/archive_patch.h"
+#include "install/backup_archive.h"
+#include "install/backup_list.h"
+#include "install/backup_window.h"
 #include "models/mesh_page.h"
 #include "ships/add_guns_page.h"
 #include "ships/ships_page.h"
@@ -285,7 +288,10 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
 // --- start-up steps of other parts of the program ---------------------------
 
 void TForm1::BackupGameFiles() {
-  // Yes only records the answer until the backup archive is built.
+  const std::vector<std::string> names = BackupFileList(game_dir_, dialogs_);
+  TFormBackup window(this);
+  WriteBackupArchive(window, names, game_dir_.Path("backup.dat"), game_dir_.str(), true,
+                     "Backing up files...", dialogs_);
 }
 
 void TForm1::ReconcileCatalogue() { Guarded(dialogs_, [this] { FillShipLists(); }); }

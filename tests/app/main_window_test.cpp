@@ -14,9 +14,11 @@
 #include "app/guru_window.h"
 #include "app/startup.h"
 #include "gamefile/file_access.h"
+#include "install/backup_list.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
 
@@ -167,6 +169,31 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
   EXPECT_EQ(launcher_.started[0].arguments, (std::vector<std::string>{dir_ / "umbrex.exe"}));
   EXPECT_EQ(launcher_.started[0].working_folder, dir_.str());
+}
+
+TEST_F(MainWindowTest, FirstStartBacksUpTheUnpatchedArchiveThenPatchesIt) {
+  testkit::DemoOptions options;
+  options.exe = testkit::GameExe::kVorune;  // data.tre is offered for the base game only
+  WriteGame(options);
+  const testkit::Bytes original = testkit::read_file(dir_.path() / "data.tre");
+  dialogs_.ExpectQuestion(kBackupQuestion, true)
+      .ExpectQuestion(IncludeDataTreQuestion(static_cast<std::int64_t>(original.size())), true)
+      .ExpectMessage(kPatched);
+  {
+    const auto form = Start();
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button31")->isHidden());
+  }
+  const auto archive = testkit::read_backup_archive(testkit::read_file(dir_.path() / "backup.dat"));
+  ASSERT_TRUE(archive);
+  ASSERT_FALSE(archive->empty());
+  EXPECT_EQ(archive->front().name, "zkvinfo.dat");
+  EXPECT_EQ(archive->back().name, "data.tre");
+  EXPECT_EQ(archive->back().data, original);
+  EXPECT_NE(testkit::read_file(dir_.path() / "data.tre"), original);
+
+  // Neither the question nor the patch comes again.
+  Start();
+  EXPECT_TRUE(dialogs_.Done());
 }
 
 TEST_F(MainWindowTest, UninstallSwitchUndoesThePatchAndEndsAtOnce) {

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "install/backup_archive.h"
+#include "install/backup_window.h"
 
 namespace zkv {
 
@@ -102,7 +104,19 @@ void AboutPage::SendMail() {
 void AboutPage::VisitHomepage() { editor_.session->launcher.OpenUrl(Ss(label76_->text())); }
 
 void AboutPage::RestoreAllFiles() {
-  // The restore of the backup archive is added with the backup.
+  if (!dialogs().Question("Are you sure you want to restore all files. This will overwrite all "
+                          "changes made by ZKVEdit?")) {
+    return;
+  }
+  const GameDir& game = editor_.game();
+  TFormBackup progress(this);
+  if (RestoreBackupArchive(progress, game.Path("backup.dat"), game.str(), true,
+                           "Restoring files...", dialogs()) == RestoreResult::kRejected) {
+    return;
+  }
+  editor_.info().WriteBool("Info", "AskBackup", false);
+  dialogs().Message("All files restored. ZKVEdit will now be closed.");
+  window()->close();  // the main window: the normal end of the program
 }
 
 bool AboutPage::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,10 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
+#include "install/archive_patch.h"
+#include "install/backup_archive.h"
+#include "install/backup_list.h"
+#include "install/backup_window.h"
 #include "models/mesh_page.h"
 #include "models/viewer_link.h"
 #include "ships/add_guns_page.h"
@@ -315,7 +319,10 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
 // --- start-up steps of other parts of the program ---------------------------
 
 void TForm1::BackupGameFiles() {
-  // Yes only records the answer until the backup archive is built.
+  const std::vector<std::string> names = BackupFileList(game_dir_, dialogs_);
+  TFormBackup window(this);
+  WriteBackupArchive(window, names, game_dir_.Path("backup.dat"), game_dir_.str(), true,
+                     "Backing up files...", dialogs_);
 }
 
 void TForm1::ReconcileCatalogue() {
@@ -327,7 +334,8 @@ void TForm1::ReconcileCatalogue() {
 }
 
 void TForm1::HandleUninstallSwitch() {
-  // "/u" undoes the archive patch and ends the program; added with the patch.
+  UninstallDataTre(game_dir_, dialogs_);
+  throw EndProgram(true);
 }
 
 void TForm1::HandleAddShipSwitch() {
@@ -338,7 +346,7 @@ void TForm1::HandleAddShipSwitch() {
 }
 
 void TForm1::TestArchivePatch() {
-  // The archive patch test is added with the archive patch.
+  Guarded(dialogs_, [this] { DataTreIsPatched(game_dir_, session_->info, dialogs_); });
 }
 
 void TForm1::RestoreModelViewer() {

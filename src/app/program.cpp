@@ -9,6 +9,7 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_launcher.h"
 #include "gamefile/errors.h"
+#include "install/setup_window.h"
 
 namespace zkv {
 
@@ -33,9 +34,15 @@ class Application : public QApplication {
   }
 };
 
-int RunInstallerMode(const CommandLine& command_line, Dialogs& dialogs, Launcher& launcher) {
-  // The setup dialog is added with the installer.
-  dialogs.Message("This copy of ZKVEdit cannot install itself.");
+int RunInstallerMode(const CommandLine& command_line, QtDialogs& dialogs, Launcher& launcher) {
+  // The setup folder is the program's own folder; --game-dir names another.
+  const GameDir setup_folder(
+      command_line.game_dir.value_or(ExecutableFolder(command_line.executable)));
+  TShellShortCut shortcuts;
+  shortcuts.SetSpecialFolder(TShellShortCut::SpecialFolder::kPrograms);
+  TFormSetup setup(FindSetupPlaces(setup_folder.str()), dialogs, launcher, shortcuts);
+  dialogs.SetParent(&setup);
+  setup.exec();
   return 0;
 }
 

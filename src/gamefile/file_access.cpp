@@ -18,6 +18,9 @@ namespace {
 
 int g_write_budget = 0;  // 0: no injected failure; n > 0: the n-th write fails
 
+// How many written bytes AtomicFile collects before it starts their writeback.
+constexpr std::int64_t kWritebackStep = 4 << 20;
+
 void ConsumeWrite(const std::string& file_name) {
   if (g_write_budget > 0 && --g_write_budget == 0) throw IoError(kIoDiskFull, file_name);
 }
@@ -348,6 +351,15 @@ void AtomicFile::Write(std::span<const std::uint8_t> bytes) {
     }
     if (n == 0) throw IoError(kIoDiskFull, target_);
     done += static_cast<std::size_t>(n);
+  }
+  // Large files are handed to the disk while they are written, so that the
+  // fdatasync of Commit only waits for the last few megabytes. A hint only:
+  // durability still comes from Commit.
+  written_ += static_cast<std::int64_t>(bytes.size());
+  if (written_ - started_writeback_ >= kWritebackStep) {
+    ::sync_file_range(fd_, started_writeback_, written_ - started_writeback_,
+                      SYNC_FILE_RANGE_WRITE);
+    started_writeback_ = written_;
   }
 }
 

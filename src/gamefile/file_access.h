@@ -103,6 +103,8 @@ class AtomicFile {
   std::string temp_;
   int fd_ = -1;
   unsigned mode_ = 0644;
+  std::int64_t written_ = 0;
+  std::int64_t started_writeback_ = 0;
 };
 
 namespace testing {

@@ -14,13 +14,18 @@
 #include "app/guru_window.h"
 #include "app/startup.h"
 #include "gamefile/file_access.h"
+#include "install/backup_list.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
+#include "testkit/files.h"
 
 namespace zkv {
 namespace {
+
+constexpr const char* kPatched = "Data.tre patched successfully.";
 
 CommandLine Args(std::vector<std::string> arguments) {
   CommandLine line;
@@ -50,7 +55,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, FrameHasTheNinePagesInOrder) {
   WriteGame();
-  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
   const auto form = Start();
   EXPECT_EQ(form->windowTitle(), "ZKVEdit 1.8");
   EXPECT_EQ(form->size(), QSize(464, 464));
@@ -79,6 +84,7 @@ TEST_F(MainWindowTest, PilotsPageOnlyWithPilotTab) {
     options.pilot_tab = pilot_tab;
     options.ask_backup = false;
     testkit::writeDemoGame(dir.path(), options);
+    dialogs_.ExpectMessage(kPatched);
     TForm1 form(GameDir(dir.str()), Args({}), dialogs_, launcher_);
     ASSERT_EQ(form.FormCreate(), TForm1::StartOutcome::kRun);
     EXPECT_EQ(form.PageControl()->isTabVisible(6), pilot_tab);
@@ -97,7 +103,7 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
 
 TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
   WriteGame();
-  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
   {
     const auto form = Start();
     EXPECT_EQ(form->pos(), QPoint(50, 54));  // a fresh settings file
@@ -114,10 +120,14 @@ TEST_F(MainWindowTest, GuruSwitchShowsTheFailureScreenAndStartUpGoesOn) {
   testkit::DemoOptions options;
   options.ask_backup = false;
   WriteGame(options);
+  dialogs_.ExpectMessage(kPatched);
   const auto form = Start({"/GURU"});
   EXPECT_EQ(modal_, (std::vector<std::string>{"zkv::TGuruMeditation"}));
   modal_.clear();
-  Start({"/u", "/guru"});  // only the first argument selects a switch
+  // Only the first argument selects a switch: "/u" ends the program, and the
+  // failure screen never comes.
+  dialogs_.ExpectMessage("Uninstall successfull");
+  Start({"/u", "/guru"}, TForm1::StartOutcome::kEndAtOnce);
   EXPECT_TRUE(modal_.empty());
 }
 
@@ -125,6 +135,7 @@ TEST_F(MainWindowTest, AboutPageTexts) {
   testkit::DemoOptions options;
   options.ask_backup = false;
   WriteGame(options);
+  dialogs_.ExpectMessage(kPatched);
   {
     const auto form = Start();
     EXPECT_EQ(form->findChild<QLabel*>("Label39")->text(), "for Zelkar Umbrex");
@@ -150,6 +161,7 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   ::chmod((bin / "wine").c_str(), 0755);
   const std::string old_path = ::getenv("PATH");
   ::setenv("PATH", bin.str().c_str(), 1);
+  dialogs_.ExpectMessage(kPatched);
   const auto form = Start();
   QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
   ::setenv("PATH", old_path.c_str(), 1);
@@ -157,6 +169,56 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
   EXPECT_EQ(launcher_.started[0].arguments, (std::vector<std::string>{dir_ / "umbrex.exe"}));
   EXPECT_EQ(launcher_.started[0].working_folder, dir_.str());
+}
+
+TEST_F(MainWindowTest, FirstStartBacksUpTheUnpatchedArchiveThenPatchesIt) {
+  testkit::DemoOptions options;
+  options.exe = testkit::GameExe::kVorune;  // data.tre is offered for the base game only
+  WriteGame(options);
+  const testkit::Bytes original = testkit::read_file(dir_.path() / "data.tre");
+  dialogs_.ExpectQuestion(kBackupQuestion, true)
+      .ExpectQuestion(IncludeDataTreQuestion(static_cast<std::int64_t>(original.size())), true)
+      .ExpectMessage(kPatched);
+  {
+    const auto form = Start();
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button31")->isHidden());
+  }
+  const auto archive = testkit::read_backup_archive(testkit::read_file(dir_.path() / "backup.dat"));
+  ASSERT_TRUE(archive);
+  ASSERT_FALSE(archive->empty());
+  EXPECT_EQ(archive->front().name, "zkvinfo.dat");
+  EXPECT_EQ(archive->back().name, "data.tre");
+  EXPECT_EQ(archive->back().data, original);
+  EXPECT_NE(testkit::read_file(dir_.path() / "data.tre"), original);
+
+  // Neither the question nor the patch comes again.
+  Start();
+  EXPECT_TRUE(dialogs_.Done());
+}
+
+TEST_F(MainWindowTest, UninstallSwitchUndoesThePatchAndEndsAtOnce) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  WriteGame(options);
+  const testkit::Bytes original = testkit::read_file(dir_.path() / "data.tre");
+  dialogs_.ExpectMessage(kPatched);
+  Start();
+  ASSERT_NE(testkit::read_file(dir_.path() / "data.tre"), original);
+
+  dialogs_.ExpectMessage("Uninstall successfull");
+  Start({"/U"}, TForm1::StartOutcome::kEndAtOnce);
+  EXPECT_EQ(testkit::read_file(dir_.path() / "data.tre"), original);
+}
+
+TEST_F(MainWindowTest, MissingArchiveEndsStartUpWhenAPatchIsConfigured) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  options.data_tre = false;
+  WriteGame(options);
+  dialogs_.ExpectMessage(dir_ / "data.tre" +
+                         " not found. You have to install ZKVEdit into the folder where ZKV is "
+                         "installed!");
+  Start({}, TForm1::StartOutcome::kQuit);
 }
 
 }  // namespace

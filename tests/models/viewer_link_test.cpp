@@ -34,6 +34,7 @@ class ViewerLinkTest : public ::testing::Test {
   void SetUp() override {
     testkit::DemoOptions options;
     options.ask_backup = false;
+    options.install_data = false;  // no archive patch at start-up
     game_ = testkit::writeDemoGame(dir_.path(), options);
   }
 

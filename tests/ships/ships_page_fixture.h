@@ -40,7 +40,10 @@ class RecordingViewer : public ModelViewerLink {
 
 class ShipsPageTest : public ::testing::Test {
  protected:
-  ShipsPageTest() { options_.ask_backup = false; }
+  ShipsPageTest() {
+    options_.ask_backup = false;
+    options_.install_data = false;  // no archive patch at start-up
+  }
 
   void WriteGame() { testkit::writeDemoGame(dir_.path(), options_); }
 

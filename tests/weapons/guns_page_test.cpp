@@ -179,6 +179,7 @@ TEST_F(GunsPageTest, StreditAndSetDefaultsButtonsFollowTheGameFolder) {
       testing::TempDir dir;
       tk::DemoOptions options;
       options.ask_backup = false;
+      options.install_data = false;
       options.stredit = stredit;
       options.show_set_defaults = set_defaults;
       tk::writeDemoGame(dir.path(), options);

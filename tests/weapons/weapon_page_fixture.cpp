@@ -12,6 +12,7 @@ WeaponPageTest::WeaponPageTest() = default;
 
 void WeaponPageTest::WriteGame(testkit::DemoOptions options) {
   options.ask_backup = false;
+  options.install_data = false;  // no archive patch at start-up
   testkit::writeDemoGame(dir_.path(), options);
 }
 

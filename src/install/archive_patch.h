@@ -1,0 +1,35 @@
+// The byte patch of the game archive data.tre. Single bytes at the offsets
+// listed in the settings file's [InstallData] section are overwritten with
+// "A" (0x41) so that the game reads the loose files the editor changes; the
+// bytes found there before are recorded in uninstall.dat, and "/u" puts them
+// back. The archive is only ever read and written one byte at a time, in
+// place: it never changes size.
+#pragma once
+
+#include <cstdint>
+
+#include "app/dialogs.h"
+#include "gamefile/game_paths.h"
+#include "gamefile/ini_file.h"
+
+namespace zkv {
+
+inline constexpr std::uint8_t kPatchedByte = 0x41;
+
+// The start-up test: the archive counts as patched when the byte at the last
+// listed offset is 0x41; otherwise PatchDataTre runs. Nothing happens when no
+// patch is configured. A missing data.tre ends the program (EndProgram, the
+// event loop is told to quit).
+void DataTreIsPatched(const GameDir& game, const IniFile& info, Dialogs& dialogs);
+
+// Patches data.tre and the file of the [InstallData] "more" section. Ends
+// with "Data.tre patched successfully." or ends the program at once
+// (EndProgram) after reporting the failure.
+void PatchDataTre(const GameDir& game, const IniFile& info, Dialogs& dialogs);
+
+// Puts the bytes recorded in uninstall.dat back into data.tre and reports the
+// result; the caller ends the program afterwards. A missing data.tre ends the
+// program at once (EndProgram).
+void UninstallDataTre(const GameDir& game, Dialogs& dialogs);
+
+}  // namespace zkv

@@ -1,0 +1,22 @@
+// The Linux side: the Wine prefix's registry file.
+#include "install/game_registry.h"
+
+#include <cstdlib>
+
+#include "install/wine_registry.h"
+
+namespace zkv {
+
+std::string RegisteredGameFolder(const std::string& key) {
+  return InstalledFolderInPrefix(WinePrefixFolder(), key);
+}
+
+std::string DefaultIndependentFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return "zkvedit/";
+  std::string folder = home;
+  if (folder.back() != '/') folder += '/';
+  return folder + "zkvedit/";
+}
+
+}  // namespace zkv

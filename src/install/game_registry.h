@@ -1,0 +1,21 @@
+// Where the installer finds the base game and the add-on: the registry value
+// "Installed To:" under HKEY_LOCAL_MACHINE. On Linux the registry is the one
+// of the Wine prefix the games were installed into (WINEPREFIX, else ~/.wine).
+#pragma once
+
+#include <string>
+
+namespace zkv {
+
+inline constexpr const char* kVoruneKey = "Software\\Kelvane\\Zelkar Vorune";
+inline constexpr const char* kUmbrexKey = "Software\\Kelvane\\Zelkar Umbrex";
+
+// The folder the game registered under `key` was installed to, ending with a
+// separator; empty when it is not registered.
+std::string RegisteredGameFolder(const std::string& key);
+
+// The proposed folder of an independent copy: "~/zkvedit/" on Linux,
+// "C:\zkvedit\" on Windows.
+std::string DefaultIndependentFolder();
+
+}  // namespace zkv

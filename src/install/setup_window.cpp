@@ -1,0 +1,177 @@
+#include "install/setup_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/page.h"
+#include "app/qt_text.h"
+#include "install/backup_window.h"
+#include "install/game_registry.h"
+
+namespace zkv {
+
+SetupPlaces FindSetupPlaces(const std::string& setup_folder) {
+  return {setup_folder, RegisteredGameFolder(kVoruneKey), RegisteredGameFolder(kUmbrexKey),
+          DefaultIndependentFolder()};
+}
+
+// The dialog's side of an installation: the bar, Label4 and the progress
+// window of the archives.
+class TFormSetup::Progress : public InstallProgress {
+ public:
+  Progress(TFormSetup& form, TFormBackup& archive_window)
+      : form_(form), archive_window_(archive_window) {}
+
+  void SetMaximum(std::int32_t maximum) override {
+    form_.progress_bar1_->setRange(0, maximum);
+    form_.progress_bar1_->setValue(0);
+    form_.progress_bar1_->show();
+  }
+  void EntryStarted(std::int32_t index, const std::string& target) override {
+    form_.progress_bar1_->setValue(index);
+    form_.label4_->setText(Qs(target));
+    QApplication::processEvents();
+  }
+  BackupProgress& ArchiveProgress() override { return archive_window_; }
+
+ private:
+  TFormSetup& form_;
+  TFormBackup& archive_window_;
+};
+
+TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
+                       TShellShortCut& shortcuts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint),
+      places_(std::move(places)),
+      dialogs_(dialogs),
+      launcher_(launcher),
+      shortcuts_(shortcuts) {
+  setObjectName(QStringLiteral("FormSetup"));
+  setWindowTitle(QStringLiteral("Setup ZKVEdit"));
+  setFixedSize(249, 201);
+  QFont compact = font();
+  compact.setPixelSize(11);
+  setFont(compact);
+
+  combo_box_install_type_ = new QComboBox(this);
+  combo_box_install_type_->setObjectName(QStringLiteral("ComboBoxInstallType"));
+  combo_box_install_type_->addItems(
+      {QStringLiteral("Vorune"), QStringLiteral("Umbrex"), QStringLiteral("independent")});
+  edit_install_to_ = new QLineEdit(this);
+  edit_install_to_->setObjectName(QStringLiteral("EditInstallTo"));
+  auto* label1 = MakeLabel(QStringLiteral("Type of install:"), this, combo_box_install_type_);
+  label1->setObjectName(QStringLiteral("Label1"));
+  auto* label2 = MakeLabel(QStringLiteral("install path:"), this, edit_install_to_);
+  label2->setObjectName(QStringLiteral("Label2"));
+  label3_ = new QLabel(this);
+  label3_->setObjectName(QStringLiteral("Label3"));
+  label3_->setWordWrap(true);
+  label3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label4_ = new QLabel(this);
+  label4_->setObjectName(QStringLiteral("Label4"));
+  label4_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  progress_bar1_ = new QProgressBar(this);
+  progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_bar1_->setTextVisible(false);
+  progress_bar1_->setFixedHeight(14);
+  progress_bar1_->setAccessibleName(QStringLiteral("Installation progress"));
+  progress_bar1_->hide();
+  button1_ = new QPushButton(QStringLiteral("Install"), this);
+  button1_->setObjectName(QStringLiteral("Button1"));
+  button1_->setDefault(true);
+  button2_ = new QPushButton(QStringLiteral("Cancel"), this);
+  button2_->setObjectName(QStringLiteral("Button2"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(4);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(6);
+  grid->addWidget(label1, 0, 0);
+  grid->addWidget(combo_box_install_type_, 0, 1);
+  grid->addWidget(label2, 1, 0);
+  grid->addWidget(edit_install_to_, 1, 1);
+  grid->setColumnStretch(1, 1);
+  layout->addLayout(grid);
+  layout->addWidget(label3_, 1);
+  layout->addWidget(label4_);
+  layout->addWidget(progress_bar1_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(button1_);
+  buttons->addWidget(button2_);
+  layout->addLayout(buttons);
+
+  connect(combo_box_install_type_, &QComboBox::activated, this,
+          [this] { Guarded(dialogs_, [this] { InstallTypeChanged(); }); });
+  connect(button1_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { RunInstall(); }); });
+  connect(button2_, &QPushButton::clicked, this, &QDialog::reject);
+
+  InstallType first = InstallType::kIndependent;
+  if (!places_.vorune_folder.empty()) first = InstallType::kVorune;
+  if (!places_.umbrex_folder.empty()) first = InstallType::kUmbrex;
+  combo_box_install_type_->setCurrentIndex(static_cast<int>(first));
+  InstallTypeChanged();
+}
+
+InstallType TFormSetup::SelectedType() const {
+  switch (combo_box_install_type_->currentIndex()) {
+    case 0:
+      return InstallType::kVorune;
+    case 1:
+      return InstallType::kUmbrex;
+    default:
+      return InstallType::kIndependent;
+  }
+}
+
+void TFormSetup::InstallTypeChanged() {
+  const InstallType type = SelectedType();
+  section_ = SetupSection(type);
+  if (type == InstallType::kIndependent) {
+    edit_install_to_->setText(Qs(places_.independent_folder));
+    edit_install_to_->setReadOnly(false);
+    label3_->setText(
+        QStringLiteral("Installs an independent copy of ZKVEdit into a directory of your choice."));
+    button1_->setEnabled(true);
+    return;
+  }
+  const bool vorune = type == InstallType::kVorune;
+  const std::string& folder = vorune ? places_.vorune_folder : places_.umbrex_folder;
+  edit_install_to_->setText(Qs(folder));
+  edit_install_to_->setReadOnly(true);
+  label3_->setText(vorune ? QStringLiteral("Installs ZKVEdit for Vorune.")
+                          : QStringLiteral("Installs ZKVEdit for Umbrex."));
+  if (folder.empty()) dialogs_.Message(vorune ? "Vorune not installed!" : "Umbrex not installed!");
+  button1_->setEnabled(!folder.empty());
+}
+
+void TFormSetup::RunInstall() {
+  const std::string typed = Ss(edit_install_to_->text());
+  if (typed.empty()) {
+    dialogs_.Message("Please input an install directory!");
+    return;
+  }
+  const std::string target = InstallFolderFromText(typed);
+  edit_install_to_->setText(Qs(target));
+
+  TFormBackup archive_window(this);
+  Progress progress(*this, archive_window);
+  const std::string program =
+      InstallEntries({places_.setup_folder, target, section_}, progress, shortcuts_, dialogs_);
+  label4_->setText(QStringLiteral("Complete!"));
+  dialogs_.Message("Installation complete! Click OK to run ZKVEdit.");
+  StartInstalledProgram(launcher_, dialogs_, program, target);
+  accept();
+}
+
+}  // namespace zkv

@@ -1,0 +1,67 @@
+// TFormSetup: the installer's dialog. It offers three install types (for the
+// base game, for the add-on, or an independent copy in a folder of the user's
+// choice), installs what Setup.ini lists, makes the shortcuts and starts the
+// installed editor.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/launcher.h"
+#include "install/setup_config.h"
+#include "install/shortcuts.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace zkv {
+
+// What the dialog finds at its creation.
+struct SetupPlaces {
+  std::string setup_folder;        // the folder of the running program, ending with a separator
+  std::string vorune_folder;       // the base game's folder; empty when not registered
+  std::string umbrex_folder;       // the add-on's folder; empty when not registered
+  std::string independent_folder;  // proposed for an independent copy
+};
+
+// The places of this system: the registry's game folders and the default
+// independent folder.
+SetupPlaces FindSetupPlaces(const std::string& setup_folder);
+
+class TFormSetup : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher, TShellShortCut& shortcuts,
+             QWidget* parent = nullptr);
+
+  // ComboBoxInstallType's click: field, description, section and "Install".
+  void InstallTypeChanged();
+  // "Install".
+  void RunInstall();
+
+ private:
+  class Progress;
+
+  InstallType SelectedType() const;
+
+  SetupPlaces places_;
+  Dialogs& dialogs_;
+  Launcher& launcher_;
+  TShellShortCut& shortcuts_;
+  std::string section_;
+
+  QComboBox* combo_box_install_type_;
+  QLineEdit* edit_install_to_;
+  QLabel* label3_;
+  QLabel* label4_;
+  QProgressBar* progress_bar1_;
+  QPushButton* button1_;
+  QPushButton* button2_;
+};
+
+}  // namespace zkv

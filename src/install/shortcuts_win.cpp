@@ -1,0 +1,56 @@
+// The Windows side of TShellShortCut: shell links in the Start menu.
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <fstream>
+
+#include "gamefile/game_paths.h"
+#include "install/shortcuts.h"
+
+namespace zkv {
+
+std::string ProgramsMenuFolder() {
+  char path[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, FALSE)) return {};
+  std::string folder = path;
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string ShortcutFile(const std::string& base, const std::string& link_name) {
+  return base + link_name;
+}
+
+int TShellShortCut::CreateLink(const std::string& target, const std::string& arguments,
+                               const std::string& link_name) {
+  const std::string file = ShortcutFile(BaseFolder(), link_name);
+  CreateDirectoryA(FolderPart(file).c_str(), nullptr);  // one level, as the Start menu needs
+  CoInitialize(nullptr);
+  IShellLinkA* link = nullptr;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                    reinterpret_cast<void**>(&link));
+  if (FAILED(result)) return static_cast<int>(result);
+  link->SetPath(target.c_str());
+  link->SetArguments(arguments.c_str());
+  IPersistFile* persist = nullptr;
+  result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist));
+  if (SUCCEEDED(result)) {
+    wchar_t wide[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+    result = persist->Save(wide, TRUE);
+    persist->Release();
+  }
+  link->Release();
+  return static_cast<int>(result);
+}
+
+int TShellShortCut::CreateUrlLink(const std::string& url, const std::string& link_name) {
+  const std::string file = ShortcutFile(BaseFolder(), link_name);
+  CreateDirectoryA(FolderPart(file).c_str(), nullptr);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "[InternetShortcut]\r\nURL=" << url << "\r\n";
+  return out ? 0 : static_cast<int>(GetLastError());
+}
+
+}  // namespace zkv

@@ -1,0 +1,231 @@
+#include "install/wine_registry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "gamefile/game_paths.h"
+#include "gamefile/numbers.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr const char* kValueOfInstallFolder = "Installed To:";
+
+void AppendUtf8(std::u32string_view units, std::string& out) {
+  for (char32_t c : units) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Undoes Wine's escaping of a name or value from `pos` up to the unescaped
+// character `end` (or the end of the line when end is 0). Characters above
+// 127 are written as "\x" and up to four hex digits of their UTF-16 unit,
+// control characters as C escapes or octal; "\\" and "\<end>" stand for
+// themselves. On return pos is just past `end`; false when it is missing.
+bool Unescape(const std::string& line, std::size_t& pos, char end, std::string& out) {
+  std::vector<char16_t> units;
+  while (pos < line.size() && (end == 0 || line[pos] != end)) {
+    char c = line[pos++];
+    if (c != '\\' || pos >= line.size()) {
+      units.push_back(static_cast<unsigned char>(c));
+      continue;
+    }
+    c = line[pos++];
+    switch (c) {
+      case 'a':
+        units.push_back(u'\a');
+        break;
+      case 'b':
+        units.push_back(u'\b');
+        break;
+      case 'e':
+        units.push_back(0x1B);
+        break;
+      case 'f':
+        units.push_back(u'\f');
+        break;
+      case 'n':
+        units.push_back(u'\n');
+        break;
+      case 'r':
+        units.push_back(u'\r');
+        break;
+      case 't':
+        units.push_back(u'\t');
+        break;
+      case 'v':
+        units.push_back(u'\v');
+        break;
+      case 'x': {
+        unsigned value = 0;
+        int digits = 0;
+        while (digits < 4 && pos < line.size() && HexDigit(line[pos]) >= 0) {
+          value = value * 16 + static_cast<unsigned>(HexDigit(line[pos++]));
+          ++digits;
+        }
+        units.push_back(digits ? static_cast<char16_t>(value) : u'x');
+        break;
+      }
+      default:
+        if (c >= '0' && c <= '7') {
+          unsigned value = static_cast<unsigned>(c - '0');
+          for (int digits = 1;
+               digits < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7'; ++digits) {
+            value = value * 8 + static_cast<unsigned>(line[pos++] - '0');
+          }
+          units.push_back(static_cast<char16_t>(value));
+        } else {
+          units.push_back(static_cast<unsigned char>(c));
+        }
+    }
+  }
+  if (end != 0) {
+    if (pos >= line.size()) return false;
+    ++pos;
+  }
+  // UTF-16 units to code points (a lone surrogate becomes U+FFFD).
+  std::u32string points;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      points.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                       (static_cast<char32_t>(units[++i]) - 0xDC00));
+    } else if (u >= 0xD800 && u < 0xE000) {
+      points.push_back(0xFFFD);
+    } else {
+      points.push_back(u);
+    }
+  }
+  out.clear();
+  AppendUtf8(points, out);
+  return true;
+}
+
+// The key of a "[key] time" line.
+std::optional<std::string> KeyOfLine(const std::string& line) {
+  if (line.empty() || line[0] != '[') return std::nullopt;
+  std::size_t pos = 1;
+  std::string key;
+  if (!Unescape(line, pos, ']', key)) return std::nullopt;
+  return key;
+}
+
+// The string value of a '"name"="value"' or '"name"=str(2):"value"' line.
+std::optional<std::string> StringOfLine(const std::string& line, const std::string& value_name) {
+  if (line.empty() || line[0] != '"') return std::nullopt;
+  std::size_t pos = 1;
+  std::string name;
+  if (!Unescape(line, pos, '"', name) || !EqualsNoCase(name, value_name)) return std::nullopt;
+  if (line.compare(pos, 2, "=\"") == 0) {
+    pos += 2;
+  } else if (line.compare(pos, 9, "=str(2):\"") == 0) {
+    pos += 9;
+  } else {
+    return std::nullopt;
+  }
+  std::string value;
+  if (!Unescape(line, pos, '"', value)) return std::nullopt;
+  return value;
+}
+
+// Key names compare regardless of case and of doubled separators.
+std::string NormalKey(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '/') c = '\\';
+    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
+    out.push_back(c);
+  }
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return LowerAscii(out);
+}
+
+}  // namespace
+
+std::string WinePrefixFolder() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix && *prefix) return prefix;
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.wine";
+  return {};
+}
+
+std::optional<std::string> ReadMachineString(const std::string& system_reg_file,
+                                             const std::string& key,
+                                             const std::string& value_name) {
+  std::ifstream in(system_reg_file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string wanted = NormalKey(key);
+  bool in_key = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const auto header = KeyOfLine(line)) {
+      in_key = NormalKey(*header) == wanted;
+      continue;
+    }
+    if (!in_key) continue;
+    if (auto value = StringOfLine(line, value_name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LinuxPathInPrefix(const std::string& prefix,
+                                             const std::string& windows_path) {
+  if (prefix.empty() || windows_path.size() < 2 || windows_path[1] != ':') return std::nullopt;
+  const char drive = LowerAscii(windows_path.substr(0, 1))[0];
+  if (drive < 'a' || drive > 'z') return std::nullopt;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path link = fs::path(prefix) / "dosdevices" / (std::string(1, drive) + ":");
+  const fs::path root = fs::canonical(link, ec);
+  if (ec || !fs::is_directory(root, ec)) return std::nullopt;
+  std::string rest = windows_path.substr(2);
+  std::string path = ResolvePath(root.string(), rest);
+  const bool folder = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
+  if (folder && path.back() != '/') path += '/';
+  return path;
+}
+
+std::string InstalledFolderInPrefix(const std::string& prefix, const std::string& key) {
+  if (prefix.empty()) return {};
+  const std::string system_reg = prefix + "/system.reg";
+  std::optional<std::string> value = ReadMachineString(system_reg, key, kValueOfInstallFolder);
+  const std::string software = "software\\";
+  if (!value && LowerAscii(key).rfind(software, 0) == 0) {
+    value = ReadMachineString(system_reg, "Software\\Wow6432Node\\" + key.substr(software.size()),
+                              kValueOfInstallFolder);
+  }
+  if (!value || value->empty()) return {};
+  const char last = value->back();
+  if (last != '\\' && last != '/') *value += '\\';
+  return LinuxPathInPrefix(prefix, *value).value_or("");
+}
+
+}  // namespace zkv

@@ -1,0 +1,262 @@
+#include "install/archive_patch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+
+#include "gamefile/errors.h"
+#include "gamefile/ini_file.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "testkit/data_tre.h"
+#include "testkit/files.h"
+
+namespace zkv {
+namespace {
+
+using testkit::Bytes;
+
+constexpr const char* kPatched = "Data.tre patched successfully.";
+
+// How a call ended: nothing when it returned, else whether EndProgram ends at once.
+std::optional<bool> Ending(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EndProgram& end) {
+    return end.at_once();
+  }
+  return std::nullopt;
+}
+
+class ArchivePatchTest : public ::testing::Test {
+ protected:
+  // A game folder with data.tre (and the more file) and [InstallData] in uxinfo.dat.
+  void WriteGame(const testkit::DataTreSpec& spec, bool archive = true) {
+    WriteInstallData(testkit::install_data_sections(spec));
+    if (archive) testkit::write_data_tre(dir_.path(), spec);
+  }
+  void WriteInstallData(const testkit::IniDocument& sections) {
+    testkit::write_ini(dir_.path() / "uxinfo.dat", sections);
+  }
+
+  Bytes Tre() const { return testkit::read_file(dir_.path() / "data.tre"); }
+  Bytes FileBytes(const std::string& name) const { return testkit::read_file(dir_.path() / name); }
+
+  std::optional<bool> Test() {
+    return Ending([&] { DataTreIsPatched(game_, info_, dialogs_); });
+  }
+  std::optional<bool> Uninstall() {
+    return Ending([&] { UninstallDataTre(game_, dialogs_); });
+  }
+
+  testing::TempDir dir_;
+  GameDir game_{dir_.str()};
+  IniFile info_{dir_ / "uxinfo.dat"};
+  IniFile uninstall_{dir_ / "uninstall.dat"};
+  testing::ScriptedDialogs dialogs_;
+};
+
+// The bytes of `before` with 0x41 at every offset.
+Bytes Patched(Bytes before, const std::vector<std::uint32_t>& offsets) {
+  for (std::uint32_t offset : offsets) before[offset] = kPatchedByte;
+  return before;
+}
+
+TEST_F(ArchivePatchTest, PatchThenUninstallRestoresTheBytesAndLeavesTheMoreFilePatched) {
+  testkit::DataTreSpec spec;
+  spec.more = testkit::ExtraPatchSpec{};
+  WriteGame(spec);
+  const Bytes tre = Tre();
+  const Bytes more = FileBytes(spec.more->file);
+
+  dialogs_.ExpectMessage(kPatched);
+  EXPECT_EQ(Test(), std::nullopt);
+  EXPECT_EQ(Tre(), Patched(tre, spec.offsets));
+  EXPECT_EQ(FileBytes(spec.more->file), Patched(more, spec.more->offsets));
+  EXPECT_EQ(uninstall_.ReadInteger("data", "num", -1), 3);
+  for (std::size_t i = 0; i < spec.offsets.size(); ++i) {
+    const std::uint32_t offset = spec.offsets[i];
+    EXPECT_EQ(uninstall_.ReadInteger("data", std::to_string(i), -1), static_cast<int>(offset));
+    EXPECT_EQ(uninstall_.ReadInteger("data", std::to_string(offset), -1), tre[offset]);
+  }
+
+  EXPECT_EQ(Test(), std::nullopt);  // patched now: no second patch, no message
+
+  dialogs_.ExpectMessage("Uninstall successfull");
+  EXPECT_EQ(Uninstall(), std::nullopt);
+  EXPECT_EQ(Tre(), tre);
+  EXPECT_EQ(FileBytes(spec.more->file), Patched(more, spec.more->offsets));
+  EXPECT_TRUE(testkit::read_file(dir_.path() / "uninstall.dat").size() > 0);
+}
+
+TEST_F(ArchivePatchTest, NoConfiguredPatchMeansNoTestAndNoMessage) {
+  const testkit::IniDocument cases[] = {
+      {{"InstallData", {{"Num", "0"}, {"0", "4096"}}}},
+      {{"InstallData", {{"Num", "3"}, {"0", "4096"}}}},  // the last entry is missing
+      {{"Info", {{"ZK", "Zelkar Umbrex"}}}},
+  };
+  for (const auto& sections : cases) {
+    WriteInstallData(sections);
+    EXPECT_EQ(Test(), std::nullopt);  // no data.tre either, and still no message
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "uninstall.dat"));
+}
+
+TEST_F(ArchivePatchTest, PatchedLastByteMeansNoPatchEvenWhenOthersAreNot) {
+  testkit::DataTreSpec spec;
+  WriteGame(spec);
+  Bytes tre = Tre();
+  tre[spec.offsets.back()] = kPatchedByte;
+  testkit::write_file(dir_.path() / "data.tre", tre);
+  EXPECT_EQ(Test(), std::nullopt);
+  EXPECT_EQ(Tre(), tre);
+}
+
+TEST_F(ArchivePatchTest, ShortArchiveStopsWithReadBeyondEndAndNeverGrows) {
+  testkit::DataTreSpec spec;
+  spec.size = 10000;  // the offsets are 4096, 9001 and 15002
+  WriteGame(spec);
+  const Bytes tre = Tre();
+  dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
+      .ExpectMessage("Install failed: Read beyond end of file");
+  EXPECT_EQ(Test(), true);
+  EXPECT_EQ(Tre(), Patched(tre, {4096, 9001}));
+  // The bytes patched before the failure are recorded.
+  EXPECT_EQ(uninstall_.ReadInteger("data", "9001", -1), tre[9001]);
+  EXPECT_FALSE(uninstall_.ValueExists("data", "15002"));
+}
+
+TEST_F(ArchivePatchTest, MissingMoreFileIsReportedAfterDataTreWasPatched) {
+  testkit::DataTreSpec spec;
+  spec.more = testkit::ExtraPatchSpec{};
+  WriteGame(spec);
+  std::filesystem::remove(dir_.path() / spec.more->file);
+  const Bytes tre = Tre();
+  dialogs_
+      .ExpectMessage("File \"" + dir_ / spec.more->file +
+                     " could not be found! Cannot patch this file.")
+      .ExpectMessage(IoError::SystemDescription(kIoFileNotFound))
+      .ExpectMessage("Install failed: File not found");
+  EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true);
+  EXPECT_EQ(Tre(), Patched(tre, spec.offsets));
+  EXPECT_EQ(uninstall_.ReadInteger("data", "15002", -1), tre[15002]);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / spec.more->file));
+}
+
+TEST_F(ArchivePatchTest, ShortMoreFileIsNeverGrown) {
+  testkit::DataTreSpec spec;
+  spec.more = testkit::ExtraPatchSpec{};
+  spec.more->size = 3000;  // its offsets are 1500 and 4500
+  WriteGame(spec);
+  const Bytes more = FileBytes(spec.more->file);
+  dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
+      .ExpectMessage("Install failed: Read beyond end of file");
+  EXPECT_EQ(Test(), true);
+  EXPECT_EQ(FileBytes(spec.more->file), Patched(more, {1500}));
+}
+
+TEST_F(ArchivePatchTest, ZeroEntryFailsWithUnknownErrorAfterPatchingTheOthers) {
+  testkit::write_data_tre(dir_.path(), {});
+  WriteInstallData({{"InstallData", {{"Num", "3"}, {"0", "4096"}, {"1", "0"}, {"2", "0x3A9A"}}}});
+  const Bytes tre = Tre();
+  dialogs_.ExpectMessage("Install failed: Unknown Error");
+  EXPECT_EQ(Test(), true);
+  EXPECT_EQ(Tre(), Patched(tre, {4096, 0x3A9A}));
+  EXPECT_EQ(uninstall_.ReadInteger("data", "1", -1), 0);
+}
+
+TEST_F(ArchivePatchTest, ReadOnlyArchive) {
+  testkit::DataTreSpec spec;
+  WriteGame(spec);
+  const Bytes tre = Tre();
+  ::chmod((dir_ / "data.tre").c_str(), 0444);
+  dialogs_.ExpectMessage(IoError::SystemDescription(kIoAccessDenied))
+      .ExpectMessage("Install failed: File access denied");
+  EXPECT_EQ(Test(), true);
+  EXPECT_EQ(Tre(), tre);
+
+  // Once patched, a read-only archive passes the start-up test, which only reads.
+  ::chmod((dir_ / "data.tre").c_str(), 0644);
+  testkit::write_file(dir_.path() / "data.tre", Patched(tre, spec.offsets));
+  ::chmod((dir_ / "data.tre").c_str(), 0444);
+  EXPECT_EQ(Test(), std::nullopt);
+}
+
+TEST_F(ArchivePatchTest, OffsetBelowTheNumberOfEntriesIsRefusedBeforeAnyPatch) {
+  // Offset 2 would be recorded under the key "2", which is also the index key of entry 2.
+  testkit::write_data_tre(dir_.path(), {});
+  WriteInstallData({{"InstallData", {{"Num", "3"}, {"0", "4096"}, {"1", "2"}, {"2", "15002"}}}});
+  const Bytes tre = Tre();
+  dialogs_.ExpectMessage(
+      "Install failed: the patch offset 2 of entry 1 in [InstallData] is smaller than the number "
+      "of entries (3), so uninstall.dat could not record the byte found there. Nothing was "
+      "patched.");
+  EXPECT_EQ(Test(), true);
+  EXPECT_EQ(Tre(), tre);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "uninstall.dat"));
+}
+
+TEST_F(ArchivePatchTest, RepeatedOffsetKeepsTheByteFromBeforeThePatch) {
+  testkit::write_data_tre(dir_.path(), {});
+  WriteInstallData({{"InstallData", {{"Num", "3"}, {"0", "4096"}, {"1", "9001"}, {"2", "4096"}}}});
+  const Bytes tre = Tre();
+  dialogs_.ExpectMessage(kPatched).ExpectMessage("Uninstall successfull");
+  EXPECT_EQ(Test(), std::nullopt);
+  EXPECT_EQ(uninstall_.ReadInteger("data", "4096", -1), tre[4096]);
+  EXPECT_EQ(Uninstall(), std::nullopt);
+  EXPECT_EQ(Tre(), tre);
+}
+
+TEST_F(ArchivePatchTest, MissingArchive) {
+  testkit::DataTreSpec spec;
+  WriteGame(spec, /*archive=*/false);
+  const std::string tre = dir_ / "data.tre";
+  const std::string consult =
+      "Couldn't find file " + tre + "\n\rPlease consult readme.txt on how to install ZKVEdit";
+  dialogs_
+      .ExpectMessage(tre +
+                     " not found. You have to install ZKVEdit into the folder where ZKV is "
+                     "installed!")
+      .ExpectMessage(consult)
+      .ExpectMessage(consult);
+  EXPECT_EQ(Test(), false);  // start-up is skipped and the event loop quits
+  EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true);
+  EXPECT_EQ(Uninstall(), true);
+}
+
+TEST_F(ArchivePatchTest, UninstallWithoutUninstallData) {
+  testkit::write_data_tre(dir_.path(), {});
+  dialogs_.ExpectMessage("Sorry, cannot uninstall.")
+      .ExpectMessage("Uninstall failed: No uninstall data");
+  EXPECT_EQ(Uninstall(), true);
+}
+
+TEST_F(ArchivePatchTest, UninstallNeverWritesARecordedValueThatIsNoByte) {
+  struct Case {
+    const char* value;  // nullptr: no value at all
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"300", "\"300\""}, {"-1", "\"-1\""}, {"A", "\"A\""}, {nullptr, "no value"}};
+  for (const Case& c : cases) {
+    testkit::write_data_tre(dir_.path(), {});
+    const Bytes tre = Tre();
+    testkit::IniEntries data = {{"num", "2"}, {"0", "4096"}, {"1", "9001"}, {"9001", "65"}};
+    if (c.value) data.emplace_back("4096", c.value);
+    testkit::write_ini(dir_.path() / "uninstall.dat", {{"data", data}});
+    dialogs_
+        .ExpectMessage(std::string("uninstall.dat holds ") + c.shown +
+                       " for offset 4096 instead of a byte value from 0 to 255. That byte of "
+                       "data.tre was left as it is.")
+        .ExpectMessage("Uninstall failed: Invalid uninstall data");
+    EXPECT_EQ(Uninstall(), true) << c.shown;
+    Bytes expected = tre;
+    expected[9001] = 65;  // the valid entry is still put back
+    EXPECT_EQ(Tre(), expected) << c.shown;
+  }
+}
+
+}  // namespace
+}  // namespace zkv

@@ -1,0 +1,190 @@
+#include "install/setup_window.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "support/recording_launcher.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "testkit/demo_game.h"
+#include "testkit/files.h"
+
+namespace zkv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesBelow(const fs::path& root) {
+  std::vector<std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry, root).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class SetupWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { shortcuts_.SetBaseFolder(dir_ / "menu"); }
+
+  std::unique_ptr<TFormSetup> Open(const std::string& vorune, const std::string& umbrex) {
+    places_ = {setup_, vorune, umbrex, dir_ / "zkvedit/"};
+    auto form = std::make_unique<TFormSetup>(places_, dialogs_, launcher_, shortcuts_);
+    combo_ = form->findChild<QComboBox*>("ComboBoxInstallType");
+    edit_ = form->findChild<QLineEdit*>("EditInstallTo");
+    label3_ = form->findChild<QLabel*>("Label3");
+    label4_ = form->findChild<QLabel*>("Label4");
+    install_ = form->findChild<QPushButton*>("Button1");
+    return form;
+  }
+  void Choose(int index) {
+    combo_->setCurrentIndex(index);
+    emit combo_->activated(index);
+  }
+  // The demo game's setup folder, with CreateLink as given.
+  void WriteSetupFolder(bool create_link) {
+    testkit::DemoOptions options;
+    options.setup_create_link = create_link;
+    testkit::writeDemoGame(dir_.path() / "demo", options);
+    setup_ = (dir_.path() / "demo" / "setup").string() + "/";
+  }
+  // A stand-in for wine on the PATH, so that the installed .exe can be started.
+  void FakeWine() {
+    testkit::write_file(dir_.path() / "bin" / "wine", testkit::raw("#!/bin/sh\n"));
+    ::chmod((dir_ / "bin/wine").c_str(), 0755);
+    old_path_ = ::getenv("PATH");
+    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
+  }
+  void TearDown() override {
+    if (!old_path_.empty()) ::setenv("PATH", old_path_.c_str(), 1);
+  }
+
+  testing::TempDir dir_;
+  std::string setup_ = dir_ / "setup/";
+  SetupPlaces places_;
+  testing::ScriptedDialogs dialogs_;
+  testing::RecordingLauncher launcher_;
+  TShellShortCut shortcuts_;
+  std::string old_path_;
+  QComboBox* combo_ = nullptr;
+  QLineEdit* edit_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QLabel* label4_ = nullptr;
+  QPushButton* install_ = nullptr;
+};
+
+TEST_F(SetupWindowTest, OpensOnTheTypeThatWasFound) {
+  struct Case {
+    std::string vorune, umbrex;
+    QString type, folder, description;
+    bool read_only;
+  };
+  const Case cases[] = {
+      {"/games/Vorune/", "/games/Umbrex/", "Umbrex", "/games/Umbrex/",
+       "Installs ZKVEdit for Umbrex.", true},
+      {"/games/Vorune/", "", "Vorune", "/games/Vorune/", "Installs ZKVEdit for Vorune.", true},
+      {"", "", "independent", QString::fromStdString(dir_ / "zkvedit/"),
+       "Installs an independent copy of ZKVEdit into a directory of your choice.", false},
+  };
+  for (const Case& c : cases) {
+    const auto form = Open(c.vorune, c.umbrex);
+    EXPECT_EQ(form->windowTitle(), "Setup ZKVEdit");
+    EXPECT_EQ(form->size(), QSize(249, 201));
+    EXPECT_EQ(combo_->count(), 3);
+    EXPECT_EQ(combo_->currentText(), c.type);
+    EXPECT_EQ(edit_->text(), c.folder);
+    EXPECT_EQ(edit_->isReadOnly(), c.read_only);
+    EXPECT_EQ(label3_->text(), c.description);
+    EXPECT_TRUE(install_->isEnabled());
+    EXPECT_TRUE(install_->isDefault());
+    EXPECT_TRUE(form->findChild<QProgressBar*>("ProgressBar1")->isHidden());
+    EXPECT_EQ(edit_->accessibleName(), "install path");
+  }
+}
+
+TEST_F(SetupWindowTest, TypeWithoutItsGameCannotBeInstalled) {
+  const auto form = Open("", "/games/Umbrex/");
+  dialogs_.ExpectMessage("Vorune not installed!");
+  Choose(0);
+  EXPECT_EQ(edit_->text(), "");
+  EXPECT_TRUE(edit_->isReadOnly());
+  EXPECT_EQ(label3_->text(), "Installs ZKVEdit for Vorune.");
+  EXPECT_FALSE(install_->isEnabled());
+  Choose(2);
+  EXPECT_TRUE(install_->isEnabled());
+  EXPECT_FALSE(edit_->isReadOnly());
+  edit_->clear();
+  dialogs_.ExpectMessage("Please input an install directory!");
+  QTest::mouseClick(install_, Qt::LeftButton);
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(SetupWindowTest, IndependentCopyFromTheDemoSetupFolder) {
+  WriteSetupFolder(/*create_link=*/false);
+  FakeWine();
+  const auto form = Open("", "");
+  const fs::path target = dir_.path() / "Games" / "Editor";
+  edit_->setText(QString::fromStdString(target.string()));
+  dialogs_.ExpectMessage("Installation complete! Click OK to run ZKVEdit.");
+  QTest::mouseClick(install_, Qt::LeftButton);
+
+  EXPECT_EQ(edit_->text().toStdString(), target.string() + "/");
+  EXPECT_EQ(label4_->text(), "Complete!");
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(FilesBelow(target),
+            (std::vector<std::string>{"docs/formats.txt", "docs/hotkeys.txt", "docs/manual.txt",
+                                      "readme.txt", "uxinfo.dat", "zkvedit.exe", "zkvedit.hlp"}));
+  EXPECT_EQ(testkit::read_file(target / "uxinfo.dat"),
+            testkit::read_file(dir_.path() / "demo" / "setup" / "uxinfo.new"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "menu"));  // CreateLink=0
+  ASSERT_EQ(launcher_.started.size(), 1u);
+  EXPECT_EQ(launcher_.started[0].program, dir_ / "bin/wine");
+  EXPECT_EQ(launcher_.started[0].arguments,
+            std::vector<std::string>{(target / "zkvedit.exe").string()});
+  EXPECT_EQ(launcher_.started[0].working_folder, target.string() + "/");
+}
+
+TEST_F(SetupWindowTest, VoruneInstallMakesTheGameShortcuts) {
+  WriteSetupFolder(/*create_link=*/true);
+  FakeWine();
+  const fs::path game = dir_.path() / "Vorune";
+  testkit::write_file(game / "vorune.exe", testkit::raw("MZ"));
+  const auto form = Open(game.string() + "/", "");
+  dialogs_.ExpectMessage("Installation complete! Click OK to run ZKVEdit.");
+  QTest::mouseClick(install_, Qt::LeftButton);
+  EXPECT_TRUE(fs::exists(game / "zkvinfo.dat"));  // the ZKVFiles section
+  EXPECT_FALSE(fs::exists(game / "uxinfo.dat"));
+  EXPECT_EQ(
+      FilesBelow(dir_.path() / "menu"),
+      (std::vector<std::string>{"ZKVEdit/Readme.desktop", "ZKVEdit/Vorune.desktop",
+                                "ZKVEdit/ZKVEdit (Vorune).desktop", "ZKVEdit/ZKVEdit Help.desktop",
+                                "ZKVEdit/ZKVEdit Homepage.desktop"}));
+}
+
+TEST_F(SetupWindowTest, MissingSetupIniLeavesTheDialogOpenWithTheRangeError) {
+  fs::create_directories(setup_);
+  const auto form = Open("", "");
+  form->show();
+  dialogs_.ExpectMessage("Cannot find file setup.ini").ExpectError("Range check error");
+  QTest::mouseClick(install_, Qt::LeftButton);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(fs::exists(dir_.path() / "zkvedit"));
+  EXPECT_TRUE(launcher_.started.empty());
+
+  QTest::mouseClick(form->findChild<QPushButton*>("Button2"), Qt::LeftButton);  // Cancel
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace zkv

@@ -106,7 +106,6 @@ class ShipsPage : public Page {
   std::vector<std::pair<QLineEdit*, ShipValue>> value_edits_;
   std::array<QLineEdit*, kShipValueCount> edit_of_{};
 
-  // The session's dialogs for the edits' checks (the session opens after the page is built).
   std::vector<std::string> guns_;      // gun names in gun-number order
   std::vector<std::string> missiles_;  // missile names in missile-number order
   bool updating_ = false;              // the choosers are being filled from the ship

@@ -41,6 +41,13 @@ InfoFileSpec demo_info_spec(const DemoOptions& o) {
   for (const DemoShip& s : demo_ships()) spec.ships.push_back(s.catalogue);
   for (const DemoGun& g : demo_guns()) spec.guns.push_back(g.name);
   for (const DemoMissile& m : demo_missiles()) spec.missiles.push_back(m.name);
+  // Most weapons belong to a side; every fourth is left without one (its badge is "?").
+  for (std::size_t i = 0; i < spec.guns.size(); ++i) {
+    if (i % 4 != 3) spec.weapon_align.emplace_back(spec.guns[i], std::to_string(i % 3));
+  }
+  for (std::size_t i = 0; i < spec.missiles.size(); ++i) {
+    if (i % 4 != 3) spec.weapon_align.emplace_back(spec.missiles[i], std::to_string((i + 1) % 3));
+  }
   if (o.install_data) {
     DataTreSpec tre;
     if (o.more_patch) tre.more = ExtraPatchSpec{};

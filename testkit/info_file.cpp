@@ -10,6 +10,7 @@ IniDocument info_file(const InfoFileSpec& spec) {
     if (!s.mesh.empty()) mesh.entries.emplace_back(s.name, s.mesh);
     if (s.align) align.entries.emplace_back(s.name, std::to_string(*s.align));
   }
+  for (const auto& entry : spec.weapon_align) align.entries.push_back(entry);
   doc.push_back(ships);
   doc.push_back(mesh);
   doc.push_back(align);

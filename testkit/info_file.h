@@ -22,6 +22,7 @@ struct InfoFileSpec {
   std::vector<CatalogueShip> ships;
   std::vector<std::string> guns;       // [Guns] keys in gun-number order
   std::vector<std::string> missiles;   // [Missiles] keys in missile-number order
+  IniEntries weapon_align;             // further [align] entries (weapon names), after the ships
   std::optional<DataTreSpec> install;  // [InstallData] and its more section
   IniDocument extra;                   // further sections, written last
 };

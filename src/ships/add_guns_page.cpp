@@ -24,13 +24,13 @@ constexpr const char* kLastGunMessage = "Last gun cannot be removed";
 
 const char* const kInfoText =
     "To add a gun slot, choose a ship in the list above: the list on the left then shows the "
-    "ship's gun table.\n\n"
+    "ship's gun slots.\n\n"
     "The name of a slot says where the gun sits on the ship. The names are different from one "
     "ship to the next, and a slot always keeps its place on the ship. \"Copy\" adds another slot "
     "at the place of the chosen one, \"Delete\" removes the chosen slot.\n\n"
     "An example:\n"
     "1. Choose a ship in the list.\n"
-    "2. Choose one of its gun table.\n"
+    "2. Choose one of its gun slots.\n"
     "3. Press \"Copy\": a new slot is added at the end of the list.\n"
     "4. Press \"Save Modifications\".\n"
     "5. On the Ships page, give the ship's last gun the type you want.";
@@ -54,12 +54,12 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
   list_box3_ = new QListWidget(this);
   list_box3_->setObjectName(QStringLiteral("ListBox3"));
   list_box3_->setGeometry(6, 46, 218, 312);
-  MakeLabel(QStringLiteral("&Gun table:"), this, list_box3_)->setGeometry(6, 30, 120, 14);
+  MakeLabel(QStringLiteral("&Gun slots:"), this, list_box3_)->setGeometry(6, 30, 120, 14);
 
   button13_ = MakeButton(QStringLiteral("&Copy"), "Button13", QRect(6, 366, 72, 25), this);
   button12_ = MakeButton(QStringLiteral("&Delete"), "Button12", QRect(84, 366, 72, 25), this);
-  button14_ = MakeButton(QStringLiteral("&Save Modifications"), "Button14",
-                         QRect(326, 366, 124, 25), this);
+  button14_ =
+      MakeButton(QStringLiteral("&Save Modifications"), "Button14", QRect(326, 366, 124, 25), this);
 
   group_info_ = new QGroupBox(QStringLiteral("Info"), this);
   group_info_->setObjectName(QStringLiteral("GroupBoxInfo"));
@@ -98,9 +98,8 @@ void AddGunsPage::PageChanged() {
   QComboBox* ships = ShipChooser();
   {
     const QSignalBlocker block(combo_box6_);
-    combo_box6_->setCurrentIndex(ships->currentIndex() < combo_box6_->count()
-                                     ? ships->currentIndex()
-                                     : -1);
+    combo_box6_->setCurrentIndex(
+        ships->currentIndex() < combo_box6_->count() ? ships->currentIndex() : -1);
   }
   ShipChosen();
 }

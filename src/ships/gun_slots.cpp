@@ -49,7 +49,7 @@ Bytes ReadStretch(const std::string& path, std::int32_t offset, std::int64_t cou
 }
 
 std::string CannotChange(const std::string& path, const std::string& why) {
-  return "Can't change the gun table of " + path + ": " + why + ".";
+  return "Can't change the gun slots of " + path + ": " + why + ".";
 }
 
 }  // namespace
@@ -94,16 +94,16 @@ int DeleteGunSlot(GunSlots& table, int selected) {
 std::string GunSlotsRefusal(const GameDir& game, const ShipRecord& ship, bool reduced_editing,
                             const GunSlots& table) {
   if (reduced_editing) {
-    return "The gun table of this ship can't be changed: its ship file is edited in reduced mode.";
+    return "The gun slots of this ship can't be changed: its ship file is edited in reduced mode.";
   }
   if (!Present(ship.GunsOffset) || !Present(ship.MissOffset) ||
       ship.MissOffset <= ship.GunsOffset) {
-    return "The gun table of this ship can't be changed: its ship file has no GUNS form followed "
+    return "The gun slots of this ship can't be changed: its ship file has no GUNS form followed "
            "by a MISS form.";
   }
   if (table.count == 0 || ship.CurrentShipFile.empty() ||
       table.ship_file != ShipFilePath(game, ship.CurrentShipFile)) {
-    return "The list of gun table no longer belongs to the loaded ship. Please choose the ship "
+    return "The list of gun slots no longer belongs to the loaded ship. Please choose the ship "
            "again.";
   }
   return {};
@@ -156,7 +156,8 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
     WriteBytesAt(work, g + kFirstSlot, body, static_cast<std::int32_t>(body.size()));
   }
   if (!tail.empty()) {
-    WriteBytesAt(work, static_cast<std::int32_t>(end), tail, static_cast<std::int32_t>(tail.size()));
+    WriteBytesAt(work, static_cast<std::int32_t>(end), tail,
+                 static_cast<std::int32_t>(tail.size()));
   }
   ReplaceFile(work, path);
 

@@ -35,8 +35,12 @@ SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   list_box5_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(button10_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
+  // A click previews also the item that is selected already (a new selection
+  // by mouse or key previews once; the second call finds the model shown).
   for (QListWidget* list : {list_box4_, list_box5_}) {
     connect(list, &QListWidget::currentRowChanged, this,
+            [this, list] { Guard([this, list] { PreviewSwitchedShip(list); }); });
+    connect(list, &QListWidget::itemClicked, this,
             [this, list] { Guard([this, list] { PreviewSwitchedShip(list); }); });
   }
   EnterMovesFocusInside(this);
@@ -48,6 +52,8 @@ void SwitcherPage::FillLists(const ShipLists& lists) {
     const QSignalBlocker block(list);
     list->clear();
     list->addItems(QsList(lists.switcher));
+    // An exchanged item may be wider than the list.
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setToolTip(list->item(i)->text());
   }
   SelectRow(list_box4_, 0);
   SelectRow(list_box5_, 1);

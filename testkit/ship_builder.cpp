@@ -142,6 +142,7 @@ BuiltShip build_ship(const ShipSpec& s) {
   l.parent = w.begin_form("DYNA");
   if (s.engn) write_engine(w, s, l);
   if (s.guns) write_guns(w, *s.guns, l);
+  for (const Bytes& c : s.after_guns_chunks) w.raw(c);
   if (s.miss) write_missiles(w, *s.miss, l);
   if (s.decoys) {
     Bytes d;

@@ -14,6 +14,7 @@
 //         BOOS  13 singles + four names   optional, last child of ENGN
 //       FORM GUNS                         begins where ENGN ends; +12..+43 one 32-byte chunk
 //         GUN_ mounts from GUNS+44
+//       chunks after GUNS                 unknown, optional (none: MISS begins where GUNS ends)
 //       FORM MISS                         names chunk at MISS+56, then 16-byte MIS_ mounts
 //       DECY   int32 decoys               optional
 //       FORM FSHD                         +0x20..+0x38 shields, optional
@@ -133,6 +134,7 @@ struct ShipSpec {
   // Unknown items, copied as given (whole chunks or FORMs).
   std::vector<Bytes> lead_chunks = {chunk("INFO", pattern_bytes(12, 0x01))};
   std::vector<Bytes> after_hitp_chunks = {chunk("CTRL", pattern_bytes(30, 0x02))};
+  std::vector<Bytes> after_guns_chunks;  // between the GUNS and the MISS FORM
   std::vector<Bytes> parent_tail_chunks;
   std::vector<Bytes> tail_chunks = {chunk("AIPR", pattern_bytes(20, 0x03))};
 };

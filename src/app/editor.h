@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/session.h"
+#include "ships/gun_slots.h"
 #include "ships/ship_record.h"
 
 class QDialog;
@@ -62,6 +63,8 @@ struct Editor {
   ShipRecord ship;
   bool ShipLoading = false;     // while a ship is being loaded
   bool ReducedEditing = false;  // the ship's FORM type does not begin with "S"
+  // The Add Guns page's table of the loaded ship's gun slots.
+  GunSlots gun_slots;
 
   // The dialogs exist from the window's creation on, before the session.
   Dialogs* dialog_box = nullptr;

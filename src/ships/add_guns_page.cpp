@@ -1,7 +1,196 @@
+// The Add Guns page: the ship chooser and the slot list on the left, the
+// explanation in the "Info" box on the right, the buttons under them.
 #include "ships/add_guns_page.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/badge_lists.h"
+#include "app/number_edit.h"
+#include "app/qt_text.h"
+#include "gamefile/file_access.h"
+#include "ships/gun_slots.h"
+#include "ships/ship_file.h"
+#include "ships/ships_page.h"
 
 namespace zkv {
 
-AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet5", parent) {}
+namespace {
+
+constexpr const char* kLastGunMessage = "Last gun cannot be removed";
+
+const char* const kInfoText =
+    "To add a gun slot, choose a ship in the list above: the list on the left then shows the "
+    "ship's gun slots.\n\n"
+    "The name of a slot says where the gun sits on the ship. The names are different from one "
+    "ship to the next, and a slot always keeps its place on the ship. \"Copy\" adds another slot "
+    "at the place of the chosen one, \"Delete\" removes the chosen slot.\n\n"
+    "An example:\n"
+    "1. Choose a ship in the list.\n"
+    "2. Choose one of its gun slots.\n"
+    "3. Press \"Copy\": a new slot is added at the end of the list.\n"
+    "4. Press \"Save Modifications\".\n"
+    "5. On the Ships page, give the ship's last gun the type you want.";
+
+QPushButton* MakeButton(const QString& caption, const char* name, const QRect& geometry,
+                        QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+}  // namespace
+
+AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet5", parent) {
+  MakeLabel(QStringLiteral("Ship:"), this)->setGeometry(6, 6, 30, 15);
+  combo_box6_ = new BadgeComboBox(editor_.align_source, "ComboBox6", this);
+  combo_box6_->setGeometry(36, 3, 188, 21);
+  SetAccessibleFromCaption(combo_box6_, QStringLiteral("Ship:"));
+
+  list_box3_ = new QListWidget(this);
+  list_box3_->setObjectName(QStringLiteral("ListBox3"));
+  list_box3_->setGeometry(6, 46, 218, 312);
+  MakeLabel(QStringLiteral("&Gun slots:"), this, list_box3_)->setGeometry(6, 30, 120, 14);
+
+  button13_ = MakeButton(QStringLiteral("&Copy"), "Button13", QRect(6, 366, 72, 25), this);
+  button12_ = MakeButton(QStringLiteral("&Delete"), "Button12", QRect(84, 366, 72, 25), this);
+  button14_ =
+      MakeButton(QStringLiteral("&Save Modifications"), "Button14", QRect(326, 366, 124, 25), this);
+
+  group_info_ = new QGroupBox(QStringLiteral("Info"), this);
+  group_info_->setObjectName(QStringLiteral("GroupBoxInfo"));
+  group_info_->setGeometry(232, 0, 218, 358);
+  memo1_ = new QPlainTextEdit(Qs(kInfoText), group_info_);
+  memo1_->setObjectName(QStringLiteral("Memo1"));
+  memo1_->setGeometry(8, 16, 202, 334);
+  memo1_->setReadOnly(true);
+  memo1_->setAccessibleName(QStringLiteral("Info"));
+
+  connect(combo_box6_, &QComboBox::activated, this, [this] { Guard([this] { ShipChosen(); }); });
+  connect(list_box3_, &QListWidget::currentRowChanged, this,
+          [this] { Guard([this] { SlotClicked(); }); });
+  connect(button13_, &QPushButton::clicked, this, [this] { Guard([this] { CopyGunSlot(); }); });
+  connect(button12_, &QPushButton::clicked, this, [this] { Guard([this] { DeleteGunSlot(); }); });
+  connect(button14_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGunSlots(); }); });
+  EnterMovesFocusInside(this);
+}
+
+void AddGunsPage::FillLists(const ShipLists& lists) {
+  // A refill keeps the chooser's entry where it is still listed.
+  const QSignalBlocker block(combo_box6_);
+  const QString chosen = combo_box6_->currentText();
+  combo_box6_->clear();
+  combo_box6_->addItems(QsList(lists.ships));
+  const int index = combo_box6_->findText(chosen);
+  combo_box6_->setCurrentIndex(index >= 0 ? index : (combo_box6_->count() > 0 ? 0 : -1));
+}
+
+void AddGunsPage::StartUpSelect() {
+  const QSignalBlocker block(combo_box6_);
+  combo_box6_->setCurrentIndex(combo_box6_->count() > 0 ? 0 : -1);
+}
+
+void AddGunsPage::PageChanged() {
+  QComboBox* ships = ShipChooser();
+  {
+    const QSignalBlocker block(combo_box6_);
+    combo_box6_->setCurrentIndex(
+        ships->currentIndex() < combo_box6_->count() ? ships->currentIndex() : -1);
+  }
+  ShipChosen();
+}
+
+QComboBox* AddGunsPage::ShipChooser() const {
+  return editor_.ships->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+}
+
+void AddGunsPage::ShipChosen() {
+  // Whatever happens below, the list shows no slots of another ship.
+  editor_.gun_slots.count = 0;
+  editor_.gun_slots.ship_file.clear();
+  ShowSlots(-1);
+  const int position = combo_box6_->currentIndex();
+  if (position < 0) return;
+  QComboBox* ships = ShipChooser();
+  {
+    const QSignalBlocker block(ships);
+    ships->setCurrentIndex(position);
+  }
+  editor_.ships->SelectShip();
+  ReadGunSlots();
+}
+
+void AddGunsPage::ReadGunSlots() {
+  GunSlots& table = editor_.gun_slots;
+  table.count = 0;
+  table.ship_file.clear();
+  const ShipRecord& ship = editor_.ship;
+  const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
+  // A ship that did not load (its file is missing) has nothing to list.
+  if (editor_.ReducedEditing || ship.CurrentShipFile.empty() || !FileExists(path) ||
+      !Present(ship.GunsOffset)) {
+    ShowSlots(-1);
+    return;
+  }
+  try {
+    zkv::ReadGunSlots(path, ship.GunsOffset, table);
+  } catch (...) {
+    ShowSlots(-1);  // the slots read so far stay listed
+    throw;
+  }
+  ShowSlots(0);
+}
+
+void AddGunsPage::ShowSlots(int selected) {
+  const GunSlots& table = editor_.gun_slots;
+  const QSignalBlocker block(list_box3_);
+  list_box3_->clear();
+  for (std::size_t i = 0; i < table.count; ++i) list_box3_->addItem(Qs(table.entries[i].name));
+  list_box3_->setCurrentRow(selected < list_box3_->count() ? selected : -1);
+}
+
+void AddGunsPage::SlotClicked() {
+  QListWidgetItem* item = list_box3_->currentItem();
+  if (!item || !editor_.viewer->IsOpen()) return;
+  editor_.viewer->MarkHardpoint(Ss(item->text()), true);
+}
+
+bool AddGunsPage::MayChangeSlots() {
+  const std::string refusal =
+      GunSlotsRefusal(editor_.game(), editor_.ship, editor_.ReducedEditing, editor_.gun_slots);
+  if (refusal.empty()) return true;
+  dialogs().Message(refusal);
+  return false;
+}
+
+void AddGunsPage::CopyGunSlot() {
+  if (!MayChangeSlots()) return;
+  zkv::CopyGunSlot(editor_.gun_slots, list_box3_->currentRow());
+  ShowSlots(-1);
+}
+
+void AddGunsPage::DeleteGunSlot() {
+  if (list_box3_->count() <= 1) {
+    dialogs().Message(kLastGunMessage);
+    return;
+  }
+  if (!MayChangeSlots()) return;
+  const int selected = zkv::DeleteGunSlot(editor_.gun_slots, list_box3_->currentRow());
+  ShowSlots(selected);
+}
+
+void AddGunsPage::SaveGunSlots() {
+  if (!MayChangeSlots()) return;
+  zkv::SaveGunSlots(editor_.game(), editor_.ship, editor_.ReducedEditing, editor_.gun_slots,
+                    editor_.info());
+  // The ship is loaded again with its new offsets, and so are its slots, so
+  // that the list shows what the file now holds.
+  editor_.ships->SelectShip();
+  ReadGunSlots();
+}
 
 }  // namespace zkv

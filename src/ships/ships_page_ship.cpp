@@ -74,6 +74,7 @@ void ShipsPage::LoadShip(const std::string& key) {
   const std::string name = key;
   const std::string file = editor_.info().ReadString("Ships", key, "");
   const FlagScope loading(editor_.ShipLoading);
+  editor_.gun_slots.count = 0;  // the gun slot table belongs to the ship loaded before
   LoadedShip loaded;
   try {
     loaded = ReadShipFile(ShipFilePath(editor_.game(), file));

@@ -1,0 +1,177 @@
+#include "ships/gun_slots.h"
+
+#include <limits>
+
+#include "gamefile/errors.h"
+#include "gamefile/file_access.h"
+#include "gamefile/numbers.h"
+#include "ships/ship_file.h"
+#include "ships/ship_saver.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr std::int32_t kFirstSlot = 44;  // from the GUNS header
+constexpr const char* kCarriedKeys[] = {"misspowr", "bdecy", "nfshpowr", "armrdata"};
+
+std::int32_t LowWordBE(const Bytes& b, std::int32_t at) {
+  const auto i = static_cast<std::size_t>(at);
+  return (b[i] << 8) | b[i + 1];
+}
+
+void SetLowWordBE(Bytes& b, std::int32_t at, std::int64_t value) {
+  const auto word = static_cast<std::uint16_t>(CheckRange(value, 0, 65535));
+  const auto i = static_cast<std::size_t>(at);
+  b[i] = static_cast<std::uint8_t>(word >> 8);
+  b[i + 1] = static_cast<std::uint8_t>(word & 0xFF);
+}
+
+// The low 16 bits of an item's big-endian length field (header + 6).
+std::int32_t LengthLowWord(const std::string& path, std::int32_t header) {
+  const std::uint16_t word = ReadWordAt(path, header + 6);  // little-endian read
+  return ((word & 0xFF) << 8) | (word >> 8);
+}
+
+// A slot chunk's size: the lowest byte of its length + 8, rounded up to even.
+std::int32_t SlotSize(const std::string& path, std::int32_t chunk) {
+  std::int32_t size = ReadByteAt(path, chunk + 7) + 8;
+  if (size % 2 != 0) ++size;
+  return size;
+}
+
+Bytes ReadStretch(const std::string& path, std::int32_t offset, std::int64_t count) {
+  if (count < 0 || count > std::numeric_limits<std::int32_t>::max()) throw RangeError();
+  Bytes b(static_cast<std::size_t>(count));
+  const auto n = static_cast<std::int32_t>(count);
+  if (ReadBytesAt(path, offset, b, n) != n) throw IoError(kIoReadBeyondEnd, path);
+  return b;
+}
+
+std::string CannotChange(const std::string& path, const std::string& why) {
+  return "Can't change the gun slots of " + path + ": " + why + ".";
+}
+
+}  // namespace
+
+void ReadGunSlots(const std::string& path, std::int32_t guns_offset, GunSlots& table) {
+  table.count = 0;
+  table.ship_file.clear();
+  const std::int32_t end = LengthLowWord(path, guns_offset) - kFirstSlot;
+  std::int32_t p = 0;
+  while (p < end) {
+    const std::int32_t chunk = guns_offset + kFirstSlot + p;
+    const std::int32_t size = SlotSize(path, chunk);
+    if (size >= static_cast<std::int32_t>(kGunSlotBufferSize)) throw RangeError();
+    if (table.count >= kMaxGunSlots) throw RangeError();
+    GunSlot& slot = table.entries[table.count];
+    slot = GunSlot{};
+    ReadStringAt(path, chunk + 16, slot.name);
+    slot.size = static_cast<std::uint8_t>(size);
+    if (ReadBytesAt(path, chunk, slot.bytes, size) != size) throw IoError(kIoReadBeyondEnd, path);
+    ++table.count;
+    p += size;
+  }
+  table.ship_file = path;
+}
+
+void CopyGunSlot(GunSlots& table, int selected) {
+  if (selected < 0 || static_cast<std::size_t>(selected) >= table.count) throw RangeError();
+  if (table.count >= kMaxGunSlots) throw RangeError();
+  table.entries[table.count] = table.entries[static_cast<std::size_t>(selected)];
+  ++table.count;
+}
+
+int DeleteGunSlot(GunSlots& table, int selected) {
+  if (selected < 0 || static_cast<std::size_t>(selected) >= table.count) throw RangeError();
+  for (auto i = static_cast<std::size_t>(selected); i + 1 < table.count; ++i) {
+    table.entries[i] = table.entries[i + 1];
+  }
+  --table.count;
+  return selected <= 1 ? 0 : selected - 1;
+}
+
+std::string GunSlotsRefusal(const GameDir& game, const ShipRecord& ship, bool reduced_editing,
+                            const GunSlots& table) {
+  if (reduced_editing) {
+    return "The gun slots of this ship can't be changed: its ship file is edited in reduced mode.";
+  }
+  if (!Present(ship.GunsOffset) || !Present(ship.MissOffset) ||
+      ship.MissOffset <= ship.GunsOffset) {
+    return "The gun slots of this ship can't be changed: its ship file has no GUNS form followed "
+           "by a MISS form.";
+  }
+  if (table.count == 0 || ship.CurrentShipFile.empty() ||
+      table.ship_file != ShipFilePath(game, ship.CurrentShipFile)) {
+    return "The list of gun slots no longer belongs to the loaded ship. Please choose the ship "
+           "again.";
+  }
+  return {};
+}
+
+GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool reduced_editing,
+                           const GunSlots& table, IniFile& info) {
+  const std::string refusal = GunSlotsRefusal(game, ship, reduced_editing, table);
+  if (!refusal.empty()) throw Error(refusal);
+  const std::string path = ShipFilePath(game, ship.CurrentShipFile);
+  const std::string work = WorkFilePath(game);
+  if (work == path) throw Error("The ship file " + path + " can't be its own work file.");
+  const std::int32_t g = ship.GunsOffset;
+  const std::int32_t m = ship.MissOffset;
+  const std::int32_t e = ship.EngnOffset;
+  if (e < 12 || e >= g) throw Error(CannotChange(path, "its ENGN form does not come before GUNS"));
+
+  // Everything between GUNS + 44 and MISS is replaced by the table, so the
+  // slot chunks in the file must fill exactly that stretch.
+  const std::int32_t old_length = LengthLowWord(path, g);
+  if (static_cast<std::int64_t>(g) + 8 + old_length != m) {
+    throw Error(CannotChange(path, "its MISS form does not begin where the GUNS form ends"));
+  }
+  std::int64_t walked = g + kFirstSlot;
+  while (walked < m) walked += SlotSize(path, static_cast<std::int32_t>(walked));
+  if (walked != m) throw Error(CannotChange(path, "its gun slot chunks do not fill the GUNS form"));
+
+  // The new file in memory: the head up to GUNS + 44, the slots, the rest from MISS on.
+  Bytes head = ReadStretch(path, 0, g + kFirstSlot);
+  Bytes body;
+  std::vector<std::int32_t> data_offsets;
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const GunSlot& slot = table.entries[i];
+    data_offsets.push_back(kFirstSlot + static_cast<std::int32_t>(body.size()) + 8);
+    body.insert(body.end(), slot.bytes.begin(), slot.bytes.begin() + slot.size);
+  }
+  const std::int64_t end = static_cast<std::int64_t>(g) + kFirstSlot + body.size();
+  const std::int64_t new_length = end - g - 8;
+  const auto delta = static_cast<std::int32_t>(new_length - old_length);
+  // Every length is checked before the first byte is written.
+  SetLowWordBE(head, g + 6, new_length);
+  SetLowWordBE(head, 6, LowWordBE(head, 6) + static_cast<std::int64_t>(delta));
+  SetLowWordBE(head, e - 6, LowWordBE(head, e - 6) + static_cast<std::int64_t>(delta));
+  if (end > std::numeric_limits<std::int32_t>::max()) throw RangeError();
+  const Bytes tail = ReadStretch(path, m, FileSize(path) - m);
+
+  CreateEmptyFile(work);
+  WriteBytesAt(work, 0, head, static_cast<std::int32_t>(head.size()));
+  if (!body.empty()) {
+    WriteBytesAt(work, g + kFirstSlot, body, static_cast<std::int32_t>(body.size()));
+  }
+  if (!tail.empty()) {
+    WriteBytesAt(work, static_cast<std::int32_t>(end), tail,
+                 static_cast<std::int32_t>(tail.size()));
+  }
+  ReplaceFile(work, path);
+
+  // The bookkeeping follows the file that is now on disk.
+  const std::string& section = ship.CurrentShipFile;
+  info.WriteInteger(section, "Guns", static_cast<std::int32_t>(table.count));
+  for (std::size_t n = 0; n < data_offsets.size(); ++n) {
+    info.WriteInteger(section, "Gun" + std::to_string(n + 1), data_offsets[n]);
+  }
+  for (const char* key : kCarriedKeys) {
+    const std::int32_t value = info.ReadInteger(section, key, 0);
+    if (value >= 1) info.WriteInteger(section, key, value + delta);
+  }
+  return {delta};
+}
+
+}  // namespace zkv

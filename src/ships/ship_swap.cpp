@@ -1,0 +1,121 @@
+#include "ships/ship_swap.h"
+
+#include <limits>
+#include <memory>
+
+#include "gamefile/errors.h"
+#include "gamefile/file_access.h"
+#include "ships/ship_file.h"
+#include "ships/ship_saver.h"
+
+namespace zkv {
+
+namespace {
+
+Bytes ReadWholeFile(const std::string& path) {
+  const std::int64_t size = FileSize(path);
+  if (size > std::numeric_limits<std::int32_t>::max()) throw RangeError();
+  Bytes b(static_cast<std::size_t>(size));
+  const auto n = static_cast<std::int32_t>(size);
+  if (ReadBytesAt(path, 0, b, n) != n) throw IoError(kIoReadBeyondEnd, path);
+  return b;
+}
+
+void WriteWholeFile(const std::string& path, const Bytes& bytes) {
+  AtomicFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+std::string ShipFileOf(const GameDir& game, const IniFile& info, const std::string& ship) {
+  const std::string path = ShipFilePath(game, info.ReadString("ships", ship, ""));
+  if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
+  return path;
+}
+
+// What an exchange changed so far, so that a failure can put it back.
+struct SwapProgress {
+  bool first_replaced = false;
+  bool second_replaced = false;
+  bool first_mapping = false;
+};
+
+}  // namespace
+
+bool IsSwappedItem(const std::string& item) { return item.find('=') != std::string::npos; }
+
+std::string SwappedItemLeftName(const std::string& item) {
+  const std::size_t at = item.find('=');
+  if (at == std::string::npos) return item;
+  std::string left = item.substr(0, at);
+  if (!left.empty() && left.back() == ' ') left.pop_back();
+  return left;
+}
+
+std::string SwappedItemRightName(const std::string& item) {
+  const std::size_t at = item.find('=');
+  if (at == std::string::npos) return {};
+  std::string right = item.substr(at + 1);
+  if (!right.empty() && right.front() == ' ') right.erase(0, 1);
+  return right;
+}
+
+SwapCheck CheckSwap(int left_position, int right_position, const std::string& left_item,
+                    const std::string& right_item) {
+  if (left_position == right_position) return SwapCheck::kSameShip;
+  const bool left_swapped = IsSwappedItem(left_item);
+  const bool right_swapped = IsSwappedItem(right_item);
+  if (!left_swapped && !right_swapped) return SwapCheck::kGoesAhead;
+  if (left_swapped && right_swapped &&
+      SwappedItemLeftName(left_item) == SwappedItemRightName(right_item)) {
+    return SwapCheck::kGoesAhead;
+  }
+  return SwapCheck::kAlreadySwapped;
+}
+
+void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, const std::string& a,
+               const std::string& b) {
+  const std::string file_a = ShipFileOf(game, info, a);
+  const std::string file_b = ShipFileOf(game, info, b);
+  std::string mapped_a = switches.ReadString("swships", a, "");
+  std::string mapped_b = switches.ReadString("swships", b, "");
+  if (mapped_a.empty()) mapped_a = a;  // a ship without an entry maps to itself
+  if (mapped_b.empty()) mapped_b = b;
+  const std::string old_value_of_mapped_a = switches.ReadString("swships", mapped_a, "");
+
+  // The left ship's file goes to the work file first, as it always has; the
+  // right ship gets its bytes from there.
+  AppendFile(file_a, WorkFilePath(game), false);
+  const Bytes bytes_a = ReadWholeFile(WorkFilePath(game));
+  const Bytes bytes_b = ReadWholeFile(file_b);
+
+  // Both replacements are written out in full before either takes effect.
+  AtomicFile new_a(file_a);
+  new_a.Write(bytes_b);
+  AtomicFile new_b(file_b);
+  new_b.Write(bytes_a);
+
+  SwapProgress done;
+  try {
+    new_a.Commit();
+    done.first_replaced = true;
+    new_b.Commit();
+    done.second_replaced = true;
+    switches.WriteString("swships", mapped_a, b);
+    done.first_mapping = true;
+    switches.WriteString("swships", mapped_b, a);
+  } catch (const std::exception& failure) {
+    try {
+      if (done.first_mapping) switches.WriteString("swships", mapped_a, old_value_of_mapped_a);
+      if (done.second_replaced) WriteWholeFile(file_b, bytes_b);
+      if (done.first_replaced) WriteWholeFile(file_a, bytes_a);
+    } catch (const std::exception& undo_failure) {
+      throw Error(std::string(failure.what()) + ". The exchange of " + a + " and " + b +
+                  " could not be undone (" + undo_failure.what() + "): the data of " + a +
+                  " is kept in " + WorkFilePath(game) + ", that of " + b + " in " + file_a + ".");
+    }
+    throw;
+  }
+}
+
+}  // namespace zkv

@@ -46,14 +46,16 @@ const QPixmap& AlignmentBadge(int value) {
 void DrawListItem(QPainter& painter, const QRect& rect, const QString& text, bool list_box,
                   const QColor& background, const QColor& text_colour, const QFont& font,
                   const IniFile& info) {
-  const bool exchanged = text.contains(QLatin1Char('='));
-  painter.fillRect(rect, list_box && exchanged ? QColor(0xC0, 0xC0, 0xC0) : background);
+  const bool silver = list_box && text.contains(QLatin1Char('='));
+  painter.fillRect(rect, silver ? QColor(0xC0, 0xC0, 0xC0) : background);
   const std::string name = BadgeNameOf(Ss(text));
   const int alignment = info.ReadInteger("Align", name, 3);
   if (alignment < 0 || alignment > 3) return;
   painter.drawPixmap(rect.left() + 3, rect.top() + 1, AlignmentBadge(alignment));
   painter.setFont(font);
-  painter.setPen(text_colour);
+  // On silver the selection's light text would not read; the delegate marks
+  // the selected line with a frame instead.
+  painter.setPen(silver ? QColor(Qt::black) : text_colour);
   const QRect text_rect(rect.left() + 7 + kBadgeSize, rect.top() + 2,
                         rect.width() - 7 - kBadgeSize, rect.height() - 2);
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -74,6 +76,10 @@ void BadgeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   if (info_) {
     DrawListItem(*painter, option.rect, text, list_box_, background, text_colour, option.font,
                  *info_);
+    if (selected && list_box_ && text.contains(QLatin1Char('='))) {
+      painter->setPen(QPen(palette.color(QPalette::Highlight), 1));
+      painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
   } else {
     painter->fillRect(option.rect, background);
   }

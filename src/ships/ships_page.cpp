@@ -235,12 +235,19 @@ void ShipsPage::BuildBottom() {
       MakeGroup(QStringLiteral("Decoys"), "GroupBox5", 25000, QRect(88, 352, 80, 44), this);
   AddEdit(group_box5_, "Edit14", kDecoys, EditAt(8, 18, 64), QStringLiteral("Decoys"));
 
-  button22_ = new QPushButton(QStringLiteral("Add ship..."), this);
-  button22_->setObjectName(QStringLiteral("Button22"));
-  button22_->setGeometry(228, 364, 90, 25);
-  button2_ = new QPushButton(QStringLiteral("&Save Modifications"), this);
-  button2_->setObjectName(QStringLiteral("Button2"));
-  button2_->setGeometry(324, 364, 124, 25);
+  // Two rows of buttons beside Mass and Decoys: the exchange and defaults
+  // files above, adding a ship and saving below.
+  const auto add_button = [this](const QString& caption, const char* name, const QRect& geometry) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+  };
+  button6_ = add_button(QStringLiteral("&Export..."), "Button6", QRect(174, 351, 66, 22));
+  button5_ = add_button(QStringLiteral("&Import..."), "Button5", QRect(244, 351, 66, 22));
+  button9_ = add_button(QStringLiteral("&Restore Defaults"), "Button9", QRect(314, 351, 134, 22));
+  button22_ = add_button(QStringLiteral("Add ship..."), "Button22", QRect(174, 374, 136, 22));
+  button2_ = add_button(QStringLiteral("&Save Modifications"), "Button2", QRect(314, 374, 134, 22));
   button2_->setEnabled(false);
 }
 
@@ -248,6 +255,10 @@ void ShipsPage::ConnectHandlers() {
   connect(combo_box1_, &QComboBox::activated, this, [this] { Guard([this] { SelectShip(); }); });
   connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
   connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
+  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });
+  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { Button5Click(); }); });
+  connect(button9_, &QPushButton::clicked, this,
+          [this] { Guard([this] { RestoreShipDefaults(); }); });
   connect(button11_, &QPushButton::clicked, this,
           [this] { Guard([this] { ShowBoosterDialog(); }); });
   connect(check_box2_, &QCheckBox::clicked, this, [this](bool checked) {

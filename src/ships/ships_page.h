@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/page.h"
+#include "ships/ship_exchange.h"
 #include "ships/ship_file.h"
 
 class QCheckBox;
@@ -59,6 +60,18 @@ class ShipsPage : public Page {
   // "Edit B&ooster" (Button11).
   void ShowBoosterDialog();
 
+  // Exchange and defaults files. ExportShip writes the page's values and the
+  // ship's mounts to path; ImportShip reads them into the page and the ship
+  // record (the ship file changes only with a save). Both check everything
+  // before they change anything.
+  void ExportShip(const std::string& path);
+  void ImportShip(const std::string& path);
+  // "&Export..." (Button6) and "&Import..." (Button5): the file dialogs.
+  void Button6Click();
+  void Button5Click();
+  // "&Restore Defaults" (Button9): imports the shown ship's defaults file.
+  void RestoreShipDefaults();
+
  private:
   void BuildFlightDynamics();
   void BuildArmourShields();
@@ -75,6 +88,7 @@ class ShipsPage : public Page {
   void ShowLoadedShip(const LoadedShip& loaded);
   void ClearShip();
   ShipValues ValuesFromPage() const;
+  ExchangeValues ExchangeFromPage() const;
   void MarkHardpoint(const std::string& name, bool clear_first);
   std::string GunName(int number) const;
   std::string MissileName(int number) const;
@@ -103,6 +117,9 @@ class ShipsPage : public Page {
   QPushButton* button2_ = nullptr;   // "&Save Modifications"
   QPushButton* button11_ = nullptr;  // "Edit B&ooster"
   QPushButton* button22_ = nullptr;  // "Add ship..."
+  QPushButton* button6_ = nullptr;   // "&Export..."
+  QPushButton* button5_ = nullptr;   // "&Import..."
+  QPushButton* button9_ = nullptr;   // "&Restore Defaults"
   std::vector<std::pair<QLineEdit*, ShipValue>> value_edits_;
   std::array<QLineEdit*, kShipValueCount> edit_of_{};
 

@@ -93,6 +93,9 @@ void ShipsPage::LoadShip(const std::string& key) {
   const ShipRecord& ship = editor_.ship;
   editor_.viewer->ShowShipModel(editor_.game().Path("mesh\\" + ship.MeshName + ".iff"),
                                 ship.CurrentShipName, ship.MeshName);
+  // The first loaded state of every ship is kept as its defaults.
+  const std::string defaults = DefaultsFilePath(editor_.game(), file);
+  if (!FileExists(defaults)) ExportShip(defaults);
 }
 
 void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {

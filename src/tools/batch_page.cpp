@@ -1,7 +1,255 @@
 #include "tools/batch_page.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/badge_lists.h"
+#include "app/number_edit.h"
+#include "app/qt_text.h"
+#include "gamefile/errors.h"
+#include "gamefile/numbers.h"
+#include "ships/ships_page.h"
+#include "weapons/guns_page.h"
+#include "weapons/missiles_page.h"
+
 namespace zkv {
 
-BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9", parent) {}
+namespace {
+
+constexpr int kMaxProgress = 65535;
+
+// The page while a batch runs: Apply disabled and the progress shown; put
+// back when the run ends, also when it stops with an error.
+class BatchRun {
+ public:
+  BatchRun(QPushButton* apply, QProgressBar* progress, QLabel* label, int count)
+      : apply_(apply), progress_(progress), label_(label) {
+    apply_->setEnabled(false);
+    progress_->setRange(0, count);
+    progress_->setValue(0);
+    progress_->show();
+  }
+  ~BatchRun() {
+    progress_->hide();
+    label_->clear();
+    apply_->setEnabled(true);
+  }
+  BatchRun(const BatchRun&) = delete;
+  BatchRun& operator=(const BatchRun&) = delete;
+
+ private:
+  QPushButton* apply_;
+  QProgressBar* progress_;
+  QLabel* label_;
+};
+
+template <typename T>
+T* Control(const QWidget* page, const char* name) {
+  T* control = page->findChild<T*>(QString::fromLatin1(name));
+  if (!control) throw Error(std::string("The control ") + name + " is missing.");
+  return control;
+}
+
+}  // namespace
+
+BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9", parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 10, 10, 8);
+  layout->setSpacing(6);
+
+  combo_box10_ = new QComboBox(this);
+  combo_box10_->setObjectName(QStringLiteral("ComboBox10"));
+  for (const BatchKindInfo& kind : BatchKinds())
+    combo_box10_->addItem(QString::fromLatin1(kind.caption));
+  combo_box10_->setCurrentIndex(-1);
+  combo_box10_->setPlaceholderText(QStringLiteral("ships, guns or missiles"));
+  combo_box10_->setMinimumWidth(140);
+  auto* kind_row = new QHBoxLayout;
+  kind_row->addWidget(MakeLabel(QStringLiteral("&Change:"), this, combo_box10_));
+  kind_row->addWidget(combo_box10_);
+  kind_row->addStretch(1);
+  layout->addLayout(kind_row);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  list_box6_ = new BadgeListBox(editor_.align_source, "ListBox6", this);
+  list_box6_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_box6_->setFixedWidth(200);
+  grid->addWidget(MakeLabel(QStringLiteral("&Records:"), this, list_box6_), 0, 0);
+  grid->addWidget(list_box6_, 1, 0, 6, 1);
+
+  combo_box11_ = new QComboBox(this);
+  combo_box11_->setObjectName(QStringLiteral("ComboBox11"));
+  combo_box11_->setMinimumWidth(170);
+  combo_box11_->setPlaceholderText(QStringLiteral("the value to scale"));
+  grid->addWidget(MakeLabel(QStringLiteral("&Field:"), this, combo_box11_), 0, 1);
+  grid->addWidget(combo_box11_, 1, 1, Qt::AlignLeft);
+
+  edit75_ = new QLineEdit(this);
+  edit75_->setObjectName(QStringLiteral("Edit75"));
+  edit75_->setFixedWidth(60);
+  MakeNumberEdit(edit75_, dialogs());
+  grid->addWidget(MakeLabel(QStringLiteral("New value in &percent of the old:"), this, edit75_), 2,
+                  1);
+  auto* percent_row = new QHBoxLayout;
+  percent_row->setSpacing(4);
+  percent_row->addWidget(edit75_);
+  percent_row->addWidget(new QLabel(QStringLiteral("%"), this));
+  percent_row->addStretch(1);
+  grid->addLayout(percent_row, 3, 1);
+
+  button24_ = new QPushButton(QStringLiteral("Apply"), this);
+  button24_->setObjectName(QStringLiteral("Button24"));
+  grid->addWidget(button24_, 4, 1, Qt::AlignLeft);
+
+  auto* help = new QLabel(
+      QStringLiteral("Every selected record is loaded, the field is set to the percentage of "
+                     "its value (110 raises it by a tenth, 50 halves it) and the record is "
+                     "saved."),
+      this);
+  help->setWordWrap(true);
+  help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(help, 5, 1);
+  grid->setRowStretch(6, 1);
+  grid->setColumnStretch(1, 1);
+  layout->addLayout(grid, 1);
+
+  label74_ = new QLabel(this);
+  label74_->setObjectName(QStringLiteral("Label74"));
+  layout->addWidget(label74_);
+  progress_bar1_ = new QProgressBar(this);
+  progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_bar1_->setAccessibleName(QStringLiteral("Progress"));
+  QSizePolicy keep_place = progress_bar1_->sizePolicy();
+  keep_place.setRetainSizeWhenHidden(true);  // nothing moves when it appears
+  progress_bar1_->setSizePolicy(keep_place);
+  progress_bar1_->hide();
+  layout->addWidget(progress_bar1_);
+
+  EnterMovesFocusInside(this);
+
+  connect(combo_box10_, &QComboBox::activated, this,
+          [this] { Guard([this] { ChooseBatchKind(); }); });
+  connect(button24_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
+}
+
+void BatchPage::FillLists(const ShipLists&) {
+  // The pages with the choosers come before this one, so their lists are new already.
+  if (kind_) CopyChooserEntries();
+}
+
+Page* BatchPage::KindPage() const {
+  switch (kind_->kind) {
+    case BatchKind::kShips:
+      return editor_.ships;
+    case BatchKind::kGuns:
+      return editor_.guns;
+    case BatchKind::kMissiles:
+      return editor_.missiles;
+  }
+  return nullptr;
+}
+
+QComboBox* BatchPage::Chooser() const { return Control<QComboBox>(KindPage(), kind_->chooser); }
+
+void BatchPage::ChooseBatchKind() {
+  const int index = combo_box10_->currentIndex();
+  kind_ = index >= 0 && index < static_cast<int>(BatchKinds().size())
+              ? &BatchKinds()[static_cast<std::size_t>(index)]
+              : nullptr;
+  combo_box11_->clear();
+  list_box6_->clear();
+  if (!kind_) return;
+  for (const BatchField& field : kind_->fields) {
+    combo_box11_->addItem(QString::fromLatin1(field.caption));
+  }
+  combo_box11_->setCurrentIndex(-1);
+  CopyChooserEntries();
+}
+
+void BatchPage::CopyChooserEntries() {
+  QSet<QString> selected;
+  for (const QListWidgetItem* item : list_box6_->selectedItems()) selected.insert(item->text());
+  const QSignalBlocker block(list_box6_);
+  list_box6_->clear();
+  const QComboBox* chooser = Chooser();
+  for (int i = 0; i < chooser->count(); ++i) {
+    const QString text = chooser->itemText(i);
+    list_box6_->addItem(text);
+    if (selected.contains(text)) list_box6_->item(i)->setSelected(true);
+  }
+}
+
+bool BatchPage::LoadRecord(int position) {
+  QComboBox* chooser = Chooser();
+  {
+    const QSignalBlocker block(chooser);
+    chooser->setCurrentIndex(position);
+  }
+  switch (kind_->kind) {
+    case BatchKind::kShips:
+      editor_.ships->SelectShip();
+      break;
+    case BatchKind::kGuns:
+      editor_.guns->LoadGun(position);
+      break;
+    case BatchKind::kMissiles:
+      editor_.missiles->LoadMissile(position);
+      break;
+  }
+  return chooser->currentIndex() == position &&
+         Control<QPushButton>(KindPage(), kind_->save_button)->isEnabled();
+}
+
+void BatchPage::SaveRecord() {
+  switch (kind_->kind) {
+    case BatchKind::kShips:
+      editor_.ships->SaveShip();
+      break;
+    case BatchKind::kGuns:
+      editor_.guns->SaveGun();
+      break;
+    case BatchKind::kMissiles:
+      editor_.missiles->SaveMissile();
+      break;
+  }
+}
+
+void BatchPage::ApplyBatch() {
+  const int field_index = combo_box11_->currentIndex();
+  if (!kind_ || field_index < 0) {
+    dialogs().Message(kNoBatchFieldMessage);
+    return;
+  }
+  QLineEdit* field =
+      Control<QLineEdit>(KindPage(), kind_->fields[static_cast<std::size_t>(field_index)].edit);
+  const int count = static_cast<int>(CheckRange(list_box6_->count(), 0, kMaxProgress));
+  const BatchRun run(button24_, progress_bar1_, label74_, count);
+  for (int i = 0; i < count; ++i) {
+    progress_bar1_->setValue(i);
+    if (!list_box6_->item(i)->isSelected()) continue;
+    if (!LoadRecord(i)) {
+      // Whatever the page shows now belongs to another record.
+      dialogs().Message(Ss(list_box6_->item(i)->text()) +
+                        " was skipped: it could not be loaded, so it was not changed.");
+      continue;
+    }
+    label74_->setText(Chooser()->currentText());
+    // Repaint the progress; the user's input waits until the batch is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    field->setText(QString::number(ScaleTextByPercent(Ss(field->text()), Ss(edit75_->text()))));
+    SaveRecord();
+  }
+}
 
 }  // namespace zkv

@@ -1,0 +1,102 @@
+// The Ships page's exchange and defaults files: "&Export...", "&Import..."
+// and "&Restore Defaults". Import and restore change only the page and the
+// ship record; the ship file changes when the ship is saved.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/badge_lists.h"
+#include "app/qt_text.h"
+#include "gamefile/file_access.h"
+#include "gamefile/numbers.h"
+#include "ships/mount_lines.h"
+#include "ships/ships_page.h"
+
+namespace zkv {
+
+namespace {
+
+FileDialogOptions ExchangeDialog(const GameDir& game, const char* title) {
+  FileDialogOptions options;
+  options.title = title;
+  options.folder = game.Path("ships\\");
+  options.filters = {{"Zelkar Ship (*.zks)", "*.zks"}};
+  options.default_suffix = "zks";
+  return options;
+}
+
+void FillList(QListWidget* list, const std::vector<std::string>& lines) {
+  const QSignalBlocker block(list);
+  list->clear();
+  list->addItems(QsList(lines));
+  list->setCurrentRow(-1);
+}
+
+}  // namespace
+
+ExchangeValues ShipsPage::ExchangeFromPage() const {
+  ExchangeValues page;
+  for (const auto& [edit, value] : value_edits_) page.values[value] = StrToInt(Ss(edit->text()));
+  page.autoslide = check_box1_->isChecked();
+  page.booster = check_box2_->isChecked();
+  return page;
+}
+
+void ShipsPage::ExportShip(const std::string& path) {
+  // Every text is read before anything is written; the file is replaced in one step.
+  WriteShipExchange(path, ExchangeFromPage(), editor_.ship);
+}
+
+void ShipsPage::ImportShip(const std::string& path) {
+  const ImportedShip imported = ReadShipExchange(path, ExchangeFromPage(), editor_.ship);
+  for (const auto& [edit, value] : value_edits_) {
+    edit->setText(QString::number(imported.page.values[value]));
+  }
+  check_box1_->setChecked(imported.page.autoslide);
+  check_box2_->setChecked(imported.page.booster);
+  ShipRecord& ship = editor_.ship;
+  ship.BoosterWanted = imported.page.booster;
+  button11_->setEnabled(imported.page.booster);
+  ship.GunMounts = imported.ship.GunMounts;
+  ship.GunTurrets = imported.ship.GunTurrets;
+  ship.MissileMounts = imported.ship.MissileMounts;
+  FillList(list_box1_, ImportedGunLines(ship, guns_));
+  FillList(list_box2_, MissileLines(ship, missiles_));
+}
+
+void ShipsPage::Button6Click() {
+  FileDialogOptions options = ExchangeDialog(editor_.game(), "Export Ship");
+  options.confirm_overwrite = true;
+  const std::optional<std::string> chosen = dialogs().SaveFile(options);
+  if (!chosen) return;
+  const std::string path = ExportFilePath(*chosen);
+  // The dialog asked about the name as typed; the lower-case name may be
+  // another file on a case-sensitive file system.
+  if (path != *chosen && FileExists(path) &&
+      !dialogs().Question(FileNamePart(path) + " already exists.\nDo you want to replace it?")) {
+    return;
+  }
+  ExportShip(path);
+}
+
+void ShipsPage::Button5Click() {
+  FileDialogOptions options = ExchangeDialog(editor_.game(), "Import Ship");
+  options.must_exist = true;
+  const std::optional<std::string> chosen = dialogs().OpenFile(options);
+  // The file is read as chosen: the dialog found it under that name.
+  if (chosen) ImportShip(*chosen);
+}
+
+void ShipsPage::RestoreShipDefaults() {
+  const std::string file =
+      DefaultsShipFile(editor_.info(), editor_.session->switches, editor_.ship.CurrentShipName);
+  const std::string path = DefaultsFilePath(editor_.game(), file);
+  if (!FileExists(path)) {
+    dialogs().Message(kNoDefaultFileMessage);
+    return;
+  }
+  ImportShip(path);
+}
+
+}  // namespace zkv

@@ -1,0 +1,402 @@
+// The Batch page on the demo game: it drives the Guns, Missiles and Ships
+// pages record by record, scales the chosen field, saves, shows its
+// progress, and after a stop is put back as after a normal run.
+#include "tools/batch_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <set>
+
+#include "app/main_window.h"
+#include "gamefile/file_access.h"
+#include "gamefile/ini_file.h"
+#include "gamefile/numbers.h"
+#include "ships/ship_file.h"
+#include "support/recording_launcher.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "testkit/demo_content.h"
+#include "testkit/demo_game.h"
+#include "testkit/files.h"
+#include "testkit/gun_table.h"
+#include "testkit/missile_table.h"
+
+namespace zkv {
+namespace {
+
+namespace tk = testkit;
+
+// Records when a widget is shown and hidden.
+class VisibilityLog : public QObject {
+ public:
+  explicit VisibilityLog(QWidget* widget) { widget->installEventFilter(this); }
+  std::vector<std::string> events;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) events.push_back("show");
+    if (event->type() == QEvent::Hide) events.push_back("hide");
+    return false;
+  }
+};
+
+class BatchPageTest : public ::testing::Test {
+ protected:
+  void WriteGame() {
+    tk::DemoOptions options;
+    options.ask_backup = false;
+    options.install_data = false;  // no archive patch at start-up
+    tk::writeDemoGame(dir_.path(), options);
+  }
+
+  // Replaces the demo's gun or missile table; returns the records' header offsets.
+  std::vector<std::int32_t> WriteGuns(const std::vector<tk::GunRecordSpec>& guns) {
+    const tk::BuiltTable table = tk::build_gun_table(guns);
+    tk::write_file(GamePath("Game\\bullet.iff"), table.bytes);
+    return table.records;
+  }
+  std::vector<std::int32_t> WriteMissiles(const std::vector<tk::MissileRecordSpec>& missiles) {
+    const tk::BuiltTable table = tk::build_missile_table(missiles);
+    tk::write_file(GamePath("Game\\missile.iff"), table.bytes);
+    return table.records;
+  }
+  static std::vector<tk::GunRecordSpec> DemoGuns() {
+    std::vector<tk::GunRecordSpec> specs;
+    for (const tk::DemoGun& g : tk::demo_guns()) specs.push_back(g.record);
+    return specs;
+  }
+  static std::vector<tk::MissileRecordSpec> DemoMissiles() {
+    std::vector<tk::MissileRecordSpec> specs;
+    for (const tk::DemoMissile& m : tk::demo_missiles()) specs.push_back(m.record);
+    return specs;
+  }
+
+  void Start() {
+    form_ = std::make_unique<TForm1>(GameDir(dir_.str()), CommandLine{}, dialogs_, launcher_);
+    ASSERT_EQ(form_->FormCreate(), TForm1::StartOutcome::kRun);
+    form_->editor().viewer = &viewer_;
+    form_->PageControl()->setCurrentWidget(Find<QWidget>("TabSheet9"));  // where the user is
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QListWidget* Records() const { return Find<QListWidget>("ListBox6"); }
+  QProgressBar* Progress() const { return Find<QProgressBar>("ProgressBar1"); }
+
+  // The user's steps on the page.
+  void ChooseKind(const char* caption) {
+    QComboBox* kinds = Find<QComboBox>("ComboBox10");
+    const int index = kinds->findText(QString::fromLatin1(caption));
+    ASSERT_GE(index, 0) << caption;
+    kinds->setCurrentIndex(index);
+    emit kinds->activated(index);
+  }
+  void SelectRecords(const std::vector<int>& rows) {
+    Records()->clearSelection();
+    for (int row : rows) Records()->item(row)->setSelected(true);
+  }
+  void ChooseField(const char* caption) {
+    QComboBox* fields = Find<QComboBox>("ComboBox11");
+    fields->setCurrentIndex(fields->findText(QString::fromLatin1(caption)));
+    ASSERT_GE(fields->currentIndex(), 0) << caption;
+  }
+  void Apply(const std::string& percent) {
+    Find<QLineEdit>("Edit75")->setText(QString::fromStdString(percent));
+    QTest::mouseClick(Find<QPushButton>("Button24"), Qt::LeftButton);
+  }
+
+  // The page is as after a normal run.
+  void ExpectIdle() const {
+    EXPECT_TRUE(Progress()->isHidden());
+    EXPECT_TRUE(Find<QLabel>("Label74")->text().isEmpty());
+    EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
+  }
+
+  std::string GamePath(const std::string& relative) const {
+    return GameDir(dir_.str()).Path(relative);
+  }
+  float Stored(const std::string& table, std::int32_t offset) const {
+    float value = 0;
+    ReadFloatAt(GamePath(table), offset, value, 0);
+    return value;
+  }
+
+  testing::TempDir dir_;
+  testing::ScriptedDialogs dialogs_;
+  testing::RecordingLauncher launcher_;
+  ModelViewerLink viewer_;  // closed
+  std::unique_ptr<TForm1> form_;
+};
+
+constexpr std::int32_t kGunSpeed = 20;  // from a record's header: data + 12
+constexpr std::int32_t kGunRange = 24;
+constexpr std::int32_t kMissileDelay = 76;
+
+TEST_F(BatchPageTest, GunFieldIsScaledAndEveryOtherFieldWrittenFromItsShownValue) {
+  WriteGame();
+  std::vector<tk::GunRecordSpec> guns = DemoGuns();
+  const float speeds[] = {1000, 999, -7, 1234};
+  for (std::size_t i = 0; i < 4; ++i) {
+    guns[i].speed = speeds[i];
+    guns[i].range = 1234.5f;  // shown as 1234
+  }
+  const std::vector<std::int32_t> records = WriteGuns(guns);
+  Start();
+  ChooseKind("Guns");
+  ChooseField("Speed");
+
+  // What the page shows while each record is processed (a zero timer runs
+  // whenever the page lets pending events through).
+  std::vector<std::pair<std::string, int>> shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const std::string name = Find<QLabel>("Label74")->text().toStdString();
+    const std::pair<std::string, int> now{name, Progress()->value()};
+    if (!name.empty() && !Progress()->isHidden() && (shown.empty() || shown.back() != now)) {
+      shown.push_back(now);
+    }
+  });
+  watch.start(0);
+  SelectRecords({0, 1});
+  Apply("110");
+  watch.stop();
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<std::string, int>>{{"Ion Pulse", 0}, {"Flak Repeater", 1}}));
+  ExpectIdle();
+
+  SelectRecords({2});
+  Apply("50");
+  const float expected[] = {1100, 1098, -3, 1234};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Stored("Game\\bullet.iff", records[i] + kGunSpeed), expected[i]) << i;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Stored("Game\\bullet.iff", records[i] + kGunRange), 1234.0f) << i;
+  }
+  EXPECT_EQ(Stored("Game\\bullet.iff", records[3] + kGunRange), 1234.5f);  // not chosen
+  EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "-3");  // the Guns page shows the last one
+}
+
+TEST_F(BatchPageTest, MissileRefireDelayIsScaledInMilliseconds) {
+  WriteGame();
+  std::vector<tk::MissileRecordSpec> missiles = DemoMissiles();
+  missiles[0].delay = 0.333f;  // shown as 333 ms
+  const std::vector<std::int32_t> records = WriteMissiles(missiles);
+  Start();
+  ChooseKind("Missiles");
+  ChooseField("Refire delay");
+  SelectRecords({0});
+  Apply("150");
+  EXPECT_EQ(Find<QLineEdit>("Edit43")->text(), "499");
+  EXPECT_EQ(Stored("Game\\missile.iff", records[0] + kMissileDelay), StoreSingle(499, 0.001L));
+  EXPECT_EQ(Stored("Game\\missile.iff", records[1] + kMissileDelay), missiles[1].delay);
+}
+
+TEST_F(BatchPageTest, WithoutASelectionApplyOnlyShowsAndHidesTheBar) {
+  WriteGame();
+  Start();
+  const tk::Bytes before = tk::read_file(GamePath("Game\\bullet.iff"));
+  ChooseKind("Guns");
+  ChooseField("Damage");
+  form_->show();  // a hidden window's controls get no show and hide events
+  VisibilityLog log(Progress());
+  Apply("110");
+  EXPECT_EQ(log.events, (std::vector<std::string>{"show", "hide"}));
+  ExpectIdle();
+  EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
+}
+
+TEST_F(BatchPageTest, WithoutAFieldApplyOnlyTellsSo) {
+  WriteGame();
+  Start();
+  const tk::Bytes before = tk::read_file(GamePath("Game\\bullet.iff"));
+  form_->show();
+  VisibilityLog log(Progress());
+  for (const bool with_kind : {false, true}) {
+    SCOPED_TRACE(with_kind ? "records chosen, no field" : "nothing chosen");
+    if (with_kind) {
+      ChooseKind("Guns");
+      SelectRecords({0, 1});
+    }
+    dialogs_.ExpectMessage(kNoBatchFieldMessage);
+    Apply("110");
+    EXPECT_TRUE(dialogs_.Done());
+  }
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
+}
+
+TEST_F(BatchPageTest, ChangingTheKindClearsTheSelectionAndTheField) {
+  WriteGame();
+  Start();
+  const auto items = [](const QComboBox* combo) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+    return texts;
+  };
+  const auto rows = [this] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < Records()->count(); ++i)
+      texts.push_back(Records()->item(i)->text().toStdString());
+    return texts;
+  };
+  ChooseKind("Guns");
+  SelectRecords({1, 3});
+  ChooseField("Range");
+  const std::pair<const char*, const char*> kinds[] = {
+      {"Missiles", "ComboBox5"}, {"Ships", "ComboBox1"}, {"Guns", "ComboBox4"}};
+  for (const auto& [kind, chooser] : kinds) {
+    SCOPED_TRACE(kind);
+    ChooseKind(kind);
+    EXPECT_EQ(rows(), items(Find<QComboBox>(chooser)));
+    EXPECT_TRUE(Records()->selectedItems().isEmpty());
+    EXPECT_EQ(Find<QComboBox>("ComboBox11")->currentIndex(), -1);
+    const bool ships = std::string(kind) == "Ships";
+    EXPECT_EQ(Find<QComboBox>("ComboBox11")->findText("Speed, max") >= 0, ships);
+    SelectRecords({0});
+    Find<QComboBox>("ComboBox11")->setCurrentIndex(1);
+  }
+}
+
+TEST_F(BatchPageTest, EveryFieldIsAnEditOfItsKindsPage) {
+  WriteGame();
+  Start();
+  const std::pair<BatchKind, const char*> pages[] = {{BatchKind::kShips, "TabSheet1"},
+                                                     {BatchKind::kGuns, "TabSheet2"},
+                                                     {BatchKind::kMissiles, "TabSheet3"}};
+  for (const auto& [kind, page_name] : pages) {
+    const QWidget* page = Find<QWidget>(page_name);
+    const BatchKindInfo& info = BatchKindOf(kind);
+    ChooseKind(info.caption);
+    QComboBox* fields = Find<QComboBox>("ComboBox11");
+    ASSERT_EQ(fields->count(), static_cast<int>(info.fields.size())) << info.caption;
+    std::set<std::string> edits;
+    for (std::size_t k = 0; k < info.fields.size(); ++k) {
+      EXPECT_EQ(fields->itemText(static_cast<int>(k)).toStdString(), info.fields[k].caption);
+      EXPECT_NE(page->findChild<QLineEdit*>(QString::fromLatin1(info.fields[k].edit)), nullptr)
+          << info.fields[k].edit;
+      EXPECT_TRUE(edits.insert(info.fields[k].edit).second) << info.fields[k].edit;
+    }
+    EXPECT_NE(page->findChild<QComboBox*>(QString::fromLatin1(info.chooser)), nullptr);
+    EXPECT_NE(page->findChild<QPushButton*>(QString::fromLatin1(info.save_button)), nullptr);
+  }
+}
+
+TEST_F(BatchPageTest, EveryInputTellsWhatItIs) {
+  WriteGame();
+  Start();
+  int inputs = 0;
+  for (QWidget* w : Find<QWidget>("TabSheet9")->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty()) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
+    ++inputs;
+  }
+  EXPECT_EQ(inputs, 5);  // ComboBox10, ListBox6, ComboBox11, Edit75, Button24
+}
+
+TEST_F(BatchPageTest, StopsAtTheRecordThatFailsKeepsTheOnesBeforeAndPutsThePageBack) {
+  WriteGame();
+  const std::vector<std::int32_t> records = WriteGuns(DemoGuns());
+  Start();
+  ChooseKind("Guns");
+  ChooseField("Speed");
+  struct Case {
+    const char* percent;
+    std::vector<int> rows;
+    const char* error;
+    float ion_pulse_speed;  // gun 0 afterwards
+  };
+  const Case cases[] = {
+      {"", {0, 2}, "'' is not a valid integer value", 1800},
+      // Ion Pulse: 1800 x 1000000 fits; Mass Driver: 2600 x 1000000 does not.
+      {"1000000", {0, 2}, "Integer overflow", 18000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    SelectRecords(c.rows);
+    dialogs_.ExpectError(c.error);
+    Apply(c.percent);
+    ExpectIdle();
+    EXPECT_EQ(Stored("Game\\bullet.iff", records[0] + kGunSpeed), c.ion_pulse_speed);
+    EXPECT_EQ(Stored("Game\\bullet.iff", records[2] + kGunSpeed), 2600.0f);
+  }
+}
+
+TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValues) {
+  WriteGame();
+  Start();
+  const GameDir game(dir_.str());
+  const std::string marrow = game.Path("Ships\\marrow.iff");
+  DeleteFileIfExists(marrow);
+  const tk::Bytes sorrow = tk::read_file(game.Path("Ships\\sorrow.iff"));
+  ChooseKind("Ships");
+  ChooseField("Hitpoints");
+  // Ember Wisp, Halden Freighter, Kestrel, Marrow Lancer, Sorrow Drone, Tarn Gunboat, ...
+  ASSERT_EQ(Records()->item(3)->text(), "Marrow Lancer");
+  SelectRecords({2, 3, 5});
+  dialogs_.ExpectMessage("Couldn't find file " + marrow)
+      .ExpectMessage("Marrow Lancer was skipped: it could not be loaded, so it was not changed.");
+  Apply("50");
+  ExpectIdle();
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
+  // The Ships page moved on to Sorrow Drone without loading it; it is not saved.
+  EXPECT_EQ(tk::read_file(game.Path("Ships\\sorrow.iff")), sorrow);
+  // Loading Kestrel for the batch kept its first state as its defaults.
+  EXPECT_EQ(IniFile(game.Path("Ships\\kestrel.def")).ReadInteger("Ship", "hp", 0), 380);
+}
+
+TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
+  WriteGame();
+  Start();
+  const GameDir game(dir_.str());
+  // Ship saves build the new file in the work file; a folder in its place stops them.
+  ForceDirectories(game.Path("Ships\\tempfgtr.if~"));
+  const tk::Bytes kestrel = tk::read_file(game.Path("Ships\\kestrel.iff"));
+  const tk::Bytes tarn = tk::read_file(game.Path("Ships\\tarn.iff"));
+  ChooseKind("Ships");
+  ChooseField("Mass");
+  SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
+  dialogs_.ExpectError("File access denied");
+  Apply("200");
+  ExpectIdle();
+  EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);
+  EXPECT_EQ(tk::read_file(game.Path("Ships\\tarn.iff")), tarn);
+  EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentText(), "Kestrel");  // not loaded any further
+}
+
+TEST_F(BatchPageTest, RecordListFollowsARefillOfItsChooser) {
+  WriteGame();
+  Start();
+  ChooseKind("Ships");
+  SelectRecords({5});  // Tarn Gunboat
+  form_->session()->info.WriteString("Ships", "Aaron Scout", "tarn.iff");
+  form_->FillShipLists();
+  QComboBox* chooser = Find<QComboBox>("ComboBox1");
+  ASSERT_EQ(Records()->count(), chooser->count());
+  for (int i = 0; i < chooser->count(); ++i)
+    EXPECT_EQ(Records()->item(i)->text(), chooser->itemText(i));
+  ASSERT_EQ(Records()->selectedItems().size(), 1);
+  EXPECT_EQ(Records()->selectedItems()[0]->text(), "Tarn Gunboat");
+  EXPECT_EQ(Records()->row(Records()->selectedItems()[0]), 6);
+}
+
+}  // namespace
+}  // namespace zkv

@@ -41,13 +41,13 @@ class HardpointTablesTest : public ::testing::Test {
  protected:
   void SetUp() override { IffInit(); }
 
-  std::string WriteMesh(const MeshSpec& spec) {
-    mesh_ = testkit::build_mesh(spec);
+  std::string WriteMesh(const MeshSpec& mesh) {
+    mesh_ = testkit::build_mesh(mesh);
     testing::WriteFileBytes(mesh_path_, mesh_.bytes);
     return mesh_path_;
   }
-  std::string WriteShip(const testkit::ShipSpec& spec) {
-    ship_ = testkit::build_ship(spec);
+  std::string WriteShip(const testkit::ShipSpec& ship) {
+    ship_ = testkit::build_ship(ship);
     testing::WriteFileBytes(ship_path_, ship_.bytes);
     return ship_path_;
   }
@@ -140,9 +140,9 @@ TEST_F(HardpointTablesTest, TheHardpointWalkFindsEveryChunkOfTheForm) {
       const float i = static_cast<float>(hardpoints.size());
       hardpoints.push_back({name, {i + 0.5f, -1.5f - i, 2 * i}});
     }
-    MeshSpec spec = MeshWith(hardpoints);
-    spec.foreign_in_hard = c.foreign;
-    const std::string path = WriteMesh(spec);
+    MeshSpec mesh = MeshWith(hardpoints);
+    mesh.foreign_in_hard = c.foreign;
+    const std::string path = WriteMesh(mesh);
 
     TMesh table;
     ASSERT_TRUE(ReadHardpointTable(path, table));
@@ -162,11 +162,11 @@ TEST_F(HardpointTablesTest, TheHardpointWalkFindsEveryChunkOfTheForm) {
 }
 
 TEST_F(HardpointTablesTest, AMeshWithoutFormHardHasNoTable) {
-  MeshSpec spec = MeshWith({{"gun", {1, 1, 1}}});
-  spec.order = {testkit::MeshItem::kVert, testkit::MeshItem::kRadi, testkit::MeshItem::kTail};
+  MeshSpec mesh = MeshWith({{"gun", {1, 1, 1}}});
+  mesh.order = {testkit::MeshItem::kVert, testkit::MeshItem::kRadi, testkit::MeshItem::kTail};
   TMesh table;
   table.Entries.resize(3);  // left from another mesh
-  EXPECT_FALSE(ReadHardpointTable(WriteMesh(spec), table));
+  EXPECT_FALSE(ReadHardpointTable(WriteMesh(mesh), table));
   EXPECT_TRUE(table.Entries.empty());
 }
 
@@ -250,8 +250,8 @@ TEST_F(HardpointTablesTest, AConeTooShortForAPositionIsNeitherReadNorWritten) {
 }
 
 TEST_F(HardpointTablesTest, ASaveIntoAFileThatNoLongerFitsTheTableWritesNothing) {
-  const MeshSpec spec = MeshWith({{"gun_l", {1, 2, 3}}, {"gun_r", {4, 5, 6}}});
-  const auto ship_spec =
+  const MeshSpec two_hardpoints = MeshWith({{"gun_l", {1, 2, 3}}, {"gun_r", {4, 5, 6}}});
+  const auto two_flames =
       ShipWith(std::vector<FlameSpec>{{"aft", 8, 1, 1, 1}, {"aft2", 8, 2, 2, 2}});
   struct Case {
     const char* what;
@@ -262,7 +262,7 @@ TEST_F(HardpointTablesTest, ASaveIntoAFileThatNoLongerFitsTheTableWritesNothing)
   const Case cases[] = {
       {"a chunk moved", true,
        [&](const Bytes&, std::int32_t) {
-         MeshSpec moved = spec;
+         MeshSpec moved = two_hardpoints;
          moved.vertices.push_back({1, 1, 1});
          return testkit::build_mesh(moved).bytes;
        },
@@ -287,12 +287,12 @@ TEST_F(HardpointTablesTest, ASaveIntoAFileThatNoLongerFitsTheTableWritesNothing)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = c.mesh ? WriteMesh(spec) : WriteShip(ship_spec);
-    TMesh mesh;
+    const std::string path = c.mesh ? WriteMesh(two_hardpoints) : WriteShip(two_flames);
+    TMesh hardpoints;
     FlameTable flames;
     if (c.mesh) {
-      ASSERT_TRUE(ReadHardpointTable(path, mesh));
-      for (HardpointEntry& e : mesh.Entries) e.Position = {7, 7, 7};
+      ASSERT_TRUE(ReadHardpointTable(path, hardpoints));
+      for (HardpointEntry& e : hardpoints.Entries) e.Position = {7, 7, 7};
     } else {
       ASSERT_TRUE(ReadFlameTable(path, flames));
       for (FlameEntry& e : flames.Entries) e.Position = {7, 7, 7};
@@ -303,7 +303,7 @@ TEST_F(HardpointTablesTest, ASaveIntoAFileThatNoLongerFitsTheTableWritesNothing)
     testing::WriteFileBytes(path, changed);
     try {
       if (c.mesh) {
-        SaveHardpointTable(path, mesh);
+        SaveHardpointTable(path, hardpoints);
       } else {
         SaveFlameTable(path, flames);
       }

@@ -144,7 +144,8 @@ void ReadMissileMounts(const std::string& path, ShipRecord& ship) {
   while (at < names_end) {
     std::string name;
     at += ReadStringAt(path, static_cast<std::int32_t>(at), name);
-    AppendWithin(ship.MissileHardpointNames, std::move(name), kMaxMounts);
+    // An empty name is the pad byte that makes the chunk's length even, not a hardpoint.
+    if (!name.empty()) AppendWithin(ship.MissileHardpointNames, std::move(name), kMaxMounts);
   }
   const std::int32_t form_end = LengthLowWord(path, miss) + 8;
   const std::int32_t count = (form_end - (64 + names_length)) / 16;  // truncates like div

@@ -111,11 +111,8 @@ TEST_F(NewShipFileTest, BuiltFilesNestCarryTheTemplateAndLoadWithTheChosenMounts
       EXPECT_EQ(m.Ammo, 0);
     }
     EXPECT_EQ(guns, plan.GunHardpoints);
-    std::vector<std::string> names = plan.MissileHardpoints;
-    std::size_t names_size = 0;
-    for (const std::string& name : names) names_size += name.size() + 1;
-    if (names_size % 2 != 0) names.push_back("");  // the loader reads the pad byte as a name
-    EXPECT_EQ(loaded.ship.MissileHardpointNames, names);
+    // The names chunk's pad byte (its length is made even) is no hardpoint.
+    EXPECT_EQ(loaded.ship.MissileHardpointNames, plan.MissileHardpoints);
     ASSERT_EQ(loaded.ship.MissileMounts.size(), plan.MissileHardpoints.size());
     for (const MissileMount& m : loaded.ship.MissileMounts) {
       EXPECT_EQ(m.MissileType, 1);

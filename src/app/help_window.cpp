@@ -3,9 +3,14 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+// The help page is a resource of a static library: it must be registered by
+// hand (from the global namespace), or the linker leaves it out.
+static void RegisterHelpResource() { Q_INIT_RESOURCE(help); }
+
 namespace zkv {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  RegisterHelpResource();
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("ZKVEdit Help"));
   resize(520, 560);

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTest>
 
 #include "app/about_page.h"
 #include "app/guru_window.h"
+#include "app/help_window.h"
 #include "app/startup.h"
 #include "gamefile/file_access.h"
 #include "install/backup_list.h"
@@ -219,6 +221,22 @@ TEST_F(MainWindowTest, MissingArchiveEndsStartUpWhenAPatchIsConfigured) {
                          " not found. You have to install ZKVEdit into the folder where ZKV is "
                          "installed!");
   Start({}, TForm1::StartOutcome::kQuit);
+}
+
+TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  options.install_data = false;
+  WriteGame(options);
+  const auto form = Start();
+  QTest::mouseClick(form->findChild<QPushButton*>("Button29"), Qt::LeftButton);
+  auto* help = form->findChild<HelpWindow*>("HelpWindow");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  const QString text = help->browser()->toPlainText();
+  for (const char* topic : {"ZKVEdit Help", "Flight Dynamics", "Ship Switcher", "About"}) {
+    EXPECT_TRUE(text.contains(topic)) << topic;
+  }
 }
 
 }  // namespace

@@ -29,27 +29,27 @@ IniEntries offset_entries(const std::vector<std::uint32_t>& offsets) {
 }
 }  // namespace
 
-IniDocument install_data_sections(const DataTreSpec& spec) {
-  IniSection install{"InstallData", {{"Num", std::to_string(spec.offsets.size())}}};
-  for (auto& e : offset_entries(spec.offsets)) install.entries.push_back(e);
+IniDocument install_data_sections(const DataTreSpec& plan) {
+  IniSection install{"InstallData", {{"Num", std::to_string(plan.offsets.size())}}};
+  for (auto& e : offset_entries(plan.offsets)) install.entries.push_back(e);
   IniDocument doc;
-  if (!spec.more) {
+  if (!plan.more) {
     doc.push_back(install);
     return doc;
   }
-  install.entries.emplace_back("more", spec.more->section);
+  install.entries.emplace_back("more", plan.more->section);
   doc.push_back(install);
-  IniSection more{spec.more->section,
-                  {{"Num", std::to_string(spec.more->offsets.size())}, {"File", spec.more->file}}};
-  for (auto& e : offset_entries(spec.more->offsets)) more.entries.push_back(e);
+  IniSection more{plan.more->section,
+                  {{"Num", std::to_string(plan.more->offsets.size())}, {"File", plan.more->file}}};
+  for (auto& e : offset_entries(plan.more->offsets)) more.entries.push_back(e);
   doc.push_back(more);
   return doc;
 }
 
-void write_data_tre(const std::filesystem::path& game_dir, const DataTreSpec& spec) {
-  write_file(game_dir / "data.tre", build_archive_file(spec.size));
-  if (spec.more) {
-    write_file(game_path(game_dir, spec.more->file), build_archive_file(spec.more->size));
+void write_data_tre(const std::filesystem::path& game_dir, const DataTreSpec& plan) {
+  write_file(game_dir / "data.tre", build_archive_file(plan.size));
+  if (plan.more) {
+    write_file(game_path(game_dir, plan.more->file), build_archive_file(plan.more->size));
   }
 }
 

@@ -32,9 +32,9 @@ struct DataTreSpec {
 };
 
 // [InstallData] (Num, 0 .. Num-1, more) and the more section when there is one.
-IniDocument install_data_sections(const DataTreSpec& spec);
+IniDocument install_data_sections(const DataTreSpec& plan);
 
 // Writes data.tre and the more file into the game folder.
-void write_data_tre(const std::filesystem::path& game_dir, const DataTreSpec& spec);
+void write_data_tre(const std::filesystem::path& game_dir, const DataTreSpec& plan);
 
 }  // namespace zkv::testkit

@@ -32,28 +32,28 @@ std::string default_info_file(GameExe exe) {
 }
 
 InfoFileSpec demo_info_spec(const DemoOptions& o) {
-  InfoFileSpec spec;
-  spec.info = {{"AskBackup", o.ask_backup ? "1" : "0"},
+  InfoFileSpec plan;
+  plan.info = {{"AskBackup", o.ask_backup ? "1" : "0"},
                {"ZK", o.exe == GameExe::kVorune ? "Zelkar Vorune" : "Zelkar Umbrex"},
                {"PilotTab", o.pilot_tab ? "1" : "0"},
                {"ShowSetDefaults", o.show_set_defaults ? "1" : "0"}};
-  if (!o.run.empty()) spec.info.emplace_back("Run", o.run);
-  for (const DemoShip& s : demo_ships()) spec.ships.push_back(s.catalogue);
-  for (const DemoGun& g : demo_guns()) spec.guns.push_back(g.name);
-  for (const DemoMissile& m : demo_missiles()) spec.missiles.push_back(m.name);
+  if (!o.run.empty()) plan.info.emplace_back("Run", o.run);
+  for (const DemoShip& s : demo_ships()) plan.ships.push_back(s.catalogue);
+  for (const DemoGun& g : demo_guns()) plan.guns.push_back(g.name);
+  for (const DemoMissile& m : demo_missiles()) plan.missiles.push_back(m.name);
   // Most weapons belong to a side; every fourth is left without one (its badge is "?").
-  for (std::size_t i = 0; i < spec.guns.size(); ++i) {
-    if (i % 4 != 3) spec.weapon_align.emplace_back(spec.guns[i], std::to_string(i % 3));
+  for (std::size_t i = 0; i < plan.guns.size(); ++i) {
+    if (i % 4 != 3) plan.weapon_align.emplace_back(plan.guns[i], std::to_string(i % 3));
   }
-  for (std::size_t i = 0; i < spec.missiles.size(); ++i) {
-    if (i % 4 != 3) spec.weapon_align.emplace_back(spec.missiles[i], std::to_string((i + 1) % 3));
+  for (std::size_t i = 0; i < plan.missiles.size(); ++i) {
+    if (i % 4 != 3) plan.weapon_align.emplace_back(plan.missiles[i], std::to_string((i + 1) % 3));
   }
   if (o.install_data) {
     DataTreSpec tre;
     if (o.more_patch) tre.more = ExtraPatchSpec{};
-    spec.install = tre;
+    plan.install = tre;
   }
-  return spec;
+  return plan;
 }
 
 std::string string_file() {
@@ -66,8 +66,8 @@ std::string string_file() {
 }
 
 void write_pilots(GameWriter& w, LineEnd eol) {
-  PilotTableSpec spec;
-  spec.items.assign(6, PilotItemSpec{});
+  PilotTableSpec plan;
+  plan.items.assign(6, PilotItemSpec{});
   const char* captions[][2] = {{"p01", "Dace Morrow"},
                                {"p02", "Ilka Senn"},
                                {"p03", "Bram Oduya"},
@@ -77,10 +77,10 @@ void write_pilots(GameWriter& w, LineEnd eol) {
   for (int n = 0; n < 5; ++n) {
     PilotValues v;
     for (int i = 0; i < 15; ++i) v[i] = 100 * (n + 1) + i;
-    spec.pilots.push_back(v);
+    plan.pilots.push_back(v);
     entries.emplace_back(captions[n][0], captions[n][1]);
   }
-  w.put("pilots\\pilots.iff", build_pilot_table(spec).bytes);
+  w.put("pilots\\pilots.iff", build_pilot_table(plan).bytes);
   w.put_text("misb.ini", ini_text(misb_ini(entries), eol));
 }
 
@@ -99,20 +99,20 @@ void write_setup(GameWriter& w, const DemoOptions& o) {
   std::string ux_info = ini_text(info_file(demo_info_spec(info_options)), o.line_end);
   info_options.exe = GameExe::kVorune;
   std::string zkv_info = ini_text(info_file(demo_info_spec(info_options)), o.line_end);
-  SetupSpec spec{zkv, ux, true, {}, {}};
-  spec.files = {
+  SetupSpec plan{zkv, ux, true, {}, {}};
+  plan.files = {
       {"zkvedit.exe", dummy_exe("zkvedit.exe")},
       {"readme.txt", raw("ZKVEdit demo setup. Run the editor with /setup to install.\r\n")},
       {"zkvedit.hlp", raw("demo help file\r\n")},
       {"zkvinfo.new", raw(zkv_info)},
       {"uxinfo.new", raw(ux_info)},
       {"manual.txt", raw("ZKVEdit manual (demo).\r\n")}};
-  spec.archives = {{"extras.dat",
+  plan.archives = {{"extras.dat",
                     {{"docs\\hotkeys.txt", raw("Ctrl+D remove ship\r\nCtrl+I ship file\r\n")},
                      {"docs\\formats.txt", raw("Ship files are IFF files.\r\n")}}}};
-  for (const auto& [name, data] : spec.files) w.put("setup\\" + name, data);
-  w.put_text("setup\\Setup.ini", ini_text(setup_ini(spec), o.line_end));
-  for (const auto& [name, files] : spec.archives) {
+  for (const auto& [name, data] : plan.files) w.put("setup\\" + name, data);
+  w.put_text("setup\\Setup.ini", ini_text(setup_ini(plan), o.line_end));
+  for (const auto& [name, files] : plan.archives) {
     w.put("setup\\" + name, build_backup_archive(files));
   }
 }

@@ -28,6 +28,6 @@ struct InfoFileSpec {
 };
 
 // Sections in the order Info, ships, mesh, align, Guns, Missiles, InstallData, more, extra.
-IniDocument info_file(const InfoFileSpec& spec);
+IniDocument info_file(const InfoFileSpec& plan);
 
 }  // namespace zkv::testkit

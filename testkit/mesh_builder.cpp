@@ -51,38 +51,38 @@ Bytes hard_data(const MeshHardpoint& h) {
 
 }  // namespace
 
-BuiltMesh build_mesh(const MeshSpec& spec) {
+BuiltMesh build_mesh(const MeshSpec& plan) {
   IffWriter w;
   MeshLayout l;
   w.begin_form("MESH");
   w.chunk("MHDR", pattern_bytes(12, 0x90));
-  for (MeshItem item : spec.order) {
+  for (MeshItem item : plan.order) {
     switch (item) {
       case MeshItem::kVert:
-        l.vert = w.chunk("VERT", vec3_data(spec.vertices));
+        l.vert = w.chunk("VERT", vec3_data(plan.vertices));
         break;
       case MeshItem::kVtnm:
-        l.vtnm = w.chunk("VTNM", vec3_data(spec.normals));
+        l.vtnm = w.chunk("VTNM", vec3_data(plan.normals));
         break;
       case MeshItem::kFvrt:
-        l.fvrt = w.chunk("FVRT", corner_data(spec.corners));
+        l.fvrt = w.chunk("FVRT", corner_data(plan.corners));
         break;
       case MeshItem::kFace:
-        l.face = w.chunk("FACE", face_data(spec.faces));
+        l.face = w.chunk("FACE", face_data(plan.faces));
         break;
       case MeshItem::kRadi: {
         Bytes d;
-        append_f32(d, spec.radius);
+        append_f32(d, plan.radius);
         l.radi = w.chunk("RADI", d);
         break;
       }
       case MeshItem::kHard:
         l.hard_form = w.begin_form("HARD");
-        for (const MeshHardpoint& h : spec.hardpoints) {
+        for (const MeshHardpoint& h : plan.hardpoints) {
           l.hard_chunks.push_back(w.chunk("HARD", hard_data(h)));
         }
-        if (!spec.foreign_in_hard.empty()) {
-          w.chunk(spec.foreign_in_hard, pattern_bytes(56, 0x98));
+        if (!plan.foreign_in_hard.empty()) {
+          w.chunk(plan.foreign_in_hard, pattern_bytes(56, 0x98));
         }
         w.end_form();
         break;

@@ -65,7 +65,7 @@ struct BuiltMesh {
   MeshLayout layout;
 };
 
-BuiltMesh build_mesh(const MeshSpec& spec);
+BuiltMesh build_mesh(const MeshSpec& plan);
 
 // A mesh at the viewer's full capacity: 2049 vertices and normals, 8193 corners, 2049 faces and
 // 512 hardpoints.

@@ -39,7 +39,7 @@ struct BuiltPilotTable {
 // R(N) as the pilot page finds it, over the items of `bytes`; -1 when the walk leaves the file.
 std::int32_t pilot_record_offset(const Bytes& bytes, int pilot);
 
-BuiltPilotTable build_pilot_table(const PilotTableSpec& spec);
+BuiltPilotTable build_pilot_table(const PilotTableSpec& plan);
 
 // misb.ini: section ppilots, entry N-1 naming pilot N.
 IniDocument misb_ini(const IniEntries& captions);

@@ -18,18 +18,18 @@ IniSection section(const std::string& name, const SetupSectionSpec& s) {
 }
 }  // namespace
 
-IniDocument setup_ini(const SetupSpec& spec) {
+IniDocument setup_ini(const SetupSpec& plan) {
   IniDocument doc;
-  if (spec.zkv_files) doc.push_back(section("ZKVFiles", *spec.zkv_files));
-  if (spec.ux_files) doc.push_back(section("UXFiles", *spec.ux_files));
+  if (plan.zkv_files) doc.push_back(section("ZKVFiles", *plan.zkv_files));
+  if (plan.ux_files) doc.push_back(section("UXFiles", *plan.ux_files));
   return doc;
 }
 
-void write_setup_folder(const std::filesystem::path& dir, const SetupSpec& spec) {
+void write_setup_folder(const std::filesystem::path& dir, const SetupSpec& plan) {
   std::filesystem::create_directories(dir);
-  if (spec.setup_ini) write_ini(dir / "Setup.ini", setup_ini(spec));
-  for (const auto& [name, data] : spec.files) write_file(game_path(dir, name), data);
-  for (const auto& [name, files] : spec.archives) {
+  if (plan.setup_ini) write_ini(dir / "Setup.ini", setup_ini(plan));
+  for (const auto& [name, data] : plan.files) write_file(game_path(dir, name), data);
+  for (const auto& [name, files] : plan.archives) {
     write_file(game_path(dir, name), build_backup_archive(files));
   }
 }

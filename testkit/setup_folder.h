@@ -29,7 +29,7 @@ struct SetupSpec {
   std::vector<std::pair<std::string, std::vector<PackedFile>>> archives;
 };
 
-IniDocument setup_ini(const SetupSpec& spec);
-void write_setup_folder(const std::filesystem::path& dir, const SetupSpec& spec);
+IniDocument setup_ini(const SetupSpec& plan);
+void write_setup_folder(const std::filesystem::path& dir, const SetupSpec& plan);
 
 }  // namespace zkv::testkit

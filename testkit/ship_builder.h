@@ -166,7 +166,7 @@ struct BuiltShip {
   ShipLayout layout;
 };
 
-BuiltShip build_ship(const ShipSpec& spec);
+BuiltShip build_ship(const ShipSpec& plan);
 
 // Displacements of the values from their item's header offset.
 namespace ship_offsets {

@@ -80,13 +80,13 @@ std::string wine_escape(const std::string& utf8, const std::string& specials) {
   return out;
 }
 
-std::string system_reg_text(const WinePrefixSpec& spec) {
+std::string system_reg_text(const WinePrefixSpec& plan) {
   std::string text = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
-  if (spec.win64) text += "#arch=win64\n";
+  if (plan.win64) text += "#arch=win64\n";
   // Keys in the order of their first value, each key once.
   std::vector<std::string> keys;
   std::map<std::string, std::vector<const RegistryString*>> by_key;
-  for (const RegistryString& value : spec.values) {
+  for (const RegistryString& value : plan.values) {
     if (!by_key.count(value.key)) keys.push_back(value.key);
     by_key[value.key].push_back(&value);
   }
@@ -103,17 +103,17 @@ std::string system_reg_text(const WinePrefixSpec& spec) {
   return text;
 }
 
-void write_wine_prefix(const std::filesystem::path& prefix, const WinePrefixSpec& spec) {
+void write_wine_prefix(const std::filesystem::path& prefix, const WinePrefixSpec& plan) {
   namespace fs = std::filesystem;
   fs::create_directories(prefix / "dosdevices");
   fs::create_directories(prefix / "drive_c");
-  for (const std::string& folder : spec.folders) fs::create_directories(prefix / folder);
-  for (const auto& [drive, target] : spec.drives) {
+  for (const std::string& folder : plan.folders) fs::create_directories(prefix / folder);
+  for (const auto& [drive, target] : plan.drives) {
     const fs::path link = prefix / "dosdevices" / (std::string(1, drive) + ":");
     fs::remove(link);
     fs::create_symlink(target, link);
   }
-  write_text_file(prefix / "system.reg", system_reg_text(spec));
+  write_text_file(prefix / "system.reg", system_reg_text(plan));
 }
 
 }  // namespace zkv::testkit

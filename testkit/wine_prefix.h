@@ -33,7 +33,7 @@ struct WinePrefixSpec {
 
 // Wine's escaping of one text; `specials` are the characters that get a "\" in front.
 std::string wine_escape(const std::string& utf8, const std::string& specials);
-std::string system_reg_text(const WinePrefixSpec& spec);
-void write_wine_prefix(const std::filesystem::path& prefix, const WinePrefixSpec& spec);
+std::string system_reg_text(const WinePrefixSpec& plan);
+void write_wine_prefix(const std::filesystem::path& prefix, const WinePrefixSpec& plan);
 
 }  // namespace zkv::testkit

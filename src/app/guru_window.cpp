@@ -48,10 +48,10 @@ TGuruMeditation::TGuruMeditation(QWidget* parent) : QDialog(parent) {
       // 18 pixels apart from the line above; tall enough for the font's descent.
       {"Label1", 24, "Guru Meditation #80008031.48454C50"},
   };
-  for (const auto& spec : labels) {
-    auto* label = new QLabel(QString::fromLatin1(spec.text), this);
-    label->setObjectName(QString::fromLatin1(spec.name));
-    label->setFixedHeight(spec.height);
+  for (const auto& plan : labels) {
+    auto* label = new QLabel(QString::fromLatin1(plan.text), this);
+    label->setObjectName(QString::fromLatin1(plan.name));
+    label->setFixedHeight(plan.height);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(FailureFont());
     label->setAttribute(Qt::WA_TranslucentBackground);

@@ -33,9 +33,9 @@ std::optional<bool> Ending(const std::function<void()>& call) {
 class ArchivePatchTest : public ::testing::Test {
  protected:
   // A game folder with data.tre (and the more file) and [InstallData] in uxinfo.dat.
-  void WriteGame(const testkit::DataTreSpec& spec, bool archive = true) {
-    WriteInstallData(testkit::install_data_sections(spec));
-    if (archive) testkit::write_data_tre(dir_.path(), spec);
+  void WriteGame(const testkit::DataTreSpec& plan, bool archive = true) {
+    WriteInstallData(testkit::install_data_sections(plan));
+    if (archive) testkit::write_data_tre(dir_.path(), plan);
   }
   void WriteInstallData(const testkit::IniDocument& sections) {
     testkit::write_ini(dir_.path() / "uxinfo.dat", sections);
@@ -65,19 +65,19 @@ Bytes Patched(Bytes before, const std::vector<std::uint32_t>& offsets) {
 }
 
 TEST_F(ArchivePatchTest, PatchThenUninstallRestoresTheBytesAndLeavesTheMoreFilePatched) {
-  testkit::DataTreSpec spec;
-  spec.more = testkit::ExtraPatchSpec{};
-  WriteGame(spec);
+  testkit::DataTreSpec plan;
+  plan.more = testkit::ExtraPatchSpec{};
+  WriteGame(plan);
   const Bytes tre = Tre();
-  const Bytes more = FileBytes(spec.more->file);
+  const Bytes more = FileBytes(plan.more->file);
 
   dialogs_.ExpectMessage(kPatched);
   EXPECT_EQ(Test(), std::nullopt);
-  EXPECT_EQ(Tre(), Patched(tre, spec.offsets));
-  EXPECT_EQ(FileBytes(spec.more->file), Patched(more, spec.more->offsets));
+  EXPECT_EQ(Tre(), Patched(tre, plan.offsets));
+  EXPECT_EQ(FileBytes(plan.more->file), Patched(more, plan.more->offsets));
   EXPECT_EQ(uninstall_.ReadInteger("data", "num", -1), 3);
-  for (std::size_t i = 0; i < spec.offsets.size(); ++i) {
-    const std::uint32_t offset = spec.offsets[i];
+  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
+    const std::uint32_t offset = plan.offsets[i];
     EXPECT_EQ(uninstall_.ReadInteger("data", std::to_string(i), -1), static_cast<int>(offset));
     EXPECT_EQ(uninstall_.ReadInteger("data", std::to_string(offset), -1), tre[offset]);
   }
@@ -87,7 +87,7 @@ TEST_F(ArchivePatchTest, PatchThenUninstallRestoresTheBytesAndLeavesTheMoreFileP
   dialogs_.ExpectMessage("Uninstall successfull");
   EXPECT_EQ(Uninstall(), std::nullopt);
   EXPECT_EQ(Tre(), tre);
-  EXPECT_EQ(FileBytes(spec.more->file), Patched(more, spec.more->offsets));
+  EXPECT_EQ(FileBytes(plan.more->file), Patched(more, plan.more->offsets));
   EXPECT_TRUE(testkit::read_file(dir_.path() / "uninstall.dat").size() > 0);
 }
 
@@ -105,19 +105,19 @@ TEST_F(ArchivePatchTest, NoConfiguredPatchMeansNoTestAndNoMessage) {
 }
 
 TEST_F(ArchivePatchTest, PatchedLastByteMeansNoPatchEvenWhenOthersAreNot) {
-  testkit::DataTreSpec spec;
-  WriteGame(spec);
+  testkit::DataTreSpec plan;
+  WriteGame(plan);
   Bytes tre = Tre();
-  tre[spec.offsets.back()] = kPatchedByte;
+  tre[plan.offsets.back()] = kPatchedByte;
   testkit::write_file(dir_.path() / "data.tre", tre);
   EXPECT_EQ(Test(), std::nullopt);
   EXPECT_EQ(Tre(), tre);
 }
 
 TEST_F(ArchivePatchTest, ShortArchiveStopsWithReadBeyondEndAndNeverGrows) {
-  testkit::DataTreSpec spec;
-  spec.size = 10000;  // the offsets are 4096, 9001 and 15002
-  WriteGame(spec);
+  testkit::DataTreSpec plan;
+  plan.size = 10000;  // the offsets are 4096, 9001 and 15002
+  WriteGame(plan);
   const Bytes tre = Tre();
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
       .ExpectMessage("Install failed: Read beyond end of file");
@@ -129,32 +129,32 @@ TEST_F(ArchivePatchTest, ShortArchiveStopsWithReadBeyondEndAndNeverGrows) {
 }
 
 TEST_F(ArchivePatchTest, MissingMoreFileIsReportedAfterDataTreWasPatched) {
-  testkit::DataTreSpec spec;
-  spec.more = testkit::ExtraPatchSpec{};
-  WriteGame(spec);
-  std::filesystem::remove(dir_.path() / spec.more->file);
+  testkit::DataTreSpec plan;
+  plan.more = testkit::ExtraPatchSpec{};
+  WriteGame(plan);
+  std::filesystem::remove(dir_.path() / plan.more->file);
   const Bytes tre = Tre();
   dialogs_
-      .ExpectMessage("File \"" + dir_ / spec.more->file +
+      .ExpectMessage("File \"" + dir_ / plan.more->file +
                      " could not be found! Cannot patch this file.")
       .ExpectMessage(IoError::SystemDescription(kIoFileNotFound))
       .ExpectMessage("Install failed: File not found");
   EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true);
-  EXPECT_EQ(Tre(), Patched(tre, spec.offsets));
+  EXPECT_EQ(Tre(), Patched(tre, plan.offsets));
   EXPECT_EQ(uninstall_.ReadInteger("data", "15002", -1), tre[15002]);
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / spec.more->file));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / plan.more->file));
 }
 
 TEST_F(ArchivePatchTest, ShortMoreFileIsNeverGrown) {
-  testkit::DataTreSpec spec;
-  spec.more = testkit::ExtraPatchSpec{};
-  spec.more->size = 3000;  // its offsets are 1500 and 4500
-  WriteGame(spec);
-  const Bytes more = FileBytes(spec.more->file);
+  testkit::DataTreSpec plan;
+  plan.more = testkit::ExtraPatchSpec{};
+  plan.more->size = 3000;  // its offsets are 1500 and 4500
+  WriteGame(plan);
+  const Bytes more = FileBytes(plan.more->file);
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
       .ExpectMessage("Install failed: Read beyond end of file");
   EXPECT_EQ(Test(), true);
-  EXPECT_EQ(FileBytes(spec.more->file), Patched(more, {1500}));
+  EXPECT_EQ(FileBytes(plan.more->file), Patched(more, {1500}));
 }
 
 TEST_F(ArchivePatchTest, ZeroEntryFailsWithUnknownErrorAfterPatchingTheOthers) {
@@ -168,8 +168,8 @@ TEST_F(ArchivePatchTest, ZeroEntryFailsWithUnknownErrorAfterPatchingTheOthers) {
 }
 
 TEST_F(ArchivePatchTest, ReadOnlyArchive) {
-  testkit::DataTreSpec spec;
-  WriteGame(spec);
+  testkit::DataTreSpec plan;
+  WriteGame(plan);
   const Bytes tre = Tre();
   ::chmod((dir_ / "data.tre").c_str(), 0444);
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoAccessDenied))
@@ -179,7 +179,7 @@ TEST_F(ArchivePatchTest, ReadOnlyArchive) {
 
   // Once patched, a read-only archive passes the start-up test, which only reads.
   ::chmod((dir_ / "data.tre").c_str(), 0644);
-  testkit::write_file(dir_.path() / "data.tre", Patched(tre, spec.offsets));
+  testkit::write_file(dir_.path() / "data.tre", Patched(tre, plan.offsets));
   ::chmod((dir_ / "data.tre").c_str(), 0444);
   EXPECT_EQ(Test(), std::nullopt);
 }
@@ -210,8 +210,8 @@ TEST_F(ArchivePatchTest, RepeatedOffsetKeepsTheByteFromBeforeThePatch) {
 }
 
 TEST_F(ArchivePatchTest, MissingArchive) {
-  testkit::DataTreSpec spec;
-  WriteGame(spec, /*archive=*/false);
+  testkit::DataTreSpec plan;
+  WriteGame(plan, /*archive=*/false);
   const std::string tre = dir_ / "data.tre";
   const std::string consult =
       "Couldn't find file " + tre + "\n\rPlease consult readme.txt on how to install ZKVEdit";

@@ -108,21 +108,21 @@ class InstallEntriesTest : public ::testing::Test {
 };
 
 TEST_F(InstallEntriesTest, CopiesUnpacksAndReportsWhatItCannotInstall) {
-  testkit::SetupSpec spec;
-  spec.ux_files =
+  testkit::SetupSpec plan;
+  plan.ux_files =
       testkit::SetupSectionSpec{{"zkvedit.exe", "a.txt,docs\\b.txt", "*Pack.dat", "missing.txt",
                                  "..\\outside.txt", "a.txt,..\\..\\escape.txt", "*pack.dat,docs"},
                                 "zkvedit.exe",
                                 std::nullopt,
                                 8};  // one entry more than written
-  spec.zkv_files = testkit::SetupSectionSpec{{"readme.txt"}, "zkvedit.exe", false, std::nullopt};
-  spec.files = {{"zkvedit.exe", testkit::raw("MZ editor")},
+  plan.zkv_files = testkit::SetupSectionSpec{{"readme.txt"}, "zkvedit.exe", false, std::nullopt};
+  plan.files = {{"zkvedit.exe", testkit::raw("MZ editor")},
                 {"a.txt", testkit::raw("a")},
                 {"outside.txt", testkit::raw("o")}};
-  spec.archives = {
+  plan.archives = {
       {"pack.dat",
        {{"docs\\hotkeys.txt", testkit::raw("keys")}, {"sub\\deep\\c.txt", testkit::raw("c")}}}};
-  testkit::write_setup_folder(setup_, spec);
+  testkit::write_setup_folder(setup_, plan);
 
   dialogs_
       .ExpectMessage("Could not copy file \"" + Setup("missing.txt") + "\" to file \"" +
@@ -158,10 +158,10 @@ TEST_F(InstallEntriesTest, CopiesUnpacksAndReportsWhatItCannotInstall) {
 }
 
 TEST_F(InstallEntriesTest, ExistingTargetIsOverwrittenAndCreateLinkZeroMakesNoShortcut) {
-  testkit::SetupSpec spec;
-  spec.zkv_files = testkit::SetupSectionSpec{{"readme.txt"}, "", false, std::nullopt};
-  spec.files = {{"readme.txt", testkit::raw("new readme")}};
-  testkit::write_setup_folder(setup_, spec);
+  testkit::SetupSpec plan;
+  plan.zkv_files = testkit::SetupSectionSpec{{"readme.txt"}, "", false, std::nullopt};
+  plan.files = {{"readme.txt", testkit::raw("new readme")}};
+  testkit::write_setup_folder(setup_, plan);
   testkit::write_file(target_ / "README.TXT", testkit::raw("old"));
   EXPECT_EQ(Install("ZKVFiles"), target_.string() + "/");  // an empty Run names the folder
   EXPECT_EQ(TargetFiles(), std::vector<std::string>{"README.TXT"});
@@ -170,10 +170,10 @@ TEST_F(InstallEntriesTest, ExistingTargetIsOverwrittenAndCreateLinkZeroMakesNoSh
 }
 
 TEST_F(InstallEntriesTest, NoEntriesIsARangeErrorBeforeAnythingIsCopied) {
-  testkit::SetupSpec spec;
-  spec.ux_files = testkit::SetupSectionSpec{{"a.txt"}, "zkvedit.exe", true, 0};
-  spec.files = {{"a.txt", testkit::raw("a")}};
-  testkit::write_setup_folder(setup_, spec);
+  testkit::SetupSpec plan;
+  plan.ux_files = testkit::SetupSectionSpec{{"a.txt"}, "zkvedit.exe", true, 0};
+  plan.files = {{"a.txt", testkit::raw("a")}};
+  testkit::write_setup_folder(setup_, plan);
   EXPECT_THROW(Install("UXFiles"), RangeError);
   EXPECT_THROW(Install("ZKVFiles"), RangeError);  // no such section
 
@@ -185,11 +185,11 @@ TEST_F(InstallEntriesTest, NoEntriesIsARangeErrorBeforeAnythingIsCopied) {
 }
 
 TEST_F(InstallEntriesTest, ArchiveThatFailsStopsTheInstallation) {
-  testkit::SetupSpec spec;
-  spec.ux_files = testkit::SetupSectionSpec{{"*evil.dat", "a.txt"}, "", false, std::nullopt};
-  spec.files = {{"a.txt", testkit::raw("a")}};
-  spec.archives = {{"evil.dat", {{"..\\..\\evil.txt", testkit::raw("evil")}}}};
-  testkit::write_setup_folder(setup_, spec);
+  testkit::SetupSpec plan;
+  plan.ux_files = testkit::SetupSectionSpec{{"*evil.dat", "a.txt"}, "", false, std::nullopt};
+  plan.files = {{"a.txt", testkit::raw("a")}};
+  plan.archives = {{"evil.dat", {{"..\\..\\evil.txt", testkit::raw("evil")}}}};
+  testkit::write_setup_folder(setup_, plan);
   EXPECT_THROW(Install(), ArchiveError);
   EXPECT_TRUE(TargetFiles().empty());
   EXPECT_FALSE(fs::exists(dir_.path() / "evil.txt"));

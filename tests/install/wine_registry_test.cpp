@@ -32,7 +32,7 @@ TEST(WineEscapeTest, FixtureWritesWhatWineWrites) {
 
 class WineRegistryTest : public ::testing::Test {
  protected:
-  void Write(const testkit::WinePrefixSpec& spec) { testkit::write_wine_prefix(prefix_, spec); }
+  void Write(const testkit::WinePrefixSpec& plan) { testkit::write_wine_prefix(prefix_, plan); }
   std::string Prefix() const { return prefix_.string(); }
 
   testing::TempDir dir_;
@@ -40,14 +40,14 @@ class WineRegistryTest : public ::testing::Test {
 };
 
 TEST_F(WineRegistryTest, ValuesAreFoundWithTheirEscapesUndone) {
-  testkit::WinePrefixSpec spec;
-  spec.values = {
+  testkit::WinePrefixSpec plan;
+  plan.values = {
       {"Software\\Kelvane\\Zelkar Vorune", "Version", "1.0"},
       {"Software\\Kelvane\\Zelkar Vorune", "Installed To:", "C:\\Spiele\\Zelkar Vor\xC3\xBCne\\"},
       {"Software\\Other [x]", "Installed To:", "D:\\\"odd\"\tname\xF0\x9F\x9A\x80"},
       {"Software\\Expand", "Installed To:", "%ProgramFiles%\\Game", true},
   };
-  Write(spec);
+  Write(plan);
   const std::string reg = Prefix() + "/system.reg";
   EXPECT_EQ(ReadMachineString(reg, "software\\kelvane\\ZELKAR VORUNE", "installed to:"),
             "C:\\Spiele\\Zelkar Vor\xC3\xBCne\\");
@@ -61,10 +61,10 @@ TEST_F(WineRegistryTest, ValuesAreFoundWithTheirEscapesUndone) {
 }
 
 TEST_F(WineRegistryTest, WindowsPathsMapThroughTheDriveLinks) {
-  testkit::WinePrefixSpec spec;
-  spec.folders = {"drive_c/Games/Vorune", "elsewhere/Mods"};
-  spec.drives = {{'c', "../drive_c"}, {'e', (prefix_ / "elsewhere").string()}};
-  Write(spec);
+  testkit::WinePrefixSpec plan;
+  plan.folders = {"drive_c/Games/Vorune", "elsewhere/Mods"};
+  plan.drives = {{'c', "../drive_c"}, {'e', (prefix_ / "elsewhere").string()}};
+  Write(plan);
   const std::string c = fs::canonical(prefix_ / "drive_c").string();
   EXPECT_EQ(LinuxPathInPrefix(Prefix(), "C:\\GAMES\\vorune\\"), c + "/Games/Vorune/");
   EXPECT_EQ(LinuxPathInPrefix(Prefix(), "c:\\Games\\New Folder"), c + "/Games/New Folder");
@@ -76,13 +76,13 @@ TEST_F(WineRegistryTest, WindowsPathsMapThroughTheDriveLinks) {
 }
 
 TEST_F(WineRegistryTest, GameFoldersComeFromThePrefixOrItsWow6432NodeKeys) {
-  testkit::WinePrefixSpec spec;
-  spec.folders = {"drive_c/Games/Vorune", "drive_c/Games/Umbrex"};
-  spec.values = {
+  testkit::WinePrefixSpec plan;
+  plan.folders = {"drive_c/Games/Vorune", "drive_c/Games/Umbrex"};
+  plan.values = {
       {"Software\\Kelvane\\Zelkar Vorune", "Installed To:", "C:\\Games\\Vorune"},
       {"Software\\Wow6432Node\\Kelvane\\Zelkar Umbrex", "Installed To:", "C:\\Games\\Umbrex\\"},
   };
-  Write(spec);
+  Write(plan);
   const std::string games = fs::canonical(prefix_ / "drive_c" / "Games").string();
   EXPECT_EQ(InstalledFolderInPrefix(Prefix(), kVoruneKey), games + "/Vorune/");
   EXPECT_EQ(InstalledFolderInPrefix(Prefix(), kUmbrexKey), games + "/Umbrex/");

@@ -50,8 +50,8 @@ class MeshModelTest : public ::testing::Test {
  protected:
   void SetUp() override { IffInit(); }
 
-  std::string Write(const MeshSpec& spec, const std::string& name = "ship.iff") {
-    built_ = testkit::build_mesh(spec);
+  std::string Write(const MeshSpec& plan, const std::string& name = "ship.iff") {
+    built_ = testkit::build_mesh(plan);
     const std::string path = dir_ / name;
     testing::WriteFileBytes(path, built_.bytes);
     return path;
@@ -69,8 +69,8 @@ class MeshModelTest : public ::testing::Test {
 };
 
 TEST_F(MeshModelTest, LoadsEveryRecordOfTheFiveChunksAndTheHardpoints) {
-  const MeshSpec spec = SmallMesh();
-  const std::string path = Write(spec);
+  const MeshSpec plan = SmallMesh();
+  const std::string path = Write(plan);
   EXPECT_TRUE(model_.LoadMesh(path));
 
   ASSERT_EQ(model_.vertex_count(), 3);
@@ -78,24 +78,24 @@ TEST_F(MeshModelTest, LoadsEveryRecordOfTheFiveChunksAndTheHardpoints) {
   ASSERT_EQ(model_.corner_count(), 4);
   ASSERT_EQ(model_.face_count(), 2);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(model_.vertex(i).x, spec.vertices[i].x);
-    EXPECT_EQ(model_.vertex(i).y, spec.vertices[i].y);
-    EXPECT_EQ(model_.vertex(i).z, spec.vertices[i].z);
+    EXPECT_EQ(model_.vertex(i).x, plan.vertices[i].x);
+    EXPECT_EQ(model_.vertex(i).y, plan.vertices[i].y);
+    EXPECT_EQ(model_.vertex(i).z, plan.vertices[i].z);
   }
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(model_.normal(i).x, spec.normals[i].x);
-    EXPECT_EQ(model_.normal(i).y, spec.normals[i].y);
-    EXPECT_EQ(model_.normal(i).z, spec.normals[i].z);
+    EXPECT_EQ(model_.normal(i).x, plan.normals[i].x);
+    EXPECT_EQ(model_.normal(i).y, plan.normals[i].y);
+    EXPECT_EQ(model_.normal(i).z, plan.normals[i].z);
   }
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(model_.corner(i).vertex, spec.corners[i].vertex);
-    EXPECT_EQ(model_.corner(i).unused, spec.corners[i].unused);
-    EXPECT_EQ(model_.corner(i).s, spec.corners[i].s);
-    EXPECT_EQ(model_.corner(i).t, spec.corners[i].t);
+    EXPECT_EQ(model_.corner(i).vertex, plan.corners[i].vertex);
+    EXPECT_EQ(model_.corner(i).unused, plan.corners[i].unused);
+    EXPECT_EQ(model_.corner(i).s, plan.corners[i].s);
+    EXPECT_EQ(model_.corner(i).t, plan.corners[i].t);
   }
   for (int i = 0; i < 2; ++i) {
     const MeshFace& f = model_.face(i);
-    const testkit::MeshFace& e = spec.faces[i];
+    const testkit::MeshFace& e = plan.faces[i];
     EXPECT_EQ(std::vector<int>({f.normal, f.unused1, f.texture, f.first_corner, f.corner_count,
                                 f.unused5, f.unused6}),
               std::vector<int>({e.normal, e.unused1, e.texture, e.first_corner, e.corner_count,
@@ -107,7 +107,7 @@ TEST_F(MeshModelTest, LoadsEveryRecordOfTheFiveChunksAndTheHardpoints) {
   ASSERT_EQ(model_.hardpoint_count(), 2);
   for (int i = 0; i < 2; ++i) {
     const THARD& h = model_.hardpoint(i);
-    const testkit::MeshHardpoint& e = spec.hardpoints[i];
+    const testkit::MeshHardpoint& e = plan.hardpoints[i];
     EXPECT_EQ(h.name, e.name);
     EXPECT_EQ(h.data_offset, built_.layout.hard_chunks[i] + 8);
     EXPECT_EQ(h.x, e.position.x);
@@ -168,12 +168,12 @@ TEST_F(MeshModelTest, AMissingChunkStopsTheLoadWithTheLoadingCaption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MeshSpec spec = SmallMesh();
-    spec.order = c.order;
+    MeshSpec plan = SmallMesh();
+    plan.order = c.order;
     RecordingView view;
     MeshModel model(&view);
     model.ResetModel();
-    EXPECT_FALSE(model.LoadMesh(Write(spec)));
+    EXPECT_FALSE(model.LoadMesh(Write(plan)));
     EXPECT_EQ(model.vertex_count(), c.vertices);
     EXPECT_EQ(model.normal_count(), c.normals);
     EXPECT_EQ(model.corner_count(), c.corners);
@@ -206,11 +206,11 @@ TEST_F(MeshModelTest, TheHardpointWalkEndsAtAForeignItemOrTheEndOfTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MeshSpec spec = SmallMesh();
-    spec.hardpoints.push_back({"tur_top", {0, 2, 0}});
-    spec.order = c.order;
-    spec.foreign_in_hard = c.foreign;
-    EXPECT_TRUE(model_.LoadMesh(Write(spec)));
+    MeshSpec plan = SmallMesh();
+    plan.hardpoints.push_back({"tur_top", {0, 2, 0}});
+    plan.order = c.order;
+    plan.foreign_in_hard = c.foreign;
+    EXPECT_TRUE(model_.LoadMesh(Write(plan)));
     ASSERT_EQ(model_.hardpoint_count(), 3);
     EXPECT_EQ(model_.hardpoint(2).name, "tur_top");
   }
@@ -225,9 +225,9 @@ TEST_F(MeshModelTest, TheHardpointWalkEndsAtAForeignItemOrTheEndOfTheFile) {
 
 TEST_F(MeshModelTest, HardpointNamesAreCutAt64Characters) {
   const std::string long_name = std::string(60, 'n') + "0123456789";  // 70 characters
-  MeshSpec spec = SmallMesh();
-  spec.hardpoints = {{long_name, {1, 2, 3}}, {std::string(64, 'q'), {}}, {"", {}}};
-  model_.LoadMesh(Write(spec));
+  MeshSpec plan = SmallMesh();
+  plan.hardpoints = {{long_name, {1, 2, 3}}, {std::string(64, 'q'), {}}, {"", {}}};
+  model_.LoadMesh(Write(plan));
   ASSERT_EQ(model_.hardpoint_count(), 3);
   EXPECT_EQ(model_.hardpoint(0).name, long_name.substr(0, 64));
   EXPECT_EQ(model_.hardpoint(1).name, std::string(64, 'q'));
@@ -237,9 +237,9 @@ TEST_F(MeshModelTest, HardpointNamesAreCutAt64Characters) {
 }
 
 TEST_F(MeshModelTest, FindHardpointMatchesExactlyAndTakesTheFirst) {
-  MeshSpec spec = SmallMesh();
-  spec.hardpoints = {{"Gun", {}}, {"gun", {}}, {"gun", {}}};
-  model_.LoadMesh(Write(spec));
+  MeshSpec plan = SmallMesh();
+  plan.hardpoints = {{"Gun", {}}, {"gun", {}}, {"gun", {}}};
+  model_.LoadMesh(Write(plan));
   EXPECT_EQ(model_.FindHardpoint("gun"), 1);
   EXPECT_EQ(model_.FindHardpoint("Gun"), 0);
   EXPECT_EQ(model_.FindHardpoint("GUN"), -1);
@@ -247,9 +247,9 @@ TEST_F(MeshModelTest, FindHardpointMatchesExactlyAndTakesTheFirst) {
 }
 
 TEST_F(MeshModelTest, MarksCanBeAddedAndSurviveReadHardpoints) {
-  MeshSpec spec = SmallMesh();
-  spec.hardpoints.push_back({"tur_top", {}});
-  const std::string path = Write(spec);
+  MeshSpec plan = SmallMesh();
+  plan.hardpoints.push_back({"tur_top", {}});
+  const std::string path = Write(plan);
   model_.LoadMesh(path);
   model_.MarkHardpoint("gun_l", true);
   model_.MarkHardpoint("tur_top", false);
@@ -281,17 +281,17 @@ TEST_F(MeshModelTest, FullCapacityLoadsWithoutNotice) {
 }
 
 TEST_F(MeshModelTest, RecordsBeyondTheCapacityAreLeftOutAndTheUserIsTold) {
-  MeshSpec spec = testkit::full_capacity_mesh();
-  spec.vertices.push_back({1, 2, 3});
-  spec.corners.push_back({0, 0, 0, 0});
-  spec.faces.push_back({0, 0, 0, 0, 3, 0, 0});
-  spec.hardpoints.push_back({"hp_extra", {}});
-  model_.LoadMesh(Write(spec, "big.iff"));
+  MeshSpec plan = testkit::full_capacity_mesh();
+  plan.vertices.push_back({1, 2, 3});
+  plan.corners.push_back({0, 0, 0, 0});
+  plan.faces.push_back({0, 0, 0, 0, 3, 0, 0});
+  plan.hardpoints.push_back({"hp_extra", {}});
+  model_.LoadMesh(Write(plan, "big.iff"));
   EXPECT_EQ(model_.vertex_count(), kMeshVertexCapacity);
   EXPECT_EQ(model_.corner_count(), kMeshCornerCapacity);
   EXPECT_EQ(model_.face_count(), kMeshFaceCapacity);
   EXPECT_EQ(model_.hardpoint_count(), kMeshHardpointCapacity);
-  EXPECT_EQ(model_.vertex(2048).x, spec.vertices[2048].x);
+  EXPECT_EQ(model_.vertex(2048).x, plan.vertices[2048].x);
   EXPECT_EQ(view_.notices,
             (std::vector<std::string>{
                 "The mesh big.iff has 2050 vertices; the viewer shows the first 2049.",
@@ -382,10 +382,10 @@ TEST_F(MeshModelTest, FacesWithIndicesBeyondWhatWasReadAreNotDrawable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MeshSpec spec = SmallMesh();
-    spec.faces = {c.face};
-    spec.corners[3] = c.extra_corner;
-    model_.LoadMesh(Write(spec));
+    MeshSpec plan = SmallMesh();
+    plan.faces = {c.face};
+    plan.corners[3] = c.extra_corner;
+    model_.LoadMesh(Write(plan));
     EXPECT_EQ(model_.FaceDrawable(0), c.drawable);
   }
   EXPECT_FALSE(model_.FaceDrawable(1));  // beyond the faces read

@@ -16,9 +16,9 @@ void ViewerTest::SetUp() {
 
 void ViewerTest::TearDown() { view_.reset(); }
 
-std::string ViewerTest::WriteMesh(const std::string& name, const testkit::MeshSpec& spec) {
+std::string ViewerTest::WriteMesh(const std::string& name, const testkit::MeshSpec& plan) {
   const std::string path = game_ / ("mesh/" + name);
-  testing::WriteFileBytes(path, testkit::build_mesh(spec).bytes);
+  testing::WriteFileBytes(path, testkit::build_mesh(plan).bytes);
   return path;
 }
 

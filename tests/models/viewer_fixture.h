@@ -25,7 +25,7 @@ class ViewerTest : public ::testing::Test {
   void TearDown() override;
 
   // mesh\<name> in the game folder; returns its path.
-  std::string WriteMesh(const std::string& name, const testkit::MeshSpec& spec);
+  std::string WriteMesh(const std::string& name, const testkit::MeshSpec& plan);
   // mat\ + the texture's file name for the number.
   std::string WriteTexture(std::int32_t number,
                            const std::function<testkit::Rgb(int x, int y)>& pixel, int size = 256);

@@ -33,8 +33,8 @@ ShipSpec ThreeGunShip() {
 
 class GunSlotsTest : public ::testing::Test {
  public:  // the cases of a table change the fixture
-  testkit::BuiltShip WriteShip(const ShipSpec& spec) {
-    built_ = folder_.Write(spec);
+  testkit::BuiltShip WriteShip(const ShipSpec& plan) {
+    built_ = folder_.Write(plan);
     loaded_ = ReadShipFile(folder_.Path());
     loaded_.ship.CurrentShipFile = "x.iff";
     return built_;
@@ -249,9 +249,9 @@ TEST_F(GunSlotsTest, RefusedSavesWriteNothing) {
        "Range check error"},
   };
   for (const Case& c : cases) {
-    ShipSpec spec = ThreeGunShip();
-    if (c.ship) c.ship(spec);
-    WriteShip(spec);
+    ShipSpec plan = ThreeGunShip();
+    if (c.ship) c.ship(plan);
+    WriteShip(plan);
     y_file_ = folder_.Write(ThreeGunShip(), "y.iff").bytes;
     Read();
     if (c.after_read) c.after_read(*this);

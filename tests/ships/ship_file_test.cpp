@@ -19,11 +19,11 @@ using testkit::ShipSpec;
 // Every value of a ship built with distinct values comes back at its place.
 TEST(ShipFileTest, ReadsEveryValueItemMountAndTurret) {
   testing::ShipFolder folder;
-  ShipSpec spec;
-  spec.gun_turrets = {{"tur_a", 7}, {"tur_b", 8}};
-  spec.missile_turrets = {{"tur_m", 4}};
-  spec.guns->mounts = {{3, 0, "gun_l"}, {4, 120, "gun_r"}};
-  const auto built = folder.Write(spec);
+  ShipSpec plan;
+  plan.gun_turrets = {{"tur_a", 7}, {"tur_b", 8}};
+  plan.missile_turrets = {{"tur_m", 4}};
+  plan.guns->mounts = {{3, 0, "gun_l"}, {4, 120, "gun_r"}};
+  const auto built = folder.Write(plan);
   const auto& l = built.layout;
 
   const LoadedShip loaded = ReadShipFile(folder.Path());
@@ -69,16 +69,16 @@ TEST(ShipFileTest, ReadsEveryValueItemMountAndTurret) {
 
   ASSERT_EQ(s.GunMounts.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(s.GunMounts[i].GunType, spec.guns->mounts[i].gun_type);
-    EXPECT_EQ(s.GunMounts[i].Ammo, spec.guns->mounts[i].ammo);
-    EXPECT_EQ(s.GunMounts[i].HardpointName, spec.guns->mounts[i].hardpoint);
+    EXPECT_EQ(s.GunMounts[i].GunType, plan.guns->mounts[i].gun_type);
+    EXPECT_EQ(s.GunMounts[i].Ammo, plan.guns->mounts[i].ammo);
+    EXPECT_EQ(s.GunMounts[i].HardpointName, plan.guns->mounts[i].hardpoint);
     EXPECT_EQ(s.GunMounts[i].DataOffset, l.gun_mounts[i].data_offset);
   }
   EXPECT_EQ(s.MissileHardpointNames, (std::vector<std::string>{"msl_l", "msl_r"}));
   ASSERT_EQ(s.MissileMounts.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(s.MissileMounts[i].MissileType, spec.miss->mounts[i].missile_type);
-    EXPECT_EQ(s.MissileMounts[i].Count, spec.miss->mounts[i].count);
+    EXPECT_EQ(s.MissileMounts[i].MissileType, plan.miss->mounts[i].missile_type);
+    EXPECT_EQ(s.MissileMounts[i].Count, plan.miss->mounts[i].count);
     EXPECT_EQ(s.MissileMounts[i].DataOffset, l.missile_mounts[i].data_offset);
   }
   ASSERT_EQ(s.GunTurrets.size(), 2u);
@@ -101,25 +101,25 @@ TEST(ShipFileTest, SinglesRoundHalfToEven) {
       {250.5f, 250}, {251.5f, 252}, {-0.5f, 0}, {-1.5f, -2}, {99.49f, 99}, {1e10f, 10000000000}};
   for (const auto& [stored, shown] : cases) {
     testing::ShipFolder folder;
-    ShipSpec spec;
-    spec.speed_max = stored;
-    folder.Write(spec);
+    ShipSpec plan;
+    plan.speed_max = stored;
+    folder.Write(plan);
     EXPECT_EQ(ReadShipFile(folder.Path()).values[kSpeedMax], shown) << stored;
   }
 }
 
 TEST(ShipFileTest, ModeAutoslideBoosterAndAbsentItems) {
   testing::ShipFolder folder;
-  ShipSpec spec;
-  spec.form_type = testkit::kReducedFormType;
-  spec.autoslide = true;
-  spec.booster = BoosterSpec{};
-  spec.hit_points.reset();
-  spec.shields.reset();
-  spec.armour.reset();
-  spec.miss.reset();
-  spec.decoys.reset();
-  const auto built = folder.Write(spec);
+  ShipSpec plan;
+  plan.form_type = testkit::kReducedFormType;
+  plan.autoslide = true;
+  plan.booster = BoosterSpec{};
+  plan.hit_points.reset();
+  plan.shields.reset();
+  plan.armour.reset();
+  plan.miss.reset();
+  plan.decoys.reset();
+  const auto built = folder.Write(plan);
 
   const LoadedShip loaded = ReadShipFile(folder.Path());
   const ShipRecord& s = loaded.ship;
@@ -145,9 +145,9 @@ TEST(ShipFileTest, ModeAutoslideBoosterAndAbsentItems) {
 // length of 13 takes 22 bytes.
 TEST(ShipFileTest, GunMountsStepByTheirEvenSize) {
   testing::ShipFolder folder;
-  ShipSpec spec;
-  spec.guns->mounts = {{1, 0, "gn01"}, {2, 5, "gn02"}, {3, 0, "gn03"}};
-  folder.Write(spec);
+  ShipSpec plan;
+  plan.guns->mounts = {{1, 0, "gn01"}, {2, 5, "gn02"}, {3, 0, "gn03"}};
+  folder.Write(plan);
   const ShipRecord s = ReadShipFile(folder.Path()).ship;
   ASSERT_EQ(s.GunMounts.size(), 3u);
   EXPECT_EQ(s.GunMounts[0].DataOffset, 52);
@@ -161,11 +161,11 @@ TEST(ShipFileTest, GunMountsStepByTheirEvenSize) {
 // names chunk give two mounts, the last 32 bytes.
 TEST(ShipFileTest, MissileMountsCountBackFromTheFormEnd) {
   testing::ShipFolder folder;
-  ShipSpec spec;
-  spec.miss->hardpoints = {"ab", "cde"};  // 7 name bytes: an odd chunk with a pad byte
-  spec.miss->before_mounts = {testkit::chunk("NOTE", {})};
-  spec.miss->mounts = {{5, 9}, {6, 0}};
-  const auto built = folder.Write(spec);
+  ShipSpec plan;
+  plan.miss->hardpoints = {"ab", "cde"};  // 7 name bytes: an odd chunk with a pad byte
+  plan.miss->before_mounts = {testkit::chunk("NOTE", {})};
+  plan.miss->mounts = {{5, 9}, {6, 0}};
+  const auto built = folder.Write(plan);
   const ShipRecord s = ReadShipFile(folder.Path()).ship;
   EXPECT_EQ(s.MissileHardpointNames, (std::vector<std::string>{"ab", "cde"}));
   ASSERT_EQ(s.MissileMounts.size(), 2u);
@@ -222,9 +222,9 @@ TEST(ShipFileTest, BrokenFilesAreRefusedAndReleaseTheirHandles) {
 
   for (const Case& c : cases) {
     testing::ShipFolder folder;
-    ShipSpec spec;
-    c.change(spec);
-    testkit::BuiltShip built = testkit::build_ship(spec);
+    ShipSpec plan;
+    c.change(plan);
+    testkit::BuiltShip built = testkit::build_ship(plan);
     if (c.keep > 0) built.bytes = testkit::truncated(built.bytes, c.keep);
     testkit::write_file(folder.Path(), built.bytes);
     IffInit();

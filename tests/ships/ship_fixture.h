@@ -13,8 +13,8 @@ namespace zkv::testing {
 class ShipFolder {
  public:
   // Writes Ships\<file_name> and returns its layout.
-  testkit::BuiltShip Write(const testkit::ShipSpec& spec, const std::string& file_name = "x.iff") {
-    testkit::BuiltShip built = testkit::build_ship(spec);
+  testkit::BuiltShip Write(const testkit::ShipSpec& plan, const std::string& file_name = "x.iff") {
+    testkit::BuiltShip built = testkit::build_ship(plan);
     testkit::write_file(testkit::game_path(dir_.path(), "Ships\\" + file_name), built.bytes);
     return built;
   }

@@ -59,11 +59,11 @@ class ShipSaverTest : public ::testing::Test {
 
 // A ship with everything that moves: turrets behind the change, a long tail.
 ShipSpec MovingShip() {
-  ShipSpec spec;
-  spec.gun_turrets = {{"tur_a", 2}};
-  spec.missile_turrets = {{"tur_m", 3}};
-  spec.padding = 4600;  // more than 4 KB behind PHYS
-  return spec;
+  ShipSpec plan;
+  plan.gun_turrets = {{"tur_a", 2}};
+  plan.missile_turrets = {{"tur_m", 3}};
+  plan.padding = 4600;  // more than 4 KB behind PHYS
+  return plan;
 }
 
 TEST_F(ShipSaverTest, UnchangedValuesRewriteIdenticalBytes) {
@@ -75,8 +75,8 @@ TEST_F(ShipSaverTest, UnchangedValuesRewriteIdenticalBytes) {
   everything.flames = std::vector<testkit::FlameSpec>{{}};
   cases.emplace_back("autoslide, booster, flames", everything);
   for (const testkit::DemoShip& d : testkit::demo_ships()) cases.emplace_back(d.covers, d.ship);
-  for (const auto& [what, spec] : cases) {
-    const Bytes original = folder_.Write(spec).bytes;
+  for (const auto& [what, plan] : cases) {
+    const Bytes original = folder_.Write(plan).bytes;
     LoadedShip loaded = Load();
     Save(loaded, loaded.ship.AutoslideInFile);
     EXPECT_EQ(folder_.Bytes(), original) << what;
@@ -173,9 +173,9 @@ TEST_F(ShipSaverTest, BoosterAndAutoslideInOneSave) {
 
 // New values land exactly at their places; every other byte stays.
 TEST_F(ShipSaverTest, ChangedValuesLandAtTheirPlacesOnly) {
-  ShipSpec spec = MovingShip();
-  spec.booster = testkit::BoosterSpec{};
-  const auto built = folder_.Write(spec);
+  ShipSpec plan = MovingShip();
+  plan.booster = testkit::BoosterSpec{};
+  const auto built = folder_.Write(plan);
   const auto& l = built.layout;
   LoadedShip loaded = Load();
   for (int v = 0; v < kShipValueCount; ++v) loaded.values[v] = 1000 + v;
@@ -219,9 +219,9 @@ TEST_F(ShipSaverTest, ChangedValuesLandAtTheirPlacesOnly) {
 }
 
 TEST_F(ShipSaverTest, ReducedEditingOverwritesOnlyInPlaceValues) {
-  ShipSpec spec = MovingShip();
-  spec.form_type = testkit::kReducedFormType;
-  const auto built = folder_.Write(spec);
+  ShipSpec plan = MovingShip();
+  plan.form_type = testkit::kReducedFormType;
+  const auto built = folder_.Write(plan);
   LoadedShip loaded = Load();
   ASSERT_TRUE(loaded.ReducedEditing);
   const LoadedShip before = loaded;
@@ -302,9 +302,9 @@ TEST_F(ShipSaverTest, FailedSavesLeaveTheShipFileAsItWas) {
   };
   for (const Case& c : cases) {
     testing::ShipFolder folder;
-    ShipSpec spec = MovingShip();
-    c.ship(spec);
-    const Bytes original = folder.Write(spec).bytes;
+    ShipSpec plan = MovingShip();
+    c.ship(plan);
+    const Bytes original = folder.Write(plan).bytes;
     LoadedShip loaded = ReadShipFile(folder.Path());
     loaded.ship.CurrentShipFile = "x.iff";
     c.change(loaded, folder.Path());

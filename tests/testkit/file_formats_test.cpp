@@ -165,14 +165,14 @@ TEST(Mesh, FullCapacityFillsEveryArray) {
 
 TEST(PilotTable, RecordsLieWhereThePilotPageLooks) {
   // Items at 16 (length 100) and 124 (length 80): pilot 1's record is at 212.
-  PilotTableSpec spec;
-  spec.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}, {"PILO", 81}};
+  PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}, {"PILO", 81}};
   for (int n = 0; n < 3; ++n) {
     PilotValues v;
     for (int i = 0; i < 15; ++i) v[i] = 1000 * n + i;
-    spec.pilots.push_back(v);
+    plan.pilots.push_back(v);
   }
-  BuiltPilotTable t = build_pilot_table(spec);
+  BuiltPilotTable t = build_pilot_table(plan);
   EXPECT_EQ(t.items, (std::vector<std::int32_t>{16, 124, 212, 300}));
   EXPECT_EQ(t.records, (std::vector<std::int32_t>{24, 212, 300}));
   for (int n = 0; n < 3; ++n) {
@@ -209,20 +209,20 @@ TEST(BackupArchive, RecordsRoundTripWithFixedNameFields) {
 }
 
 TEST(DataTre, PatchOffsetsAreListedAndUnpatched) {
-  DataTreSpec spec;
-  spec.more = ExtraPatchSpec{};
-  IniDocument doc = install_data_sections(spec);
+  DataTreSpec plan;
+  plan.more = ExtraPatchSpec{};
+  IniDocument doc = install_data_sections(plan);
   ASSERT_EQ(doc.size(), 2u);
   EXPECT_EQ(doc[0].name, "InstallData");
   EXPECT_EQ(doc[0].entries.front(), (std::pair<std::string, std::string>{"Num", "3"}));
   EXPECT_EQ(doc[0].entries.back(),
-            (std::pair<std::string, std::string>{"more", spec.more->section}));
-  EXPECT_EQ(doc[1].name, spec.more->section);
-  Bytes tre = build_archive_file(spec.size);
-  ASSERT_EQ(tre.size(), spec.size);
+            (std::pair<std::string, std::string>{"more", plan.more->section}));
+  EXPECT_EQ(doc[1].name, plan.more->section);
+  Bytes tre = build_archive_file(plan.size);
+  ASSERT_EQ(tre.size(), plan.size);
   for (std::size_t i = 0; i < tre.size(); ++i) ASSERT_NE(tre[i], 0x41) << i;
-  spec.offsets = {4096, 1};  // 1 is below the number of offsets
-  EXPECT_THROW(install_data_sections(spec), std::invalid_argument);
+  plan.offsets = {4096, 1};  // 1 is below the number of offsets
+  EXPECT_THROW(install_data_sections(plan), std::invalid_argument);
 }
 
 }  // namespace

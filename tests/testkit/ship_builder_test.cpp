@@ -19,7 +19,7 @@ using test::find_item;
 
 struct ShipCase {
   std::string name;
-  ShipSpec spec;
+  ShipSpec plan;
 };
 
 std::vector<ShipCase> ship_cases() {
@@ -198,7 +198,7 @@ void check_ship(const ShipSpec& s, const BuiltShip& built) {
   struct Kind {
     const char* form;
     const char* type_chunk;
-    const std::vector<TurretSpec>& spec;
+    const std::vector<TurretSpec>& plan;
     const std::vector<std::int32_t>& layout;
   };
   for (const Kind& kind : {Kind{"GTUR", "BULL", s.gun_turrets, l.gun_turret_types},
@@ -207,16 +207,16 @@ void check_ship(const ShipSpec& s, const BuiltShip& built) {
     std::size_t n = 0;
     if (find_item(b, pos, "TLST", 12) > 0) {
       while (find_item(b, pos, kind.form, 12) > 0) {
-        ASSERT_LT(n, kind.spec.size());
+        ASSERT_LT(n, kind.plan.size());
         std::int32_t data = find_item(b, pos, "DATA", 8);
-        EXPECT_EQ(cstr_at(b, data + 8), kind.spec[n].name);
+        EXPECT_EQ(cstr_at(b, data + 8), kind.plan[n].name);
         std::int32_t type = find_item(b, pos, kind.type_chunk, 8) + 8;
         EXPECT_EQ(type, kind.layout[n]);
-        EXPECT_EQ(u8_at(b, type), kind.spec[n].type);
+        EXPECT_EQ(u8_at(b, type), kind.plan[n].type);
         ++n;
       }
     }
-    EXPECT_EQ(n, kind.spec.size()) << kind.form;
+    EXPECT_EQ(n, kind.plan.size()) << kind.form;
   }
 
   if (s.padding > 4096) {
@@ -227,7 +227,7 @@ void check_ship(const ShipSpec& s, const BuiltShip& built) {
 TEST(ShipBuilder, LoaderFindsEveryItemAndValue) {
   for (const ShipCase& c : ship_cases()) {
     SCOPED_TRACE(c.name);
-    check_ship(c.spec, build_ship(c.spec));
+    check_ship(c.plan, build_ship(c.plan));
   }
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 TEST(PilotTableTest, RecordOffsetsFollowTheItemWalk) {
   testing::TempDir dir;
-  testkit::PilotTableSpec spec;
-  spec.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}, {"PILO", 0x10050}};
-  const auto table = testkit::build_pilot_table(spec);
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}, {"PILO", 0x10050}};
+  const auto table = testkit::build_pilot_table(plan);
   testkit::write_file(dir / "pilots.iff", table.bytes);
   ASSERT_EQ(table.items[0], 16);
   ASSERT_EQ(table.items[1], 124);
@@ -30,9 +30,9 @@ TEST(PilotTableTest, RecordOffsetsFollowTheItemWalk) {
 
 TEST(PilotTableTest, ValuesRoundTripAndOnlyTheirBytesChange) {
   testing::TempDir dir;
-  testkit::PilotTableSpec spec;
-  spec.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}};
-  const auto table = testkit::build_pilot_table(spec);
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}};
+  const auto table = testkit::build_pilot_table(plan);
   testkit::write_file(dir / "pilots.iff", table.bytes);
   PilotValues values{};
   for (int i = 0; i < kPilotValueCount; ++i) values[static_cast<std::size_t>(i)] = -1000 * i - 7;

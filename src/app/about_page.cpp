@@ -49,10 +49,9 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
   about->setWordWrap(true);
   layout->addWidget(about);
   layout->addSpacing(12);
-  layout->addWidget(Centred(QStringLiteral("VaziVeredo %1, IffReader %2")
-                                .arg(kViewerVersion)
-                                .arg(kIffReaderVersion),
-                            "Label79", this));
+  layout->addWidget(Centred(
+      QStringLiteral("VaziVeredo %1, IffReader %2").arg(kViewerVersion).arg(kIffReaderVersion),
+      "Label79", this));
   layout->addSpacing(12);
   label75_ = Centred(QString::fromLatin1(kContactMail), "Label75", this);
   label76_ = Centred(QString::fromLatin1(kHomepage), "Label76", this);
@@ -97,9 +96,7 @@ void AboutPage::ShowGameName(const std::string& game_name) {
 
 void AboutPage::ShowRestoreButton(bool visible) { button31_->setVisible(visible); }
 
-void AboutPage::SendMail() {
-  editor_.session->launcher.OpenUrl("mailto:" + Ss(label75_->text()));
-}
+void AboutPage::SendMail() { editor_.session->launcher.OpenUrl("mailto:" + Ss(label75_->text())); }
 
 void AboutPage::VisitHomepage() { editor_.session->launcher.OpenUrl(Ss(label76_->text())); }
 

@@ -56,8 +56,8 @@ void DrawListItem(QPainter& painter, const QRect& rect, const QString& text, boo
   // On silver the selection's light text would not read; the delegate marks
   // the selected line with a frame instead.
   painter.setPen(silver ? QColor(Qt::black) : text_colour);
-  const QRect text_rect(rect.left() + 7 + kBadgeSize, rect.top() + 2,
-                        rect.width() - 7 - kBadgeSize, rect.height() - 2);
+  const QRect text_rect(rect.left() + 7 + kBadgeSize, rect.top() + 2, rect.width() - 7 - kBadgeSize,
+                        rect.height() - 2);
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
@@ -68,7 +68,8 @@ void BadgeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
   const bool selected = option.state & QStyle::State_Selected;
   const QPalette& palette = option.palette;
-  const QColor background = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+  const QColor background =
+      selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
   const QColor text_colour =
       selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
   const QString text = index.data(Qt::DisplayRole).toString();
@@ -120,10 +121,11 @@ void BadgeComboBox::paintEvent(QPaintEvent*) {
   option.currentText.clear();
   option.currentIcon = QIcon();
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                              QStyle::SC_ComboBoxEditField, this);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   if (text.isEmpty() || !info_) return;
-  QRect line(field.left(), field.center().y() - kListItemHeight / 2, field.width(), kListItemHeight);
+  QRect line(field.left(), field.center().y() - kListItemHeight / 2, field.width(),
+             kListItemHeight);
   DrawListItem(painter, line, text, false, palette().color(QPalette::Base),
                palette().color(QPalette::Text), font(), *info_);
 }

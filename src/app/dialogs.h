@@ -19,8 +19,8 @@ struct FileDialogOptions {
   std::string title;
   std::string folder;  // where the dialog starts
   std::vector<FileFilter> filters;
-  std::string default_suffix;  // without the dot
-  bool must_exist = false;     // open: only existing files
+  std::string default_suffix;      // without the dot
+  bool must_exist = false;         // open: only existing files
   bool confirm_overwrite = false;  // save: ask before replacing a file
 };
 

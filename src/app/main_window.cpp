@@ -116,10 +116,10 @@ void TForm1::BuildWindow() {
   editor_.batch = new BatchPage(editor_);
   editor_.about = new AboutPage(editor_);
   const std::pair<Page*, const char*> pages[] = {
-      {editor_.ships, "Ships"},         {editor_.mesh, "Mesh"},
-      {editor_.add_guns, "Add Guns"},   {editor_.switcher, "Ship Switcher"},
-      {editor_.guns, "Guns"},           {editor_.missiles, "Missiles"},
-      {editor_.pilots, "Pilots"},       {editor_.batch, "Batch"},
+      {editor_.ships, "Ships"},       {editor_.mesh, "Mesh"},
+      {editor_.add_guns, "Add Guns"}, {editor_.switcher, "Ship Switcher"},
+      {editor_.guns, "Guns"},         {editor_.missiles, "Missiles"},
+      {editor_.pilots, "Pilots"},     {editor_.batch, "Batch"},
       {editor_.about, "About"},
   };
   for (const auto& [page, caption] : pages) {
@@ -151,7 +151,8 @@ void TForm1::BuildWindow() {
   buttons->addWidget(exit_);
   layout->addLayout(buttons);
 
-  connect(button1_, &QPushButton::clicked, this, [this] { Guarded(dialogs_, [this] { Launch(); }); });
+  connect(button1_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { Launch(); }); });
   connect(speed_button1_, &QPushButton::clicked, this, [this](bool down) {
     Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
   });
@@ -247,8 +248,7 @@ void TForm1::PageChanged(int position) {
 }
 
 void TForm1::Launch() {
-  StartProgram(launcher_, dialogs_, game_dir_.Path(session_->game_executable), {},
-               game_dir_.str());
+  StartProgram(launcher_, dialogs_, game_dir_.Path(session_->game_executable), {}, game_dir_.str());
 }
 
 void TForm1::ShowHelp(int context) {

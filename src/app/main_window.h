@@ -86,10 +86,10 @@ class TForm1 : public QWidget {
 
   QTabWidget* page_control_ = nullptr;
   std::vector<Page*> pages_;
-  QPushButton* button1_ = nullptr;       // "&Launch"
+  QPushButton* button1_ = nullptr;        // "&Launch"
   QPushButton* speed_button1_ = nullptr;  // "Show Model"
-  QPushButton* button29_ = nullptr;      // "&Help"
-  QPushButton* exit_ = nullptr;          // "E&xit"
+  QPushButton* button29_ = nullptr;       // "&Help"
+  QPushButton* exit_ = nullptr;           // "E&xit"
   HelpWindow* help_ = nullptr;
   bool created_ = false;
 };

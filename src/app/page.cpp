@@ -29,9 +29,7 @@ QLabel* MakeLabel(const QString& caption, QWidget* parent, QWidget* buddy) {
   return label;
 }
 
-void SetHelpContext(QWidget* widget, int context) {
-  widget->setProperty("helpContext", context);
-}
+void SetHelpContext(QWidget* widget, int context) { widget->setProperty("helpContext", context); }
 
 int HelpContextOf(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {

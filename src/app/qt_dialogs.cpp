@@ -28,8 +28,9 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOption
                                          bool save) {
   QFileDialog dialog(parent, Qs(options.title), Qs(options.folder), FilterText(options));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile
-                          : (options.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+  dialog.setFileMode(save
+                         ? QFileDialog::AnyFile
+                         : (options.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
   if (!options.default_suffix.empty()) dialog.setDefaultSuffix(Qs(options.default_suffix));
   if (save && !options.confirm_overwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -14,8 +14,6 @@ bool QtLauncher::Start(const StartCommand& command) {
   return QProcess::startDetached(Qs(command.program), arguments, Qs(command.working_folder));
 }
 
-void QtLauncher::OpenUrl(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(Qs(url)));
-}
+void QtLauncher::OpenUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(Qs(url))); }
 
 }  // namespace zkv

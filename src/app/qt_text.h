@@ -8,7 +8,9 @@
 
 namespace zkv {
 
-inline QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString Qs(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline std::string Ss(const QString& text) { return text.toUtf8().toStdString(); }
 
 inline QStringList QsList(const std::vector<std::string>& items) {

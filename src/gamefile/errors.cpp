@@ -25,26 +25,41 @@ IoError::IoError(int code, const std::string& file)
 
 std::string IoError::ShortText(int code) {
   switch (code) {
-    case kIoFileNotFound: return "File not found";
-    case kIoInvalidFilename: return "Invalid filename";
-    case kIoTooManyOpenFiles: return "Too many open files";
-    case kIoAccessDenied: return "File access denied";
-    case kIoReadBeyondEnd: return "Read beyond end of file";
-    case kIoDiskFull: return "Disk full";
-    case kIoInvalidNumericInput: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case kIoFileNotFound:
+      return "File not found";
+    case kIoInvalidFilename:
+      return "Invalid filename";
+    case kIoTooManyOpenFiles:
+      return "Too many open files";
+    case kIoAccessDenied:
+      return "File access denied";
+    case kIoReadBeyondEnd:
+      return "Read beyond end of file";
+    case kIoDiskFull:
+      return "Disk full";
+    case kIoInvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
   }
 }
 
 std::string IoError::SystemDescription(int code) {
   switch (code) {
-    case kIoFileNotFound: return "The system cannot find the file specified.";
-    case kIoInvalidFilename: return "The system cannot find the path specified.";
-    case kIoTooManyOpenFiles: return "The system cannot open the file: too many files are open.";
-    case kIoAccessDenied: return "Access is denied.";
-    case kIoReadBeyondEnd: return "The file ends before the data that was to be read.";
-    case kIoDiskFull: return "There is not enough space on the disk.";
-    case kIoInvalidNumericInput: return "The data is not a valid number.";
+    case kIoFileNotFound:
+      return "The system cannot find the file specified.";
+    case kIoInvalidFilename:
+      return "The system cannot find the path specified.";
+    case kIoTooManyOpenFiles:
+      return "The system cannot open the file: too many files are open.";
+    case kIoAccessDenied:
+      return "Access is denied.";
+    case kIoReadBeyondEnd:
+      return "The file ends before the data that was to be read.";
+    case kIoDiskFull:
+      return "There is not enough space on the disk.";
+    case kIoInvalidNumericInput:
+      return "The data is not a valid number.";
     case kIoNegativeSeek:
       return "An attempt was made to move the file pointer before the beginning of the file.";
     default:
@@ -55,26 +70,34 @@ std::string IoError::SystemDescription(int code) {
 
 int IoCodeFromErrno(int err) {
   switch (err) {
-    case ENOENT: return kIoFileNotFound;
+    case ENOENT:
+      return kIoFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP: return kIoInvalidFilename;
+    case ELOOP:
+      return kIoInvalidFilename;
     case EMFILE:
-    case ENFILE: return kIoTooManyOpenFiles;
+    case ENFILE:
+      return kIoTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return kIoAccessDenied;
+    case ETXTBSY:
+      return kIoAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kIoDiskFull;
-    default: return 1000 + err;  // shown as "I/O error 10xx"; never collides with the codes above
+    case EFBIG:
+      return kIoDiskFull;
+    default:
+      return 1000 + err;  // shown as "I/O error 10xx"; never collides with the codes above
   }
 }
 
-void ThrowIoFromErrno(int err, const std::string& file) { throw IoError(IoCodeFromErrno(err), file); }
+void ThrowIoFromErrno(int err, const std::string& file) {
+  throw IoError(IoCodeFromErrno(err), file);
+}
 
 EIffReader_NoFreeFileHandles::EIffReader_NoFreeFileHandles(const std::string& file_name)
     : EIffReader("EIffReader_NoFreeFileHandles: No free file handles! Cannot open file " +

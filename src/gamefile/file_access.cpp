@@ -40,7 +40,7 @@ class Fd {
   const std::string& name() const { return name_; }
 
   std::int64_t Size() const {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name_);
     return st.st_size;
   }
@@ -88,7 +88,7 @@ Fd OpenExisting(const std::string& file_name) {
   const int fd = ::open(file_name.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) ThrowIoFromErrno(errno, file_name);
   Fd file(fd, file_name);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, file_name);
   if (NoOneMayWrite(st)) throw IoError(kIoAccessDenied, file_name);
   return file;
@@ -96,7 +96,7 @@ Fd OpenExisting(const std::string& file_name) {
 
 // Creates a file or truncates an existing one, for reading and writing.
 Fd OpenCreate(const std::string& file_name) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(file_name.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || NoOneMayWrite(st)) throw IoError(kIoAccessDenied, file_name);
   }
@@ -145,9 +145,9 @@ std::uint16_t ReadWordAt(const std::string& file_name, std::int32_t offset) {
 std::int32_t ReadDWordAt(const std::string& file_name, std::int32_t offset) {
   std::uint8_t b[4];
   ReadExactly(file_name, offset, b, 4);
-  const std::uint32_t v = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                          (static_cast<std::uint32_t>(b[2]) << 16) |
-                          (static_cast<std::uint32_t>(b[3]) << 24);
+  const std::uint32_t v =
+      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
   return static_cast<std::int32_t>(v);
 }
 
@@ -163,7 +163,8 @@ std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
                          std::span<std::uint8_t> buffer, std::int32_t count) {
   if (count < 0 || static_cast<std::size_t>(count) > buffer.size()) throw RangeError();
   const Fd file = OpenExisting(file_name);
-  return static_cast<std::int32_t>(file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
+  return static_cast<std::int32_t>(
+      file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
 }
 
 std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text) {
@@ -196,7 +197,8 @@ void WriteBytesAt(const std::string& file_name, std::int32_t offset,
 void WriteDWordAt(const std::string& file_name, std::int32_t offset, std::int32_t value) {
   const auto v = static_cast<std::uint32_t>(value);
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+                             static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 24)};
   WriteExisting(file_name, offset, b, 4);
 }
 
@@ -288,17 +290,17 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
 }
 
 bool FileExists(const std::string& file_name) {
-  struct stat st{};
+  struct stat st {};
   return !file_name.empty() && ::stat(file_name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& dir_name) {
-  struct stat st{};
+  struct stat st {};
   return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::int64_t FileSize(const std::string& file_name) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(file_name.c_str(), &st) != 0) ThrowIoFromErrno(errno, file_name);
   return st.st_size;
 }
@@ -315,7 +317,7 @@ void ForceDirectories(const std::string& dir_name) {
 }
 
 AtomicFile::AtomicFile(std::string target_name) : target_(ReplacementTarget(target_name)) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || NoOneMayWrite(st) || ::access(target_.c_str(), W_OK) != 0) {
       throw IoError(kIoAccessDenied, target_);

@@ -14,9 +14,9 @@
 namespace zkv {
 
 struct IffItem {
-  std::string Id;            // a FORM's type or a chunk's id, 4 raw bytes
-  std::int32_t Offset = -1;  // of "FORM" or of the chunk id; -1 after a failed search
-  std::int32_t Length = -1;  // the length field rounded up to even; -1 after a failed search
+  std::string Id;               // a FORM's type or a chunk's id, 4 raw bytes
+  std::int32_t Offset = -1;     // of "FORM" or of the chunk id; -1 after a failed search
+  std::int32_t Length = -1;     // the length field rounded up to even; -1 after a failed search
   std::int32_t HeaderSize = 0;  // 12 for a FORM, 8 for a chunk
 };
 

@@ -1,7 +1,6 @@
 #include "gamefile/ini_file.h"
 
 #include <sys/stat.h>
-
 #include <time.h>
 
 #include <cerrno>
@@ -29,7 +28,7 @@ struct Signature {
 };
 
 Signature SignatureOf(const std::string& file_name) {
-  struct stat st{};
+  struct stat st {};
   Signature sig;
   if (::stat(file_name.c_str(), &st) == 0) {
     sig.exists = true;
@@ -71,15 +70,15 @@ Line ParseLine(std::string text) {
 // The parsed file: its lines and an index of sections and keys.
 struct Document {
   Signature signature;
-  std::string raw;              // the contents last parsed
+  std::string raw;                // the contents last parsed
   std::int64_t parsed_at_ns = 0;  // when they were read
   std::vector<Line> lines;
   std::string eol = "\r\n";
   bool final_eol = true;
 
   struct Section {
-    std::size_t header = 0;     // line of the header
-    std::size_t end = 0;        // one past the section's last line
+    std::size_t header = 0;         // line of the header
+    std::size_t end = 0;            // one past the section's last line
     std::vector<std::size_t> keys;  // first line of each distinct key, in file order
     std::unordered_map<std::string, std::size_t> by_name;  // lower-case name -> line
   };
@@ -267,8 +266,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
   }
 }
 
-void IniFile::WriteInteger(const std::string& section, const std::string& key,
-                           std::int32_t value) {
+void IniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
   WriteString(section, key, std::to_string(value));
 }
 

@@ -57,10 +57,14 @@ std::int32_t IniInteger(std::string_view text, std::int32_t fallback) {
     if (digits.size() > 8) return fallback;
     for (const char c : digits) {
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return fallback;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return fallback;
       value = value * 16 + static_cast<std::uint64_t>(digit);
     }
     // Eight hex digits wrap into the negative half, as a 32-bit register does.

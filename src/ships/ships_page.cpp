@@ -35,8 +35,7 @@ QRect EditAt(int x, int y, int width) { return QRect(x, y, width, kEditHeight); 
 
 }  // namespace
 
-ShipsPage::ShipsPage(Editor& editor, QWidget* parent)
-    : Page(editor, "TabSheet1", parent) {
+ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1", parent) {
   SetHelpContext(this, 20000);
 
   AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15));

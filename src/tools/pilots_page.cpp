@@ -94,7 +94,8 @@ void PilotsPage::LoadPilot() {
   const PilotValues values = ReadPilotValues(table, record);
   edit74_->setText(QString::number(record));
   for (int i = 0; i < kPilotValueCount; ++i) {
-    values_[static_cast<std::size_t>(i)]->setText(QString::number(values[static_cast<std::size_t>(i)]));
+    values_[static_cast<std::size_t>(i)]->setText(
+        QString::number(values[static_cast<std::size_t>(i)]));
   }
   button20_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
 }
@@ -105,7 +106,8 @@ void PilotsPage::SavePilot() {
   const std::int32_t record = StrToInt(Ss(edit74_->text()));
   PilotValues values{};
   for (int i = 0; i < kPilotValueCount; ++i) {
-    values[static_cast<std::size_t>(i)] = StrToInt(Ss(values_[static_cast<std::size_t>(i)]->text()));
+    values[static_cast<std::size_t>(i)] =
+        StrToInt(Ss(values_[static_cast<std::size_t>(i)]->text()));
   }
   WritePilotValues(editor_.game().Path("pilots\\pilots.iff"), record, values);
   button20_->setText(QString::number(static_cast<std::int64_t>(record) + 80));

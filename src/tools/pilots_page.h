@@ -24,9 +24,9 @@ class PilotsPage : public Page {
   void SavePilot();
 
  private:
-  QLineEdit* edit58_;  // pilot number
-  QLineEdit* edit74_;  // record offset
-  QLabel* label56_;    // the pilot's caption
+  QLineEdit* edit58_;                                  // pilot number
+  QLineEdit* edit74_;                                  // record offset
+  QLabel* label56_;                                    // the pilot's caption
   std::array<QLineEdit*, kPilotValueCount> values_{};  // Edit59 ... Edit73
   QPushButton* button20_;  // "Load", never shown; its caption holds the next record's offset
 };

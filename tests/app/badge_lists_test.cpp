@@ -15,8 +15,7 @@ namespace {
 class BadgeListsTest : public ::testing::Test {
  protected:
   BadgeListsTest() {
-    testing::WriteFileText(dir_ / "uxinfo.dat",
-                           "[Align]\nKestrel=0\nVarkan=1\nLaser=2\nOdd=7\n");
+    testing::WriteFileText(dir_ / "uxinfo.dat", "[Align]\nKestrel=0\nVarkan=1\nLaser=2\nOdd=7\n");
   }
 
   // Draws one line into a white 200 x 17 image.
@@ -48,9 +47,9 @@ TEST_F(BadgeListsTest, BadgeShapeOutlineAndLetter) {
   const QPixmap& badge = AlignmentBadge(0);
   ASSERT_EQ(badge.width(), 15);
   const QImage image = badge.toImage();
-  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));     // white outside the circle
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));  // white outside the circle
   EXPECT_EQ(image.pixel(14, 14), qRgb(255, 255, 255));
-  EXPECT_LT(qGray(image.pixel(7, 0)), 128);               // black outline at the top
+  EXPECT_LT(qGray(image.pixel(7, 0)), 128);  // black outline at the top
   int dark = 0;
   for (int y = 4; y < 11; ++y) {
     for (int x = 4; x < 11; ++x) dark += qGray(image.pixel(x, y)) < 80;

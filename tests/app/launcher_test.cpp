@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "support/recording_launcher.h"
 
 namespace zkv {
 namespace {
@@ -31,14 +31,14 @@ TEST(LauncherTest, WindowsProgramsRunThroughWineWithAnArgumentList) {
   testing::WriteFileText(dir / "game/stredit.exe", "MZ");
   PathScope path(dir / "bin");
   std::string problem;
-  const auto command = BuildStartCommand(dir / "game/stredit.exe",
-                                         {"/g/language/spacefli.eng", "12; rm -rf ~"},
-                                         dir / "game/", &problem);
+  const auto command =
+      BuildStartCommand(dir / "game/stredit.exe", {"/g/language/spacefli.eng", "12; rm -rf ~"},
+                        dir / "game/", &problem);
   ASSERT_TRUE(command);
   EXPECT_EQ(command->program, dir / "bin/wine");
-  EXPECT_EQ(command->arguments, (std::vector<std::string>{dir / "game/stredit.exe",
-                                                          "/g/language/spacefli.eng",
-                                                          "12; rm -rf ~"}));
+  EXPECT_EQ(command->arguments,
+            (std::vector<std::string>{dir / "game/stredit.exe", "/g/language/spacefli.eng",
+                                      "12; rm -rf ~"}));
   EXPECT_EQ(command->working_folder, dir / "game/");
 }
 

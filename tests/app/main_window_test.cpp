@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "app/about_page.h"
 #include "app/guru_window.h"
@@ -38,13 +38,17 @@ CommandLine Args(std::vector<std::string> arguments) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void WriteGame(testkit::DemoOptions options = {}) { testkit::writeDemoGame(dir_.path(), options); }
+  void WriteGame(testkit::DemoOptions options = {}) {
+    testkit::writeDemoGame(dir_.path(), options);
+  }
 
   std::unique_ptr<TForm1> Start(std::vector<std::string> arguments = {},
                                 TForm1::StartOutcome expected = TForm1::StartOutcome::kRun) {
-    auto form = std::make_unique<TForm1>(GameDir(dir_.str()), Args(std::move(arguments)),
-                                         dialogs_, launcher_);
-    form->run_modal = [this](QDialog& dialog) { modal_.push_back(dialog.metaObject()->className()); };
+    auto form = std::make_unique<TForm1>(GameDir(dir_.str()), Args(std::move(arguments)), dialogs_,
+                                         launcher_);
+    form->run_modal = [this](QDialog& dialog) {
+      modal_.push_back(dialog.metaObject()->className());
+    };
     EXPECT_EQ(form->FormCreate(), expected);
     return form;
   }
@@ -64,9 +68,9 @@ TEST_F(MainWindowTest, FrameHasTheNinePagesInOrder) {
   QTabWidget* pages = form->PageControl();
   EXPECT_EQ(pages->objectName(), "PageControl1");
   const std::pair<const char*, const char*> expected[] = {
-      {"TabSheet1", "Ships"},  {"TabSheet7", "Mesh"},     {"TabSheet5", "Add Guns"},
-      {"TabSheet6", "Ship Switcher"}, {"TabSheet2", "Guns"}, {"TabSheet3", "Missiles"},
-      {"TabSheet8", "Pilots"}, {"TabSheet9", "Batch"},    {"TabSheet4", "About"},
+      {"TabSheet1", "Ships"},         {"TabSheet7", "Mesh"},  {"TabSheet5", "Add Guns"},
+      {"TabSheet6", "Ship Switcher"}, {"TabSheet2", "Guns"},  {"TabSheet3", "Missiles"},
+      {"TabSheet8", "Pilots"},        {"TabSheet9", "Batch"}, {"TabSheet4", "About"},
   };
   ASSERT_EQ(pages->count(), 9);
   for (int i = 0; i < 9; ++i) {
@@ -146,8 +150,8 @@ TEST_F(MainWindowTest, AboutPageTexts) {
     EXPECT_TRUE(form->findChild<QPushButton*>("Button25")->isHidden());
     QTest::mouseClick(form->findChild<QLabel*>("Label75"), Qt::LeftButton);
     QTest::mouseClick(form->findChild<QLabel*>("Label76"), Qt::LeftButton);
-    EXPECT_EQ(launcher_.urls, (std::vector<std::string>{std::string("mailto:") + kContactMail,
-                                                         kHomepage}));
+    EXPECT_EQ(launcher_.urls,
+              (std::vector<std::string>{std::string("mailto:") + kContactMail, kHomepage}));
   }
   testing::WriteFileText(dir_ / "backup.dat", "");
   const auto form = Start();

@@ -20,7 +20,8 @@ using testing::WriteFileBytes;
 
 std::vector<unsigned char> Range(int n) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i + 1);
+  for (int i = 0; i < n; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i + 1);
   return bytes;
 }
 
@@ -105,7 +106,7 @@ TEST_F(FileAccessTest, ReadStringLongerThanOneBlock) {
 
 TEST_F(FileAccessTest, FindBytesTestsOnlyWholePatterns) {
   const std::array<std::uint8_t, 8> pattern = {13, 14, 15, 16, 17, 18, 19, 20};
-  WriteFileBytes(file_, Range(20));  // bytes 1..20: the pattern sits at offset 12
+  WriteFileBytes(file_, Range(20));              // bytes 1..20: the pattern sits at offset 12
   EXPECT_EQ(FindBytes(file_, pattern, 13), -1);  // 13 > 20 - 8: no position is tested
   EXPECT_EQ(FindBytes(file_, pattern, 12), 12);
   EXPECT_EQ(FindBytes(file_, pattern, 0), 12);
@@ -233,7 +234,7 @@ TEST_F(FileAccessTest, ReplaceFileKeepsPermissionsAndRefusesReadOnlyTargets) {
   ::chmod(file_.c_str(), 0640);
   ReplaceFile(source, file_);
   EXPECT_EQ(ReadFileBytes(file_), Range(5000));
-  struct stat st{};
+  struct stat st {};
   ::stat(file_.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
@@ -263,9 +264,14 @@ TEST_F(FileAccessTest, AnInterruptedReplacementLeavesTheTargetAsItWas) {
 
 TEST(IoErrorTest, ShortTexts) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},   {3, "Invalid filename"},      {4, "Too many open files"},
-      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {17, "I/O error 17"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {17, "I/O error 17"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(IoError(code).what(), std::string(text));
 }

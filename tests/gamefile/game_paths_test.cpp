@@ -25,7 +25,8 @@ TEST(GamePathsTest, WindowsPathsResolveRegardlessOfCase) {
       {"Mesh\\kestrel.iff", dir / "mesh/kestrel.iff"},
       {"", dir.str()},
   };
-  for (const auto& [relative, expected] : cases) EXPECT_EQ(game.Path(relative), expected) << relative;
+  for (const auto& [relative, expected] : cases)
+    EXPECT_EQ(game.Path(relative), expected) << relative;
 }
 
 TEST(GamePathsTest, AnExactMatchWinsOverOtherCases) {

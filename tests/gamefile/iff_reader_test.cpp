@@ -74,7 +74,8 @@ TEST_F(IffReaderTest, ZeroIdEndsTheItemsEvenWithMoreBehind) {
 }
 
 TEST_F(IffReaderTest, FindChunkSkipsFormsOfThatType) {
-  const Bytes file = form("ROOT", {form("DATA", {chunk("ZZZZ", raw("ab"))}), chunk("DATA", raw("cd"))});
+  const Bytes file =
+      form("ROOT", {form("DATA", {chunk("ZZZZ", raw("ab"))}), chunk("DATA", raw("cd"))});
   IffHandle h(Write(file));
   EXPECT_EQ(IffFindChunk(h, "DATA"), 12 + 12 + 10);
   IffRewind(h);
@@ -83,7 +84,7 @@ TEST_F(IffReaderTest, FindChunkSkipsFormsOfThatType) {
 
 TEST_F(IffReaderTest, RepeatedSearchesEnumerateInFileOrder) {
   const Bytes file = form("SHIP", {form("TLST", {form("GTUR", {chunk("DATA", raw("t1"))}),
-                                                form("GTUR", {chunk("DATA", raw("t2"))})})});
+                                                 form("GTUR", {chunk("DATA", raw("t2"))})})});
   IffHandle h(Write(file));
   const std::int32_t first = IffFindForm(h, "GTUR");
   const std::int32_t second = IffFindForm(h, "GTUR");

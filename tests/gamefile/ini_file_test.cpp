@@ -35,10 +35,14 @@ TEST_F(IniFileTest, NamesMatchRegardlessOfCaseAndKeysKeepFileOrder) {
 
 TEST_F(IniFileTest, IntegerAndBooleanRules) {
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"12", 12},       {"-5", -5},         {"+7", 7},          {"0x1F", 31},
-      {"0X1f", 31},     {"0x", 99},         {"1F", 99},         {"x12", 99},
-      {"12abc", 99},    {"", 99},           {"0xFFFFFFFF", -1}, {"0x123456789", 99},
-      {"2147483648", 99}, {"-2147483648", -2147483647 - 1},    {"07", 7},
+      {"12", 12},         {"-5", -5},
+      {"+7", 7},          {"0x1F", 31},
+      {"0X1f", 31},       {"0x", 99},
+      {"1F", 99},         {"x12", 99},
+      {"12abc", 99},      {"", 99},
+      {"0xFFFFFFFF", -1}, {"0x123456789", 99},
+      {"2147483648", 99}, {"-2147483648", -2147483647 - 1},
+      {"07", 7},
   };
   std::string text = "[N]\n";
   for (std::size_t i = 0; i < std::size(cases); ++i) {

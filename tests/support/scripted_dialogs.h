@@ -20,9 +20,9 @@ class ScriptedDialogs : public Dialogs {
 
   struct Step {
     Kind kind;
-    std::string text;    // message, question, prompt label, dialog title or error text
-    std::string answer;  // prompt reply or chosen file; "" with cancel for file dialogs
-    bool yes = false;    // question answer
+    std::string text;     // message, question, prompt label, dialog title or error text
+    std::string answer;   // prompt reply or chosen file; "" with cancel for file dialogs
+    bool yes = false;     // question answer
     bool cancel = false;  // prompt or file dialog cancelled
   };
 
@@ -80,9 +80,7 @@ class ScriptedDialogs : public Dialogs {
     return texts;
   }
 
-  void Message(const std::string& text) override {
-    Take(Kind::kMessage, text);
-  }
+  void Message(const std::string& text) override { Take(Kind::kMessage, text); }
   bool Question(const std::string& text) override {
     const auto step = Take(Kind::kQuestion, text);
     return step && step->yes;

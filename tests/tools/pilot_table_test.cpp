@@ -48,7 +48,8 @@ TEST(PilotTableTest, ValuesRoundTripAndOnlyTheirBytesChange) {
 
 TEST(PilotTableTest, CaptionsComeFromMisbIni) {
   testing::TempDir dir;
-  testkit::write_ini(dir / "misb.ini", testkit::misb_ini({{"1", "Ash Corvale"}, {"2", "Brin Tal"}}));
+  testkit::write_ini(dir / "misb.ini",
+                     testkit::misb_ini({{"1", "Ash Corvale"}, {"2", "Brin Tal"}}));
   const IniFile misb(dir / "misb.ini");
   EXPECT_EQ(PilotCaption(misb, 1), "1=Ash Corvale");
   EXPECT_EQ(PilotCaption(misb, 2), "2=Brin Tal");

@@ -81,7 +81,8 @@ TEST_F(PilotsPageTest, MissingCaptionOrTableIsReported) {
   dialogs_.ExpectError("List index out of bounds");
   Find<QLineEdit>("Edit58")->setText("999");
   DeleteFileIfExists(dir_ / "pilots/pilots.iff");
-  dialogs_.ExpectMessage("File " + (dir_ / "pilots/pilots.iff") + " not found. Cannot load pilots!");
+  dialogs_.ExpectMessage("File " + (dir_ / "pilots/pilots.iff") +
+                         " not found. Cannot load pilots!");
   Find<QLineEdit>("Edit58")->setText("1");
   dialogs_.ExpectError("'-' is not a valid integer value");
   Find<QLineEdit>("Edit58")->setText("-");

@@ -25,13 +25,13 @@ void SelectRow(QListWidget* list, int row) {
 SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet6", parent) {
   SetHelpContext(this, 50000);
   list_box4_ = new BadgeListBox(editor_.align_source, "ListBox4", this);
-  list_box4_->setGeometry(6, 6, 186, 388);
+  list_box4_->setGeometry(4, 6, 194, 388);
   list_box4_->setAccessibleName(QStringLiteral("Ship to swap"));
   button10_ = new QPushButton(QStringLiteral("< Swap >"), this);
   button10_->setObjectName(QStringLiteral("Button10"));
-  button10_->setGeometry(197, 187, 62, 25);
+  button10_->setGeometry(200, 187, 54, 25);
   list_box5_ = new BadgeListBox(editor_.align_source, "ListBox5", this);
-  list_box5_->setGeometry(264, 6, 186, 388);
+  list_box5_->setGeometry(256, 6, 194, 388);
   list_box5_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(button10_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });

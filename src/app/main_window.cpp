@@ -264,10 +264,9 @@ void TForm1::ShowGuruMeditation() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (session_) {
     Guarded(dialogs_, [this] {
-      IniFile& info = session_->info;
-      info.WriteInteger("Info", "Top", pos().y());
-      info.WriteInteger("Info", "Left", pos().x());
-      info.WriteBool("Info", "ShowModel", speed_button1_->isChecked());
+      session_->info.WriteStrings("Info", {{"Top", std::to_string(pos().y())},
+                                           {"Left", std::to_string(pos().x())},
+                                           {"ShowModel", speed_button1_->isChecked() ? "1" : "0"}});
       SaveModelViewerPlacement();
     });
   }

@@ -194,11 +194,9 @@ Document& Current(const std::string& file_name) {
   return *slot;
 }
 
-// Writes changed lines to disk; the parsed copy takes them only when the file
-// was written, so a failed write changes nothing.
-void Store(const std::string& file_name, Document& doc, std::vector<Line> lines) {
-  Document changed = doc;
-  changed.lines = std::move(lines);
+// Writes a changed copy of the document to disk; the cached copy takes the
+// change only when the file was written, so a failed write changes nothing.
+void Store(const std::string& file_name, Document& doc, Document changed) {
   const std::string content = changed.Serialize();
   AtomicFile out(file_name);
   out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()),
@@ -210,6 +208,38 @@ void Store(const std::string& file_name, Document& doc, std::vector<Line> lines)
   doc.raw = content;
   doc.parsed_at_ns = NowNs();
   doc.signature = SignatureOf(file_name);
+}
+
+void Store(const std::string& file_name, Document& doc, std::vector<Line> lines) {
+  Document changed = doc;
+  changed.lines = std::move(lines);
+  Store(file_name, doc, std::move(changed));
+}
+
+// Sets one key in a working copy of the document (its index is kept current).
+void SetKey(Document& doc, const std::string& section, const std::string& key,
+            const std::string& value) {
+  const std::string text = key + "=" + value;
+  if (const Document::Section* s = doc.Find(section)) {
+    const auto it = s->by_name.find(LowerAscii(key));
+    if (it != s->by_name.end()) {
+      Line& line = doc.lines[it->second];
+      line = ParseLine(line.name + "=" + value);
+      return;  // the same line: the index stays right
+    }
+    // A new key goes after the section's last key, or right after its header.
+    std::size_t at = s->header + 1;
+    for (std::size_t i = s->header + 1; i < s->end; ++i) {
+      if (doc.lines[i].kind == LineKind::kKey) at = i + 1;
+    }
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(text));
+  } else {
+    if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty()) doc.lines.push_back(Line{});
+    doc.lines.push_back(ParseLine("[" + section + "]"));
+    doc.lines.push_back(ParseLine(text));
+    doc.final_eol = true;
+  }
+  doc.Index();
 }
 
 }  // namespace
@@ -234,36 +264,15 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
+  WriteStrings(section, {{key, value}});
+}
+
+void IniFile::WriteStrings(const std::string& section,
+                           const std::vector<std::pair<std::string, std::string>>& values) {
   Document& doc = Current(file_name_);
-  std::vector<Line> lines = doc.lines;
-  const std::string text = key + "=" + value;
-  if (const Document::Section* s = doc.Find(section)) {
-    const auto it = s->by_name.find(LowerAscii(key));
-    if (it != s->by_name.end()) {
-      Line& line = lines[it->second];
-      line = ParseLine(line.name + "=" + value);
-    } else {
-      // A new key goes after the section's last key, or right after its header.
-      std::size_t at = s->header + 1;
-      for (std::size_t i = s->header + 1; i < s->end; ++i) {
-        if (lines[i].kind == LineKind::kKey) at = i + 1;
-      }
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(text));
-    }
-    Store(file_name_, doc, std::move(lines));
-  } else {
-    if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(Line{});
-    lines.push_back(ParseLine("[" + section + "]"));
-    lines.push_back(ParseLine(text));
-    const bool final_eol = doc.final_eol;
-    doc.final_eol = true;
-    try {
-      Store(file_name_, doc, std::move(lines));
-    } catch (...) {
-      doc.final_eol = final_eol;
-      throw;
-    }
-  }
+  Document changed = doc;
+  for (const auto& [key, value] : values) SetKey(changed, section, key, value);
+  Store(file_name_, doc, std::move(changed));
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {

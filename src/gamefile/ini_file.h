@@ -38,6 +38,9 @@ class IniFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+  // Several keys of one section in one write: all of them reach the file, or none.
+  void WriteStrings(const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values);
 
   // Key names of the section in file order (first spelling of each).
   std::vector<std::string> ReadSection(const std::string& section) const;

@@ -54,13 +54,15 @@ class MeshViewerLink::OwnerWatcher : public QObject {
 void SaveFormPlacement(IniFile& ini, const QWidget& form) {
   const std::string section = Ss(form.objectName());
   const int state = StateNumber(form.windowState());
+  std::vector<std::pair<std::string, std::string>> keys;
   if (state != 2) {
-    ini.WriteInteger(section, "Left", form.x());
-    ini.WriteInteger(section, "Top", form.y());
-    ini.WriteInteger(section, "Width", form.width());
-    ini.WriteInteger(section, "Height", form.height());
+    keys = {{"Left", std::to_string(form.x())},
+            {"Top", std::to_string(form.y())},
+            {"Width", std::to_string(form.width())},
+            {"Height", std::to_string(form.height())}};
   }
-  ini.WriteInteger(section, "WindowState", state);
+  keys.emplace_back("WindowState", std::to_string(state));
+  ini.WriteStrings(section, keys);
 }
 
 void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,

@@ -162,15 +162,18 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   ReplaceFile(work, path);
 
   // The bookkeeping follows the file that is now on disk.
+  // All of it in one write of the settings file.
   const std::string& section = ship.CurrentShipFile;
-  info.WriteInteger(section, "Guns", static_cast<std::int32_t>(table.count));
+  std::vector<std::pair<std::string, std::string>> keys;
+  keys.emplace_back("Guns", std::to_string(table.count));
   for (std::size_t n = 0; n < data_offsets.size(); ++n) {
-    info.WriteInteger(section, "Gun" + std::to_string(n + 1), data_offsets[n]);
+    keys.emplace_back("Gun" + std::to_string(n + 1), std::to_string(data_offsets[n]));
   }
   for (const char* key : kCarriedKeys) {
     const std::int32_t value = info.ReadInteger(section, key, 0);
-    if (value >= 1) info.WriteInteger(section, key, value + delta);
+    if (value >= 1) keys.emplace_back(key, std::to_string(value + delta));
   }
+  info.WriteStrings(section, keys);
   return {delta};
 }
 

@@ -9,8 +9,10 @@ namespace {
 
 using Pairs = std::vector<std::pair<const char*, std::string>>;
 
+// Every key in one write, so a weapon's defaults are recorded whole or not at all.
 void WriteAll(IniFile& file, const std::string& section, const Pairs& pairs) {
-  for (const auto& [key, value] : pairs) file.WriteString(section, key, value);
+  std::vector<std::pair<std::string, std::string>> values(pairs.begin(), pairs.end());
+  file.WriteStrings(section, values);
 }
 
 std::string Flag(bool on) { return on ? "1" : "0"; }

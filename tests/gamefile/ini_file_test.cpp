@@ -118,6 +118,19 @@ TEST_F(IniFileTest, AReadOnlyFileRefusesWritesAndStaysAsItWas) {
   EXPECT_EQ(ini.ReadInteger("Info", "Top", 0), 1);
 }
 
+TEST_F(IniFileTest, SeveralKeysGoInOneWriteOrNotAtAll) {
+  WriteFileText(file_, "[Kestrel]\nSpeed=1\n\n[Other]\nx=1\n");
+  IniFile ini(file_);
+  ini.WriteStrings("kestrel", {{"SPEED", "610"}, {"Range", "2200"}, {"Name", "7"}});
+  ini.WriteStrings("New", {{"a", "1"}, {"b", "2"}});
+  EXPECT_EQ(ReadFileText(file_),
+            "[Kestrel]\nSpeed=610\nRange=2200\nName=7\n\n[Other]\nx=1\n\n[New]\na=1\nb=2\n");
+  ::chmod(file_.c_str(), 0444);
+  EXPECT_THROW(ini.WriteStrings("Other", {{"x", "2"}, {"y", "3"}}), IoError);
+  EXPECT_EQ(ini.ReadString("Other", "x", ""), "1");
+  EXPECT_FALSE(ini.ValueExists("Other", "y"));
+}
+
 TEST_F(IniFileTest, RepeatedSectionsCountOnce) {
   WriteFileText(file_, "[A]\nx=1\n[B]\ny=2\n[a]\nx=3\nz=4\n");
   IniFile ini(file_);

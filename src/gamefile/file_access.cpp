@@ -376,7 +376,13 @@ void AtomicFile::Commit() {
 }
 
 void ReplaceFile(const std::string& source_name, const std::string& target_name) {
-  const Fd source = OpenExisting(source_name);
+  // Only the target is written, so the source may be read-only.
+  const int fd = ::open(source_name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowIoFromErrno(errno, source_name);
+  const Fd source(fd, source_name);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, source_name);
+  if (S_ISDIR(st.st_mode)) throw IoError(kIoAccessDenied, source_name);
   AtomicFile target(target_name);
   std::vector<std::uint8_t> block(64 * 1024);
   std::int64_t pos = 0;

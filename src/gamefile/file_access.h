@@ -81,7 +81,8 @@ void ForceDirectories(const std::string& dir_name);
 // Replaces target by a copy of source without ever leaving target truncated or
 // half-written: the bytes go to a sibling temporary file that is renamed over
 // target, keeping target's permissions. A read-only target fails with code 5
-// and is left alone.
+// and is left alone; the source is only read (it may be read-only). The
+// folder of target must exist.
 void ReplaceFile(const std::string& source_name, const std::string& target_name);
 
 // A file written in one go that replaces its target only on Commit(); until

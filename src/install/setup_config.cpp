@@ -9,7 +9,6 @@
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
 #include "install/safe_path.h"
-#include "install/stream_file.h"
 
 namespace zkv {
 
@@ -35,7 +34,7 @@ void CopyEntry(const std::string& source, const std::string& target, Dialogs& di
   try {
     const std::string folder = FolderPart(target);
     if (!DirectoryExists(folder)) ForceDirectories(folder);
-    CopyFileAtomically(source, target);
+    ReplaceFile(source, target);
   } catch (const IoError&) {
     dialogs.Message("Could not copy file \"" + source + "\" to file \"" + target + "\"");
   }

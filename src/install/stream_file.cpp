@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "gamefile/errors.h"
-#include "gamefile/file_access.h"
 
 namespace zkv {
 
@@ -47,18 +45,6 @@ std::size_t ReadOnlyFile::Read(std::span<std::uint8_t> buffer) {
     done += static_cast<std::size_t>(n);
   }
   return done;
-}
-
-void CopyFileAtomically(const std::string& source_name, const std::string& target_name) {
-  ReadOnlyFile source(source_name);
-  AtomicFile target(target_name);
-  std::array<std::uint8_t, kCopyBlockSize> block;
-  for (;;) {
-    const std::size_t n = source.Read(block);
-    if (n == 0) break;
-    target.Write(std::span<const std::uint8_t>(block.data(), n));
-  }
-  target.Commit();
 }
 
 }  // namespace zkv

@@ -1,7 +1,7 @@
-// Streaming access for the long copies of the backup, the restore and the
-// installer: a file held open for reading from start to end, and a whole-file
-// copy through one block buffer. (The positioned primitives of gamefile/ open
-// and close the file at every call, which suits single values, not copies.)
+// Streaming access for the long copies of the backup and the restore: a file
+// held open for reading from start to end. (The positioned primitives of
+// gamefile/ open and close the file at every call, which suits single values,
+// not copies.)
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace zkv {
 
-// The block size of every copy: one buffer of this size carries all bytes.
+// The block size of the archive copies: one buffer of this size carries all bytes.
 inline constexpr std::size_t kCopyBlockSize = 4097;
 
 // An existing file opened for reading only, so that read-only sources (a
@@ -33,9 +33,5 @@ class ReadOnlyFile {
   std::string name_;
   int fd_ = -1;
 };
-
-// Copies source to target; target is replaced atomically (it keeps its old
-// contents when the copy fails). The folder of target must exist.
-void CopyFileAtomically(const std::string& source_name, const std::string& target_name);
 
 }  // namespace zkv

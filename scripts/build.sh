@@ -3,7 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:-normal}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${ZKV_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 case "$kind" in
   normal)   dir="$root/build";      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   sanitize) dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DZKV_SANITIZE=ON -DZKV_BUILD_BENCH=OFF) ;;

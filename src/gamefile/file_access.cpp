@@ -17,6 +17,7 @@ namespace zkv {
 namespace {
 
 int g_write_budget = 0;  // 0: no injected failure; n > 0: the n-th write fails
+ReplacementObserver* g_observer = nullptr;
 
 // How many written bytes AtomicFile collects before it starts their writeback.
 constexpr std::int64_t kWritebackStep = 4 << 20;
@@ -365,17 +366,44 @@ void AtomicFile::Write(std::span<const std::uint8_t> bytes) {
   }
 }
 
-void AtomicFile::Commit() {
+void NoContentCheck(const std::string&) {}
+
+ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer) {
+  ReplacementObserver* previous = g_observer;
+  g_observer = observer;
+  return previous;
+}
+
+void AtomicFile::Commit(const ReplacementCheck& check) {
   ConsumeWrite(target_);
   if (::fdatasync(fd_) != 0) ThrowIoFromErrno(errno, target_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) ThrowIoFromErrno(errno, target_);
+  check(temp_);
+  // The observer's own replacements (its store) are not observed again.
+  ReplacementObserver* const observer = g_observer;
+  if (observer != nullptr) {
+    g_observer = nullptr;
+    try {
+      observer->BeforeReplace(target_, temp_);
+    } catch (...) {
+      g_observer = observer;
+      throw;
+    }
+    g_observer = observer;
+  }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowIoFromErrno(errno, target_);
   temp_.clear();
+  if (observer != nullptr) {
+    g_observer = nullptr;
+    observer->AfterReplace(target_);
+    g_observer = observer;
+  }
 }
 
-void ReplaceFile(const std::string& source_name, const std::string& target_name) {
+void ReplaceFile(const std::string& source_name, const std::string& target_name,
+                 const ReplacementCheck& check) {
   // Only the target is written, so the source may be read-only.
   const int fd = ::open(source_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowIoFromErrno(errno, source_name);
@@ -392,7 +420,7 @@ void ReplaceFile(const std::string& source_name, const std::string& target_name)
     target.Write(std::span<const std::uint8_t>(block.data(), n));
     pos += static_cast<std::int64_t>(n);
   }
-  target.Commit();
+  target.Commit(check);
 }
 
 namespace testing {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,16 +79,52 @@ void DeleteFileIfExists(const std::string& file_name);
 // Creates the folder with all missing parents.
 void ForceDirectories(const std::string& dir_name);
 
-// Replaces target by a copy of source without ever leaving target truncated or
-// half-written: the bytes go to a sibling temporary file that is renamed over
-// target, keeping target's permissions. A read-only target fails with code 5
-// and is left alone; the source is only read (it may be read-only). The
-// folder of target must exist.
-void ReplaceFile(const std::string& source_name, const std::string& target_name);
+// --- whole-file replacement -----------------------------------------------
+//
+// Every whole-file replacement goes through AtomicFile (ReplaceFile is a copy
+// into one): the new bytes go to a sibling temporary file that is renamed over
+// the target, keeping its permissions, so no failure at any point leaves the
+// target truncated or half-written. A read-only target fails with code 5 and
+// is left alone. The folder of the target must exist.
+//
+// Before the rename the new bytes are checked: Commit takes the check for the
+// kind of file being written, and the check reads the complete temporary file
+// by its path, with the same loader that will read the target later. A check
+// that raises refuses the replacement and leaves the target as it was. Then
+// the replacement observer (if one is set) sees the target and the new file,
+// and may refuse too. Only then is the temporary file renamed.
+
+// Reads the complete new file by its path and raises an Error to refuse it.
+using ReplacementCheck = std::function<void(const std::string& new_file)>;
+
+// The check of files that no loader of the program reads back (settings
+// files, menu entries, the backup archive's own records are checked where
+// they are written). Naming it keeps the choice visible at the call.
+void NoContentCheck(const std::string& new_file);
+
+// Sees every replacement after its check passed and before the rename; used
+// to keep what a later undo needs. BeforeReplace may raise to refuse the
+// replacement; AfterReplace runs once the new file is in place (it must not
+// raise). Replacements made by the observer itself are not observed.
+class ReplacementObserver {
+ public:
+  virtual ~ReplacementObserver() = default;
+  virtual void BeforeReplace(const std::string& target, const std::string& new_file) = 0;
+  virtual void AfterReplace(const std::string& target) = 0;
+};
+
+// Sets the observer of every later replacement (nullptr: none). Returns the
+// previous one.
+ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer);
+
+// Replaces target by a copy of source; the source is only read (it may be
+// read-only).
+void ReplaceFile(const std::string& source_name, const std::string& target_name,
+                 const ReplacementCheck& check);
 
 // A file written in one go that replaces its target only on Commit(); until
 // then (and if the writer fails or is abandoned) the target keeps its old
-// contents. Same rules as ReplaceFile.
+// contents.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string target_name);
@@ -96,7 +133,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void Write(std::span<const std::uint8_t> bytes);
-  void Commit();
+  // Makes the new bytes durable, checks them, lets the observer see them and
+  // renames them over the target. On any failure the target is unchanged.
+  void Commit(const ReplacementCheck& check);
   const std::string& target() const { return target_; }
 
  private:

@@ -201,7 +201,7 @@ void Store(const std::string& file_name, Document& doc, Document changed) {
   AtomicFile out(file_name);
   out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()),
                                           content.size()));
-  out.Commit();
+  out.Commit(NoContentCheck);
   doc.lines = std::move(changed.lines);
   doc.final_eol = changed.final_eol;
   doc.Index();

@@ -146,7 +146,7 @@ void RestoreRecord(BackupProgress& progress, ReadOnlyFile& archive, std::int64_t
     counter += static_cast<std::int64_t>(n);
     progress.ShowBytes(counter);
   }
-  out.Commit();
+  out.Commit(NoContentCheck);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void WriteBackupArchive(BackupProgress& progress, const std::vector<std::string>
     WriteRecord(progress, archive, storable[static_cast<std::size_t>(i)], source_folder, block,
                 counter);
   }
-  archive.Commit();
+  archive.Commit(NoContentCheck);
 }
 
 RestoreResult RestoreBackupArchive(BackupProgress& progress, const std::string& archive_path,

@@ -34,7 +34,7 @@ void CopyEntry(const std::string& source, const std::string& target, Dialogs& di
   try {
     const std::string folder = FolderPart(target);
     if (!DirectoryExists(folder)) ForceDirectories(folder);
-    ReplaceFile(source, target);
+    ReplaceFile(source, target, NoContentCheck);
   } catch (const IoError&) {
     dialogs.Message("Could not copy file \"" + source + "\" to file \"" + target + "\"");
   }

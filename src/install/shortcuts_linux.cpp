@@ -27,7 +27,7 @@ int WriteEntry(const std::string& file, const std::string& text) {
     AtomicFile out(file);
     out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size()));
-    out.Commit();
+    out.Commit(NoContentCheck);
     return 0;
   } catch (const IoError& e) {
     return e.code();

@@ -260,7 +260,7 @@ bool NewShipFile(const GameDir& game, Dialogs& dialogs, const std::string& ship_
   const Bytes bytes = BuildNewShipFile(ship_template, plan);
   AtomicFile file(ship_file);
   file.Write(bytes);
-  file.Commit();
+  file.Commit(NoContentCheck);
   return true;
 }
 

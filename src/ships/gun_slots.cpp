@@ -159,7 +159,7 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
     WriteBytesAt(work, static_cast<std::int32_t>(end), tail,
                  static_cast<std::int32_t>(tail.size()));
   }
-  ReplaceFile(work, path);
+  ReplaceFile(work, path, NoContentCheck);
 
   // The bookkeeping follows the file that is now on disk.
   // All of it in one write of the settings file.

@@ -106,7 +106,7 @@ void WriteShipExchange(const std::string& path, const ExchangeValues& page,
   AtomicFile file(path);
   file.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                            text.size()));
-  file.Commit();
+  file.Commit(NoContentCheck);
 }
 
 ImportedShip ReadShipExchange(const std::string& path, const ExchangeValues& current,

@@ -268,7 +268,7 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   if (slide) AddToWordBE(work, 6, slide->Delta(), false);
   WriteValues(work, saved, reduced_editing, values);
 
-  ReplaceFile(work, path);
+  ReplaceFile(work, path, NoContentCheck);
   ship = saved;
 }
 

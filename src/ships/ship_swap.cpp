@@ -24,7 +24,7 @@ Bytes ReadWholeFile(const std::string& path) {
 void WriteWholeFile(const std::string& path, const Bytes& bytes) {
   AtomicFile file(path);
   file.Write(bytes);
-  file.Commit();
+  file.Commit(NoContentCheck);
 }
 
 std::string ShipFileOf(const GameDir& game, const IniFile& info, const std::string& ship) {
@@ -97,9 +97,9 @@ void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, cons
 
   SwapProgress done;
   try {
-    new_a.Commit();
+    new_a.Commit(NoContentCheck);
     done.first_replaced = true;
-    new_b.Commit();
+    new_b.Commit(NoContentCheck);
     done.second_replaced = true;
     switches.WriteString("swships", mapped_a, b);
     done.first_mapping = true;

@@ -232,7 +232,7 @@ TEST_F(FileAccessTest, ReplaceFileKeepsPermissionsAndRefusesReadOnlyTargets) {
   WriteFileBytes(source, Range(5000));
   WriteFileBytes(file_, {1});
   ::chmod(file_.c_str(), 0640);
-  ReplaceFile(source, file_);
+  ReplaceFile(source, file_, NoContentCheck);
   EXPECT_EQ(ReadFileBytes(file_), Range(5000));
   struct stat st {};
   ::stat(file_.c_str(), &st);
@@ -240,7 +240,7 @@ TEST_F(FileAccessTest, ReplaceFileKeepsPermissionsAndRefusesReadOnlyTargets) {
 
   ::chmod(file_.c_str(), 0440);
   WriteFileBytes(source, {9, 9});
-  EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_); }), kIoAccessDenied);
+  EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_, NoContentCheck); }), kIoAccessDenied);
   EXPECT_EQ(ReadFileBytes(file_), Range(5000));
 }
 
@@ -250,7 +250,8 @@ TEST_F(FileAccessTest, AnInterruptedReplacementLeavesTheTargetAsItWas) {
   WriteFileBytes(file_, {1, 2, 3});
   for (int failing_write = 1; failing_write <= 5; ++failing_write) {
     zkv::testing::FailWriteAfter(failing_write);
-    EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_); }), kIoDiskFull) << failing_write;
+    EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_, NoContentCheck); }), kIoDiskFull)
+        << failing_write;
     EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3}));
   }
   zkv::testing::FailWriteAfter(0);
@@ -260,6 +261,57 @@ TEST_F(FileAccessTest, AnInterruptedReplacementLeavesTheTargetAsItWas) {
     ++entries;
   }
   EXPECT_EQ(entries, 2);
+}
+
+// Records what it saw; refuses when told to.
+class RecordingObserver : public ReplacementObserver {
+ public:
+  void BeforeReplace(const std::string& target, const std::string& new_file) override {
+    seen.push_back("before " + std::filesystem::path(target).filename().string() + " " +
+                   std::to_string(ReadFileBytes(new_file).size()));
+    // A replacement made here (the observer's own store) is not observed.
+    AtomicFile own(target + ".kept");
+    own.Write(ReadFileBytes(target));
+    own.Commit(NoContentCheck);
+    if (refuse) throw Error("refused by the observer");
+  }
+  void AfterReplace(const std::string& target) override {
+    seen.push_back("after " + std::filesystem::path(target).filename().string());
+  }
+  std::vector<std::string> seen;
+  bool refuse = false;
+};
+
+TEST_F(FileAccessTest, TheCheckAndTheObserverSeeTheCompleteNewFileBeforeTheRename) {
+  WriteFileBytes(file_, {1, 2, 3});
+  const auto refuse_short = [](const std::string& new_file) {
+    if (ReadFileBytes(new_file).size() < 4) throw Error("too short");
+  };
+  RecordingObserver observer;
+  ASSERT_EQ(SetReplacementObserver(&observer), nullptr);
+
+  AtomicFile short_file(file_);
+  short_file.Write(Range(3));
+  EXPECT_THROW(short_file.Commit(refuse_short), Error);
+  EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_TRUE(observer.seen.empty());  // a refused check never reaches the observer
+
+  observer.refuse = true;
+  AtomicFile refused(file_);
+  refused.Write(Range(6));
+  EXPECT_THROW(refused.Commit(refuse_short), Error);
+  EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3}));
+
+  observer.refuse = false;
+  AtomicFile accepted(file_);
+  accepted.Write(Range(6));
+  accepted.Commit(refuse_short);
+  EXPECT_EQ(ReadFileBytes(file_), Range(6));
+  EXPECT_EQ(ReadFileBytes(file_ + ".kept"), (std::vector<unsigned char>{1, 2, 3}));
+  const std::string name = std::filesystem::path(file_).filename().string();
+  EXPECT_EQ(observer.seen, (std::vector<std::string>{"before " + name + " 6",
+                                                     "before " + name + " 6", "after " + name}));
+  EXPECT_EQ(SetReplacementObserver(nullptr), &observer);
 }
 
 TEST(IoErrorTest, ShortTexts) {

@@ -1,11 +1,13 @@
 #include "models/hardpoint_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "gamefile/patch_file.h"
 #include "ships/ship_file.h"
 
 namespace zkv {
@@ -30,6 +32,18 @@ std::int32_t ShownPosition(const std::string& file, std::int64_t offset) {
 }
 
 float StoredPosition(std::int32_t shown) { return StoreSingle(shown, 0.01L); }
+
+// The three singles of a position as one patch each.
+void AddPosition(std::vector<BytePatch>& patches, std::int64_t x, std::int64_t y, std::int64_t z,
+                 const Coords& position) {
+  const std::int64_t at[] = {x, y, z};
+  for (int i = 0; i < 3; ++i) {
+    const float single = StoredPosition(position[static_cast<std::size_t>(i)]);
+    Bytes bytes(4);
+    std::memcpy(bytes.data(), &single, 4);  // little-endian, as the files are
+    patches.push_back({at[i], std::move(bytes)});
+  }
+}
 
 // The low 16 bits of the big-endian length field at offset.
 std::int32_t LowLength(const std::string& file, std::int32_t length_offset) {
@@ -197,12 +211,12 @@ void SaveHardpointTable(const std::string& mesh_file, const TMesh& table) {
     if (!problem.empty())
       RefuseSave("hardpoints", mesh_file, "hardpoint \"" + e.Name + "\": " + problem);
   }
+  std::vector<BytePatch> patches;
   for (const HardpointEntry& e : table.Entries) {
-    const std::int32_t h = e.ChunkOffset;
-    WriteFloatAt(mesh_file, h + kHardX, 0, StoredPosition(e.Position[0]));
-    WriteFloatAt(mesh_file, h + kHardY, 0, StoredPosition(e.Position[1]));
-    WriteFloatAt(mesh_file, h + kHardZ, 0, StoredPosition(e.Position[2]));
+    const std::int64_t h = e.ChunkOffset;
+    AddPosition(patches, h + kHardX, h + kHardY, h + kHardZ, e.Position);
   }
+  PatchFile(mesh_file, patches, NoContentCheck);
 }
 
 void SaveFlameTable(const std::string& ship_file, const FlameTable& table) {
@@ -221,12 +235,12 @@ void SaveFlameTable(const std::string& ship_file, const FlameTable& table) {
       RefuseSave("engine flames", ship_file, "flame " + std::to_string(i) + ": " + problem);
     }
   }
+  std::vector<BytePatch> patches;
   for (const FlameEntry& e : table.Entries) {
-    const std::int32_t h = e.ChunkOffset + e.NameExtra;
-    WriteFloatAt(ship_file, h + kConeX, 0, StoredPosition(e.Position[0]));
-    WriteFloatAt(ship_file, h + kConeY, 0, StoredPosition(e.Position[1]));
-    WriteFloatAt(ship_file, h + kConeZ, 0, StoredPosition(e.Position[2]));
+    const std::int64_t h = static_cast<std::int64_t>(e.ChunkOffset) + e.NameExtra;
+    AddPosition(patches, h + kConeX, h + kConeY, h + kConeZ, e.Position);
   }
+  PatchFile(ship_file, patches, NoContentCheck);
 }
 
 std::string HardpointLine(const HardpointEntry& entry) {

@@ -2,6 +2,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/patch_file.h"
 
 namespace zkv {
 
@@ -27,9 +28,14 @@ PilotValues ReadPilotValues(const std::string& table, std::int32_t record) {
 }
 
 void WritePilotValues(const std::string& table, std::int32_t record, const PilotValues& values) {
+  std::vector<BytePatch> patches;
   for (int i = 0; i < kPilotValueCount; ++i) {
-    WriteDWordAt(table, record + 20 + 4 * i, values[static_cast<std::size_t>(i)]);
+    const auto v = static_cast<std::uint32_t>(values[static_cast<std::size_t>(i)]);
+    patches.push_back({static_cast<std::int64_t>(record) + 20 + 4 * i,
+                       {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                        static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}});
   }
+  PatchFile(table, patches, NoContentCheck);
 }
 
 std::string PilotCaption(const IniFile& misb, std::int32_t pilot) {

@@ -20,6 +20,8 @@ std::int32_t PilotRecordOffset(const std::string& table, std::int32_t pilot);
 
 // The values at R + 20, R + 24, ..., R + 76.
 PilotValues ReadPilotValues(const std::string& table, std::int32_t record);
+// All fifteen values in one replacement of the table; a record that does not
+// lie inside the table is refused and nothing is written.
 void WritePilotValues(const std::string& table, std::int32_t record, const PilotValues& values);
 
 // The caption of pilot N: entry N - 1 of misb.ini's section ppilots as

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "gamefile/numbers.h"
+#include "gamefile/patch_file.h"
 
 namespace zkv {
 
@@ -39,10 +40,11 @@ void StoredFields::Add(std::int32_t at, Bytes bytes) {
 }
 
 void StoredFields::Write() const {
+  std::vector<BytePatch> patches;
   for (const Field& field : fields_) {
-    WriteBytesAt(record_.file_name, record_.data_offset + field.at, field.bytes,
-                 static_cast<std::int32_t>(field.bytes.size()));
+    patches.push_back({static_cast<std::int64_t>(record_.data_offset) + field.at, field.bytes});
   }
+  PatchFile(record_.file_name, patches, NoContentCheck);
 }
 
 }  // namespace zkv

@@ -36,7 +36,7 @@ class StoredFields {
   void Byte(std::int32_t at, std::uint8_t value);
   void Word(std::int32_t at, std::uint16_t value);  // low byte first
 
-  // Writes every field with the positioned primitives.
+  // Writes every field into the table in one replacement: all or none.
   void Write() const;
 
  private:

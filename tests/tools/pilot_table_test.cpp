@@ -46,6 +46,19 @@ TEST(PilotTableTest, ValuesRoundTripAndOnlyTheirBytesChange) {
   }
 }
 
+TEST(PilotTableTest, ARecordThatRunsPastTheTableWritesNothing) {
+  testing::TempDir dir;
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}};
+  const auto table = testkit::build_pilot_table(plan);
+  testkit::write_file(dir / "pilots.iff", table.bytes);
+  const PilotValues values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  // A typed offset whose last values lie beyond the end of the file.
+  const auto record = static_cast<std::int32_t>(table.bytes.size()) - 40;
+  EXPECT_THROW(WritePilotValues(dir / "pilots.iff", record, values), Error);
+  EXPECT_EQ(testkit::read_file(dir / "pilots.iff"), table.bytes);
+}
+
 TEST(PilotTableTest, CaptionsComeFromMisbIni) {
   testing::TempDir dir;
   testkit::write_ini(dir / "misb.ini",

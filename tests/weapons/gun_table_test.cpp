@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gamefile/errors.h"
+#include "gamefile/file_access.h"
 #include "support/temp_dir.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
@@ -93,6 +95,24 @@ TEST_F(GunTableTest, SavingOneGunChangesOnlyItsFieldBytes) {
             (tk::Bytes{0x00, 0x00, 0x80, 0x3E}));
   // And reads back as typed, also through the single precision of 0.333.
   EXPECT_EQ(ReadGunRecord(Find(2)), page);
+}
+
+TEST_F(GunTableTest, AWriteThatFailsLeavesTheTableAsItWas) {
+  const tk::BuiltTable table = Write(std::vector<tk::GunRecordSpec>(2));
+  const GunRecord page{1, 2, 3, 4, 5, 6, 7, true};
+  bool saved = false;
+  for (int n = 1; n < 10 && !saved; ++n) {
+    zkv::testing::FailWriteAfter(n);
+    try {
+      WriteGunRecord(Find(1), page);
+      saved = true;
+    } catch (const IoError&) {
+      EXPECT_EQ(tk::read_file(Table()), table.bytes) << "failing write " << n;
+    }
+    zkv::testing::FailWriteAfter(0);
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ReadGunRecord(Find(1)), page);
 }
 
 TEST_F(GunTableTest, AValueBeyondThirtyTwoBitsWritesNothing) {

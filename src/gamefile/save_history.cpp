@@ -1,0 +1,555 @@
+#include "gamefile/save_history.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "gamefile/errors.h"
+
+namespace zkv {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+std::string NowUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string EntryName(std::int64_t id) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06lld.json", static_cast<long long>(id));
+  return name;
+}
+
+std::string KeptName(std::int64_t id, std::size_t index) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%06lld-%zu.bin", static_cast<long long>(id), index);
+  return name;
+}
+
+// The entry number a store file belongs to ("000012.json", "000012-1.bin"),
+// or 0 for any other name.
+std::int64_t IdOf(const std::string& name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
+  if (digits == 0 || digits > 15) return 0;
+  const std::string rest = name.substr(digits);
+  const bool entry = rest == ".json";
+  const bool kept = rest.size() > 5 && rest[0] == '-' && rest.ends_with(".bin");
+  if (!entry && !kept) return 0;
+  return std::stoll(name.substr(0, digits));
+}
+
+bool IsEntryName(const std::string& name) { return IdOf(name) > 0 && name.ends_with(".json"); }
+
+void DeleteQuietly(const std::string& path) noexcept {
+  try {
+    DeleteFileIfExists(path);
+  } catch (...) {
+  }
+}
+
+Json ToJson(const FieldChange& c) {
+  return {{"kind", c.kind},   {"name", c.name},     {"file", c.file},
+          {"field", c.field}, {"old", c.old_value}, {"new", c.new_value}};
+}
+
+Json ToJson(const HistoryFile& f) {
+  Json fields = Json::array();
+  for (const FieldChange& c : f.changes.fields) fields.push_back(ToJson(c));
+  return {{"file", f.file},         {"records", f.records},
+          {"existed", f.existed},   {"exists", f.exists},
+          {"kept", f.kept},         {"stored", f.stored},
+          {"old_size", f.old_size}, {"new_size", f.new_size},
+          {"fields", fields},       {"other_bytes", f.changes.other_bytes}};
+}
+
+Json ToJson(const HistoryEntry& e) {
+  Json files = Json::array();
+  for (const HistoryFile& f : e.files) files.push_back(ToJson(f));
+  return {{"id", e.id},
+          {"time", e.time},
+          {"action", e.action},
+          {"reverts", e.reverts},
+          {"files", files}};
+}
+
+HistoryEntry EntryFromJson(const Json& j) {
+  HistoryEntry e;
+  e.id = j.at("id").get<std::int64_t>();
+  e.time = j.at("time").get<std::string>();
+  e.action = j.at("action").get<std::string>();
+  e.reverts = j.value("reverts", std::int64_t{0});
+  for (const Json& jf : j.at("files")) {
+    HistoryFile f;
+    f.file = jf.at("file").get<std::string>();
+    f.records = jf.value("records", std::vector<std::string>{});
+    f.existed = jf.value("existed", true);
+    f.exists = jf.value("exists", true);
+    f.kept = jf.value("kept", true);
+    f.stored = jf.value("stored", std::string{});
+    f.old_size = jf.value("old_size", std::int64_t{0});
+    f.new_size = jf.value("new_size", std::int64_t{0});
+    f.changes.other_bytes = jf.value("other_bytes", std::int64_t{0});
+    for (const Json& jc : jf.value("fields", Json::array())) {
+      f.changes.fields.push_back({jc.value("kind", ""), jc.value("name", ""), jc.value("file", ""),
+                                  jc.value("field", ""), jc.value("old", ""), jc.value("new", "")});
+    }
+    e.files.push_back(std::move(f));
+  }
+  return e;
+}
+
+std::optional<HistoryEntry> ReadEntry(const std::string& path) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return EntryFromJson(Json::parse(in));
+  } catch (const std::exception&) {
+    return std::nullopt;  // not an entry this program wrote
+  }
+}
+
+}  // namespace
+
+FileChanges DescribeChangedBytes(const std::string&, const std::string& old_file,
+                                 const std::string& new_file) {
+  std::ifstream old_in, new_in;
+  if (!old_file.empty()) {
+    old_in.open(old_file, std::ios::binary);
+    if (!old_in) throw IoError(kIoFileNotFound, old_file);
+  }
+  if (!new_file.empty()) {
+    new_in.open(new_file, std::ios::binary);
+    if (!new_in) throw IoError(kIoFileNotFound, new_file);
+  }
+  FileChanges changes;
+  std::vector<char> a(64 * 1024), b(64 * 1024);
+  for (;;) {
+    std::size_t na = 0, nb = 0;
+    if (old_in.is_open()) {
+      old_in.read(a.data(), static_cast<std::streamsize>(a.size()));
+      na = static_cast<std::size_t>(old_in.gcount());
+    }
+    if (new_in.is_open()) {
+      new_in.read(b.data(), static_cast<std::streamsize>(b.size()));
+      nb = static_cast<std::size_t>(new_in.gcount());
+    }
+    if (na == 0 && nb == 0) break;
+    const std::size_t common = std::min(na, nb);
+    for (std::size_t i = 0; i < common; ++i) changes.other_bytes += a[i] != b[i] ? 1 : 0;
+    changes.other_bytes += static_cast<std::int64_t>(std::max(na, nb) - common);
+  }
+  return changes;
+}
+
+// --- scopes -------------------------------------------------------------
+
+SaveHistory::Action::Action(SaveHistory* history, std::string what) : history_(history) {
+  if (!history_) return;
+  if (history_->depth_++ == 0) {
+    history_->action_ = std::move(what);
+    history_->reverts_ = 0;
+  }
+}
+
+SaveHistory::Action::~Action() {
+  if (history_ && --history_->depth_ == 0) history_->EndAction();
+}
+
+SaveHistory::Record::Record(SaveHistory* history, std::vector<std::string> names)
+    : history_(history) {
+  if (history_) previous_ = std::exchange(history_->records_, std::move(names));
+}
+
+SaveHistory::Record::~Record() {
+  if (history_) history_->records_ = std::move(previous_);
+}
+
+SaveHistory::Pause::Pause(SaveHistory* history) : history_(history) {
+  if (history_) ++history_->paused_;
+}
+
+SaveHistory::Pause::~Pause() {
+  if (history_) --history_->paused_;
+}
+
+// --- the store ----------------------------------------------------------
+
+SaveHistory::SaveHistory(const GameDir& game, HistoryOptions options)
+    : game_(game), options_(std::move(options)) {
+  previous_observer_ = SetReplacementObserver(this);
+}
+
+SaveHistory::~SaveHistory() { SetReplacementObserver(previous_observer_); }
+
+std::string SaveHistory::Folder() const { return game_.Path(std::string(kHistoryFolder) + "\\"); }
+
+std::int64_t SaveHistory::StoreSize() const {
+  const std::string folder = Folder();
+  if (!DirectoryExists(folder)) return 0;
+  std::int64_t total = 0;
+  for (const std::string& name : ListFolder(folder, "*")) total += FileSize(folder + name);
+  return total;
+}
+
+bool SaveHistory::Recording() const { return depth_ > 0 && paused_ == 0; }
+
+std::optional<std::string> SaveHistory::Relative(const std::string& path) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string root_text = game_.str();
+  while (root_text.size() > 1 && root_text.back() == '/') root_text.pop_back();
+  const fs::path root = fs::weakly_canonical(fs::path(root_text), ec);
+  if (ec) return std::nullopt;
+  const fs::path full = fs::weakly_canonical(fs::path(path), ec);
+  if (ec) return std::nullopt;
+  const fs::path relative = full.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == ".." || relative.is_absolute()) {
+    return std::nullopt;
+  }
+  std::string text = relative.generic_string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  const std::string first = text.substr(0, text.find('\\'));
+  if (SameName(first, kHistoryFolder) || SameName(text, "backup.dat")) return std::nullopt;
+  return text;
+}
+
+std::int64_t SaveHistory::NextId() const {
+  std::int64_t last = 0;
+  const std::string folder = Folder();
+  if (DirectoryExists(folder)) {
+    for (const std::string& name : ListFolder(folder, "*")) last = std::max(last, IdOf(name));
+  }
+  return last + 1;
+}
+
+void SaveHistory::WriteEntry(const HistoryEntry& entry) {
+  const std::string text = ToJson(entry).dump(1) + "\n";
+  AtomicFile out(Folder() + EntryName(entry.id));
+  out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                          text.size()));
+  out.Commit(NoContentCheck);
+}
+
+void SaveHistory::BeforeReplace(const std::string& target, const std::string& new_file) {
+  if (!Recording()) return;
+  const std::optional<std::string> relative = Relative(target);
+  if (relative) Keep(*relative, target, new_file);
+}
+
+void SaveHistory::AfterReplace(const std::string&) { pending_.reset(); }
+
+void SaveHistory::BeforeDelete(const std::string& path) {
+  if (!Recording() || !FileExists(path)) return;
+  const std::optional<std::string> relative = Relative(path);
+  if (!relative) return;
+  Keep(*relative, path, "");
+  pending_.reset();  // a deletion has no rename to wait for
+}
+
+void SaveHistory::Keep(const std::string& relative, const std::string& target,
+                       const std::string& new_file) {
+  DropPending();
+  const std::optional<HistoryEntry> before = open_;
+  HistoryEntry entry = open_ ? *open_ : HistoryEntry{NextId(), NowUtc(), action_, reverts_, {}};
+  const std::string folder = Folder();
+  if (!DirectoryExists(folder)) ForceDirectories(folder);
+
+  auto same = std::find_if(entry.files.begin(), entry.files.end(),
+                           [&](const HistoryFile& f) { return SameName(f.file, relative); });
+  std::string created;
+  const bool first = same == entry.files.end();
+  if (first) {
+    HistoryFile file;
+    file.file = relative;
+    file.records = records_;
+    file.existed = FileExists(target);
+    if (file.existed) {
+      file.old_size = FileSize(target);
+      file.kept = file.old_size <= options_.limit / 4;
+      if (file.kept) {
+        file.stored = KeptName(entry.id, entry.files.size() + 1);
+        ReplaceFile(target, folder + file.stored, NoContentCheck);
+        created = folder + file.stored;
+      }
+    }
+    entry.files.push_back(std::move(file));
+    same = entry.files.end() - 1;
+  } else {
+    for (const std::string& name : records_) {
+      if (std::find(same->records.begin(), same->records.end(), name) == same->records.end()) {
+        same->records.push_back(name);
+      }
+    }
+  }
+  try {
+    same->exists = !new_file.empty();
+    same->new_size = new_file.empty() ? 0 : FileSize(new_file);
+    if (same->existed && !same->kept) {
+      same->changes = {};  // too large to keep, and so not compared either
+    } else {
+      // Described from the version before the action.
+      const std::string old_file = same->existed ? folder + same->stored : std::string();
+      try {
+        same->changes = options_.describe(relative, old_file, new_file);
+      } catch (const std::exception&) {
+        same->changes = DescribeChangedBytes(relative, old_file, new_file);
+      }
+    }
+    const bool unchanged = first && same->existed && same->exists && same->kept &&
+                           same->old_size == same->new_size && same->changes == FileChanges{};
+    if (unchanged) {
+      // A save that changed nothing is no entry.
+      if (!created.empty()) DeleteQuietly(created);
+      return;
+    }
+    WriteEntry(entry);
+  } catch (...) {
+    if (!created.empty()) DeleteQuietly(created);
+    throw;
+  }
+  open_ = std::move(entry);
+  pending_ = Pending{before, created};
+}
+
+void SaveHistory::DropPending() {
+  if (!pending_) return;
+  const Pending pending = std::move(*pending_);
+  pending_.reset();
+  try {
+    if (pending.before) {
+      WriteEntry(*pending.before);
+    } else if (open_) {
+      DeleteFileIfExists(Folder() + EntryName(open_->id));
+    }
+  } catch (...) {
+    // The entry stays; it names bytes that the file still has.
+  }
+  open_ = pending.before;
+  if (!pending.created.empty()) DeleteQuietly(pending.created);
+}
+
+void SaveHistory::EndAction() {
+  DropPending();
+  const bool recorded = open_.has_value();
+  open_.reset();
+  action_.clear();
+  records_.clear();
+  reverts_ = 0;
+  if (recorded) Prune();
+}
+
+void SaveHistory::Prune() {
+  try {
+    const std::string folder = Folder();
+    if (!DirectoryExists(folder)) return;
+    std::map<std::int64_t, std::vector<std::string>> kept;  // entry → its store files
+    std::set<std::int64_t> entries;
+    std::int64_t total = 0;
+    for (const std::string& name : ListFolder(folder, "*")) {
+      const std::int64_t id = IdOf(name);
+      if (id == 0) {
+        // Left behind by a replacement that never finished.
+        if (name.starts_with(".") && name.find(".zkv-") != std::string::npos) {
+          DeleteQuietly(folder + name);
+        }
+        continue;
+      }
+      total += FileSize(folder + name);
+      if (IsEntryName(name)) {
+        entries.insert(id);
+      } else {
+        kept[id].push_back(name);
+      }
+    }
+    // Kept bytes that no entry names: their entry was never written.
+    for (const auto& [id, names] : kept) {
+      if (entries.count(id) != 0) continue;
+      for (const std::string& name : names) {
+        total -= FileSize(folder + name);
+        DeleteQuietly(folder + name);
+      }
+    }
+    while (total > options_.limit && entries.size() > 1) {
+      const std::int64_t oldest = *entries.begin();
+      entries.erase(entries.begin());
+      // The entry goes first, so that a crash here leaves only unnamed bytes.
+      total -= FileSize(folder + EntryName(oldest));
+      DeleteFileIfExists(folder + EntryName(oldest));
+      for (const std::string& name : kept[oldest]) {
+        total -= FileSize(folder + name);
+        DeleteQuietly(folder + name);
+      }
+    }
+  } catch (...) {
+    // Pruning is tried again after the next action.
+  }
+}
+
+// --- reading and reverting ----------------------------------------------
+
+std::vector<HistoryEntry> SaveHistory::Entries() const {
+  std::vector<HistoryEntry> entries;
+  const std::string folder = Folder();
+  if (!DirectoryExists(folder)) return entries;
+  for (const std::string& name : ListFolder(folder, "*.json")) {
+    if (!IsEntryName(name)) continue;
+    if (std::optional<HistoryEntry> entry = ReadEntry(folder + name)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const HistoryEntry& a, const HistoryEntry& b) { return a.id > b.id; });
+  return entries;
+}
+
+std::optional<HistoryEntry> SaveHistory::Find(std::int64_t id) const {
+  const std::string path = Folder() + EntryName(id);
+  if (!FileExists(path)) return std::nullopt;
+  return ReadEntry(path);
+}
+
+std::optional<HistoryEntry> SaveHistory::LastSaveOf(const std::string& record) const {
+  const std::vector<HistoryEntry> entries = Entries();
+  std::set<std::pair<std::int64_t, std::string>> put_back;  // (entry, file) reverted since
+  for (const HistoryEntry& e : entries) {
+    if (e.reverts == 0) continue;
+    for (const HistoryFile& f : e.files) put_back.insert({e.reverts, Lower(f.file)});
+  }
+  for (const HistoryEntry& e : entries) {
+    if (e.reverts != 0) continue;
+    HistoryEntry part = e;
+    part.files.clear();
+    for (const HistoryFile& f : e.files) {
+      const bool saved = std::find(f.records.begin(), f.records.end(), record) != f.records.end();
+      if (saved && put_back.count({e.id, Lower(f.file)}) == 0) part.files.push_back(f);
+    }
+    if (!part.files.empty()) return part;
+  }
+  return std::nullopt;
+}
+
+std::vector<HistoryEntry> SaveHistory::LaterChanges(const HistoryEntry& entry) const {
+  std::vector<HistoryEntry> later;
+  for (const HistoryEntry& e : Entries()) {
+    if (e.id <= entry.id) continue;
+    const bool touches = std::any_of(e.files.begin(), e.files.end(), [&](const HistoryFile& f) {
+      return std::any_of(entry.files.begin(), entry.files.end(),
+                         [&](const HistoryFile& mine) { return SameName(f.file, mine.file); });
+    });
+    if (touches) later.push_back(e);
+  }
+  std::reverse(later.begin(), later.end());
+  return later;
+}
+
+RevertResult SaveHistory::Revert(const HistoryEntry& entry) {
+  RevertResult result;
+  const Action action(this, "Revert: " + entry.action);
+  if (depth_ == 1) reverts_ = entry.id;
+  const std::string folder = Folder();
+  for (auto f = entry.files.rbegin(); f != entry.files.rend(); ++f) {
+    if (f->existed && !f->kept) {
+      result.not_put_back.push_back(f->file);
+      continue;
+    }
+    const std::string target = game_.Path(f->file);
+    const Record record(this, f->records);
+    if (!f->existed) {
+      if (FileExists(target)) {
+        BeforeDelete(target);
+        DeleteFileIfExists(target);
+      }
+      continue;
+    }
+    const std::string target_folder = FolderPart(target);
+    if (!target_folder.empty() && !DirectoryExists(target_folder)) ForceDirectories(target_folder);
+    ReplaceFile(folder + f->stored, target, NoContentCheck);
+  }
+  if (open_) result.entry = open_->id;
+  return result;
+}
+
+// --- how the history is shown ------------------------------------------
+
+std::string LocalTime(const std::string& utc) {
+  std::tm parts{};
+  if (std::sscanf(utc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &parts.tm_year, &parts.tm_mon,
+                  &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6) {
+    return utc;
+  }
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  const std::time_t when = timegm(&parts);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string FileLine(const HistoryFile& file) {
+  if (!file.existed) return file.file + " (new file)";
+  if (!file.exists) return file.file + " (deleted)";
+  if (!file.kept) return file.file + " (earlier version not kept)";
+  return file.file;
+}
+
+std::vector<std::string> ChangeLines(const HistoryFile& file) {
+  std::vector<std::string> lines;
+  for (const FieldChange& c : file.changes.fields) {
+    lines.push_back((c.name.empty() ? "" : c.name + ": ") + c.field + " " + c.old_value +
+                    " \u2192 " + c.new_value);
+  }
+  const std::int64_t other = file.changes.other_bytes;
+  if (other == 1) lines.push_back("1 other byte changed");
+  if (other > 1) lines.push_back(std::to_string(other) + " other bytes changed");
+  return lines;
+}
+
+std::string RevertQuestion(const HistoryEntry& entry, const std::vector<HistoryEntry>& later) {
+  std::string files;
+  for (const HistoryFile& f : entry.files) files += (files.empty() ? "" : ", ") + f.file;
+  std::string text = "Revert \"" + entry.action + "\" of " + LocalTime(entry.time) + "? " +
+                     (entry.files.size() == 1 ? files + " goes" : files + " go") + " back to how " +
+                     (entry.files.size() == 1 ? "it was" : "they were") + " before it.";
+  if (!later.empty()) {
+    std::string names;
+    for (const HistoryEntry& e : later) {
+      names += (names.empty() ? "\"" : ", \"") + e.action + "\" of " + LocalTime(e.time);
+    }
+    text += " The later changes to " + std::string(entry.files.size() == 1 ? "it" : "them") + " (" +
+            names + ") are undone too.";
+  }
+  return text;
+}
+
+std::string RevertReport(const RevertResult& result) {
+  if (result.not_put_back.empty()) return {};
+  std::string files;
+  for (const std::string& f : result.not_put_back) files += (files.empty() ? "" : ", ") + f;
+  return "Not put back: " + files + ". The earlier version was too large for the history to keep.";
+}
+
+}  // namespace zkv

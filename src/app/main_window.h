@@ -19,6 +19,7 @@ namespace zkv {
 class HelpWindow;
 class MeshViewerLink;
 class Page;
+class SaveHistory;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -53,6 +54,18 @@ class TForm1 : public QWidget {
   void Launch();
   void ShowHelp(int context);
 
+  // The page shown, and whether any page has unsaved changes (the caption
+  // then ends with " *").
+  Page* CurrentPage() const;
+  bool HasUnsavedChanges() const;
+  // "History…" (Ctrl+H): the saves, newest first, each of which can be reverted.
+  void ShowHistory();
+  // Ctrl+Z: reverts the last save of the record shown, after a question.
+  void RevertLastSave();
+  // After files were put back: the lists are filled again and every page
+  // loads its record again.
+  void ReloadAfterRevert();
+
   // How modal windows run (tests replace it to look at them and close them).
   std::function<void(QDialog&)> run_modal;
 
@@ -63,6 +76,7 @@ class TForm1 : public QWidget {
  private:
   void BuildWindow();
   void PageChanged(int position);
+  void UpdateCaption();
   // The keys the window sees before any control (key preview).
   bool PreviewKey(QKeyEvent* event);
   void ShowGuruMeditation();
@@ -81,17 +95,20 @@ class TForm1 : public QWidget {
   Dialogs& dialogs_;
   Launcher& launcher_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SaveHistory> history_;
   Editor editor_;
   std::unique_ptr<MeshViewerLink> viewer_link_;  // the model viewer
 
   QTabWidget* page_control_ = nullptr;
   std::vector<Page*> pages_;
-  QPushButton* button1_ = nullptr;        // "&Launch"
-  QPushButton* speed_button1_ = nullptr;  // "Show Model"
-  QPushButton* button29_ = nullptr;       // "&Help"
-  QPushButton* exit_ = nullptr;           // "E&xit"
+  QPushButton* button1_ = nullptr;         // "&Launch"
+  QPushButton* speed_button1_ = nullptr;   // "Show Model"
+  QPushButton* history_button_ = nullptr;  // "History…"
+  QPushButton* button29_ = nullptr;        // "&Help"
+  QPushButton* exit_ = nullptr;            // "E&xit"
   HelpWindow* help_ = nullptr;
   bool created_ = false;
+  int shown_page_ = 0;  // the page whose changes a page change asks about
 };
 
 }  // namespace zkv

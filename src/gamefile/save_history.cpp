@@ -460,6 +460,17 @@ std::vector<HistoryEntry> SaveHistory::LaterChanges(const HistoryEntry& entry) c
     });
     if (touches) later.push_back(e);
   }
+  // A later change that a later revert undid again is no change any more.
+  std::set<std::int64_t> cancelled;
+  for (const HistoryEntry& e : later) {
+    const bool undoes_later = std::any_of(later.begin(), later.end(),
+                                          [&](const HistoryEntry& t) { return t.id == e.reverts; });
+    if (undoes_later) {
+      cancelled.insert(e.id);
+      cancelled.insert(e.reverts);
+    }
+  }
+  std::erase_if(later, [&](const HistoryEntry& e) { return cancelled.count(e.id) != 0; });
   std::reverse(later.begin(), later.end());
   return later;
 }

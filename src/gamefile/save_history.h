@@ -137,7 +137,8 @@ class SaveHistory : public ReplacementObserver {
   // The newest entry that saved `record` and is neither a revert nor reverted
   // since, with only the files it saved the record into.
   std::optional<HistoryEntry> LastSaveOf(const std::string& record) const;
-  // Entries after `entry` that changed one of its files, oldest first.
+  // Entries after `entry` that changed one of its files, oldest first; a
+  // later entry that a later revert undid is left out with that revert.
   std::vector<HistoryEntry> LaterChanges(const HistoryEntry& entry) const;
 
   // Puts the files of the entry (those listed in `entry`, which may be a

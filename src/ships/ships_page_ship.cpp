@@ -46,6 +46,7 @@ void FillList(QListWidget* list, const std::vector<std::string>& lines) {
 }  // namespace
 
 void ShipsPage::SelectShip() {
+  const Loading loading(*this);
   ShipRecord& ship = editor_.ship;
   if (combo_box1_->count() == 0) {  // an empty catalogue: nothing to choose
     ClearShip();
@@ -177,6 +178,7 @@ void ShipsPage::SaveShip() {
 }
 
 void ShipsPage::AddShip() {
+  if (!ConfirmLeave(false)) return;  // every page loads again
   FileDialogOptions options;
   options.title = "Select File";
   options.folder = editor_.game().Path("Ships\\");

@@ -84,7 +84,7 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet2", 
   EnterMovesFocusInside(this);
 
   connect(combo_box4_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    Guard([this, index] {
+    ChooseRecord([this, index] {
       if (!combo_box4_->currentText().isEmpty()) LoadGun(index);
     });
   });
@@ -92,6 +92,12 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet2", 
   connect(button32_, &QPushButton::clicked, this, [this] { Guard([this] { SetGunDefaults(); }); });
   connect(button30_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreGunDefaults(); }); });
+  RecordTracking tracking;
+  tracking.chooser = combo_box4_;
+  tracking.save_buttons = {button7_};
+  tracking.save = [this] { SaveGun(); };
+  tracking.reload = [this] { StartUpLoad(); };
+  TrackRecord(std::move(tracking));
 }
 
 QLineEdit* GunsPage::AddEdit(const char* name, const QString& caption, int row) {
@@ -121,6 +127,7 @@ void GunsPage::StartUpLoad() {
 }
 
 void GunsPage::LoadGun(int number) {
+  const Loading loading(*this);
   CheckWeaponNumber(number);
   TableRecord record;
   try {

@@ -158,7 +158,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   EnterMovesFocusInside(this);
 
   connect(combo_box5_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    Guard([this, index] {
+    ChooseRecord([this, index] {
       if (!combo_box5_->currentText().isEmpty()) LoadMissile(index);
     });
   });
@@ -168,6 +168,14 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
           [this] { Guard([this] { SetMissileDefaults(); }); });
   connect(button33_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreMissileDefaults(); }); });
+  // "Split up" only shows the group; nothing of it is stored.
+  RecordTracking tracking;
+  tracking.chooser = combo_box5_;
+  tracking.save_buttons = {button8_};
+  tracking.save = [this] { SaveMissile(); };
+  tracking.reload = [this] { StartUpLoad(); };
+  tracking.untracked = {check_box3_};
+  TrackRecord(std::move(tracking));
 }
 
 QLineEdit* MissilesPage::AddEdit(const char* name, const QString& caption, int row) {
@@ -198,6 +206,7 @@ void MissilesPage::StartUpLoad() {
 }
 
 void MissilesPage::LoadMissile(int number) {
+  const Loading loading(*this);
   CheckWeaponNumber(number);
   TableRecord record;
   try {

@@ -102,10 +102,13 @@ TEST_F(GunsPageTest, ASaveWithAFieldThatDoesNotParseWritesNothing) {
       {"Edit34", "99999999999",
        "\"Refire delay (ms)\": '99999999999' is not a valid integer value. Nothing was saved."},
   };
+  bool edited = false;  // the page holds the changes of the case before
   for (const Case& c : cases) {
+    if (edited) dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kDiscard);
     Select("ComboBox4", 1);
     Select("ComboBox4", 0);
     SetText("Edit30", "4321");
+    edited = true;
     SetText(c.edit, c.text);
     dialogs_.ExpectError(c.error);
     Click("Button7");
@@ -168,7 +171,8 @@ TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {
   EXPECT_FALSE(IniFile(GamePath("Game\\bullet.def")).SectionExists("Extra 8"));
 
   // Gun numbers are one byte: the 257th entry is a range error before any read.
-  dialogs_.ExpectError("Range check error");
+  dialogs_.ExpectSaveChanges("Save the changes to Extra 8?", SaveChoice::kDiscard)
+      .ExpectError("Range check error");
   Select("ComboBox4", 256);
   EXPECT_EQ(Text("Edit30"), "5");
 }

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
-#include "gamefile/patch_file.h"
 #include "support/temp_dir.h"
 
 namespace zkv {
@@ -300,7 +300,10 @@ TEST_F(SaveHistoryTest, AWriteFailureAnywhereInASaveLeavesTheFileAndTheJournalAs
     zkv::testing::FailWriteAfter(n);
     try {
       const SaveHistory::Action action(&history, "second");
-      PatchFile(Ship(), std::vector<BytePatch>{{1, {9}}}, NoContentCheck);
+      const Bytes old_bytes = ReadWholeFile(Ship());
+      Bytes new_bytes = old_bytes;
+      new_bytes[1] = 9;
+      SaveWholeFile(Ship(), old_bytes, new_bytes, NoContentCheck);
       saved = true;
     } catch (const IoError& e) {
       EXPECT_EQ(e.code(), kIoDiskFull);
@@ -349,30 +352,6 @@ TEST_F(SaveHistoryTest, LeftoversOfACrashAreCleanedAndUnreadableEntriesSkipped) 
   EXPECT_EQ(entries[0].id, 42);  // numbers never go back
   EXPECT_EQ(StoreFiles(history.Folder()),
             (std::vector<std::string>{"000040.json", "000042-1.bin", "000042.json"}));
-}
-
-TEST(PatchFileTest, WritesEveryPatchOrNoneAndIsObserved) {
-  TempDir dir;
-  const std::string file = dir / "bullet.iff";
-  WriteFileBytes(file, {0, 0, 0, 0});
-  struct Seen : ReplacementObserver {
-    std::vector<std::string> targets;
-    void BeforeReplace(const std::string& target, const std::string&) override {
-      targets.push_back(target);
-    }
-    void AfterReplace(const std::string&) override {}
-  } seen;
-  ReplacementObserver* previous = SetReplacementObserver(&seen);
-  PatchFile(file, std::vector<BytePatch>{{0, {1, 2}}, {3, {4}}}, NoContentCheck);
-  EXPECT_EQ(ReadFileBytes(file), (ByteList{1, 2, 0, 4}));
-  EXPECT_EQ(seen.targets, std::vector<std::string>{file});
-  // A patch that runs past the end refuses the whole write.
-  EXPECT_THROW(PatchFile(file, std::vector<BytePatch>{{0, {9}}, {3, {5, 5}}}, NoContentCheck),
-               Error);
-  EXPECT_EQ(ReadFileBytes(file), (ByteList{1, 2, 0, 4}));
-  EXPECT_THROW(PatchFile(dir / "missing.iff", std::vector<BytePatch>{{0, {1}}}, NoContentCheck),
-               IoError);
-  SetReplacementObserver(previous);
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ void HistoryWindow::Fill() {
       for (const std::string& line : ChangeLines(file)) {
         new QTreeWidgetItem(file_item, {QString(), Qs(line)});
       }
-      file_item->setExpanded(true);
     }
   }
+  list_->expandAll();  // the files and fields are what the list is for
   for (int c = 0; c < 2; ++c) list_->resizeColumnToContents(c);
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
   revert_->setEnabled(SelectedEntry() > 0);

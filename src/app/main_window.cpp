@@ -394,11 +394,19 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
     std::function<void()> action;
     switch (event->key()) {
       case Qt::Key_D:
-        action = [ships] { ships->RemoveCurrentShip(false); };
+      case Qt::Key_K: {
+        // The catalogue changes and the Ships page loads another ship.
+        const bool delete_file = event->key() == Qt::Key_K;
+        action = [this, ships, delete_file] {
+          Page* page = CurrentPage();
+          if (page && !page->ConfirmLeave(false)) return;
+          const SaveHistory::Action remove(history_.get(), delete_file
+                                                               ? "Remove ship and its file"
+                                                               : "Remove ship from the catalogue");
+          ships->RemoveCurrentShip(delete_file);
+        };
         break;
-      case Qt::Key_K:
-        action = [ships] { ships->RemoveCurrentShip(true); };
-        break;
+      }
       case Qt::Key_I:
         action = [ships] { ships->ShowShipFile(); };
         break;

@@ -303,6 +303,48 @@ TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
   EXPECT_EQ(speed->text(), "1800");
 }
 
+TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
+  Start();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  const testkit::Bytes marrow = FileBytes("Ships\\marrow.iff");
+  const Files before = GameFiles();
+  Choose("ComboBox1", "Marrow Lancer");
+  QWidget* chooser = Find<QWidget>("ComboBox1");
+  chooser->setFocus();
+  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?", true);
+  QTest::keyClick(chooser, Qt::Key_K, Qt::ControlModifier);
+  ASSERT_FALSE(FileExists(GamePath("Ships\\marrow.iff")));
+
+  std::vector<std::string> opened;
+  on_modal_ = [&](QDialog& dialog) {
+    opened.push_back(dialog.objectName().toStdString());
+    auto& window = static_cast<HistoryWindow&>(dialog);
+    QTreeWidget* list = window.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Remove ship and its file");
+    list->setCurrentItem(list->topLevelItem(0));
+    dialogs_.ExpectQuestion(RevertQuestion(*History().Find(1), {}),
+                            true);  // checked word for word elsewhere
+    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
+  };
+  chooser->setFocus();
+  QTest::keyClick(chooser, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(opened, std::vector<std::string>{"HistoryWindow"});
+  // The file and the catalogue entries are back, and the ship can be chosen again.
+  EXPECT_EQ(FileBytes("Ships\\marrow.iff"), marrow);
+  EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Marrow Lancer"), 0);
+  const Files after = GameFiles();
+  for (const char* name : {"ships\\marrow.iff", "ships\\switch.dat", "uxinfo.dat"}) {
+    EXPECT_EQ(after.at(name), before.at(name)) << name;
+  }
+
+  // The button opens it too.
+  on_modal_ = [&](QDialog& dialog) { opened.push_back(dialog.objectName().toStdString()); };
+  Click("HistoryButton");
+  EXPECT_EQ(opened.size(), 2u);
+}
+
 TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {
   Start();
   form_->show();

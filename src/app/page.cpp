@@ -205,7 +205,9 @@ bool Page::ConfirmLeave(bool reload_on_discard) {
   if (!HasUnsavedChanges()) return true;
   switch (dialogs().SaveChanges("Save the changes to " + clean_name_ + "?")) {
     case SaveChoice::kSave:
-      return Guarded(dialogs(), [this] { SaveChanges(); });
+      // A save that ends without an error but leaves the changes (it was
+      // refused with a message) keeps the user where the changes are.
+      return Guarded(dialogs(), [this] { SaveChanges(); }) && !HasUnsavedChanges();
     case SaveChoice::kDiscard:
       if (reload_on_discard) Guarded(dialogs(), [this] { ReloadRecord(); });
       return true;

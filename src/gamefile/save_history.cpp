@@ -196,12 +196,30 @@ SaveHistory::Pause::~Pause() {
 
 // --- the store ----------------------------------------------------------
 
+namespace {
+
+// The histories alive, newest last: the newest one observes. The observer
+// that was set before the first of them comes back after the last one.
+std::vector<SaveHistory*>& LiveHistories() {
+  static std::vector<SaveHistory*> live;
+  return live;
+}
+ReplacementObserver* g_outside_observer = nullptr;
+
+}  // namespace
+
 SaveHistory::SaveHistory(const GameDir& game, HistoryOptions options)
     : game_(game), options_(std::move(options)) {
-  previous_observer_ = SetReplacementObserver(this);
+  ReplacementObserver* previous = SetReplacementObserver(this);
+  if (LiveHistories().empty()) g_outside_observer = previous;
+  LiveHistories().push_back(this);
 }
 
-SaveHistory::~SaveHistory() { SetReplacementObserver(previous_observer_); }
+SaveHistory::~SaveHistory() {
+  std::vector<SaveHistory*>& live = LiveHistories();
+  std::erase(live, this);
+  SetReplacementObserver(live.empty() ? g_outside_observer : live.back());
+}
 
 std::string SaveHistory::Folder() const { return game_.Path(std::string(kHistoryFolder) + "\\"); }
 

@@ -80,7 +80,8 @@ struct RevertResult {
 };
 
 // The history of one game folder. It is the replacement observer from its
-// construction to its destruction (the previous observer is put back then).
+// construction on; of several alive at once the newest observes, and when
+// the last one goes the observer set before the first comes back.
 class SaveHistory : public ReplacementObserver {
  public:
   explicit SaveHistory(const GameDir& game, HistoryOptions options = {});
@@ -163,7 +164,6 @@ class SaveHistory : public ReplacementObserver {
 
   GameDir game_;
   HistoryOptions options_;
-  ReplacementObserver* previous_observer_ = nullptr;
   int depth_ = 0;
   int paused_ = 0;
   std::string action_;

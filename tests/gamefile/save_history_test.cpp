@@ -354,5 +354,27 @@ TEST_F(SaveHistoryTest, LeftoversOfACrashAreCleanedAndUnreadableEntriesSkipped) 
             (std::vector<std::string>{"000040.json", "000042-1.bin", "000042.json"}));
 }
 
+TEST_F(SaveHistoryTest, OfTwoHistoriesTheNewestObservesWhicheverGoesFirst) {
+  WriteFileBytes(Ship(), {1});
+  struct Outside : ReplacementObserver {
+    int seen = 0;
+    void BeforeReplace(const std::string&, const std::string&) override { ++seen; }
+    void AfterReplace(const std::string&) override {}
+  } outside;
+  ReplacementObserver* const before = SetReplacementObserver(&outside);
+  auto first = std::make_unique<SaveHistory>(game_);
+  auto second = std::make_unique<SaveHistory>(game_);
+  first.reset();  // not the newest: the second one keeps observing
+  {
+    const SaveHistory::Action action(second.get(), "save");
+    Replace(Ship(), {2});
+  }
+  EXPECT_EQ(second->Entries().size(), 1u);
+  second.reset();
+  Replace(Ship(), {3});
+  EXPECT_EQ(outside.seen, 1);
+  EXPECT_EQ(SetReplacementObserver(before), &outside);
+}
+
 }  // namespace
 }  // namespace zkv

@@ -102,22 +102,27 @@ QStringList Page::Snapshot() const {
   return state;
 }
 
+Page::~Page() {
+  // The controls outlive the page's own part while the widget is destroyed.
+  for (const QMetaObject::Connection& watch : watches_) disconnect(watch);
+}
+
 void Page::WatchControls() {
   const auto note = [this] { NoteChange(); };
   for (QWidget* w : findChildren<QWidget*>()) {
     if (Untracked(w)) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-      connect(edit, &QLineEdit::textChanged, this, note);
+      watches_.push_back(connect(edit, &QLineEdit::textChanged, this, note));
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-      connect(check, &QCheckBox::toggled, this, note);
+      watches_.push_back(connect(check, &QCheckBox::toggled, this, note));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-      connect(combo, &QComboBox::currentIndexChanged, this, note);
+      watches_.push_back(connect(combo, &QComboBox::currentIndexChanged, this, note));
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
       QAbstractItemModel* model = list->model();
-      connect(model, &QAbstractItemModel::dataChanged, this, note);
-      connect(model, &QAbstractItemModel::rowsInserted, this, note);
-      connect(model, &QAbstractItemModel::rowsRemoved, this, note);
-      connect(model, &QAbstractItemModel::modelReset, this, note);
+      watches_.push_back(connect(model, &QAbstractItemModel::dataChanged, this, note));
+      watches_.push_back(connect(model, &QAbstractItemModel::rowsInserted, this, note));
+      watches_.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this, note));
+      watches_.push_back(connect(model, &QAbstractItemModel::modelReset, this, note));
     }
   }
 }

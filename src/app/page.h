@@ -21,6 +21,7 @@ class Page : public QWidget {
 
  public:
   Page(Editor& editor, const char* object_name, QWidget* parent = nullptr);
+  ~Page() override;
 
   // The catalogue's lists were (re)filled.
   virtual void FillLists(const ShipLists& lists) {}
@@ -114,6 +115,7 @@ class Page : public QWidget {
   std::string ActionName(const QObject* sender) const;
   void ShowSaved(QAbstractButton* button);
 
+  std::vector<QMetaObject::Connection> watches_;
   bool tracked_ = false;
   bool has_loaded_ = false;
   RecordTracking tracking_;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,12 @@
 #include "testkit/files.h"
 
 namespace zkv::testing {
+
+// Relative game paths compared regardless of case, as the game finds them.
+inline std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 class EditorTest : public ::testing::Test {
  public:  // the steps are used by tables of cases

@@ -17,13 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EditorTest;
+using testing::Lower;
 using Files = std::map<std::string, testkit::Bytes>;  // relative, lower case → bytes
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::int64_t DifferingBytes(const testkit::Bytes& a, const testkit::Bytes& b) {
   const std::size_t common = std::min(a.size(), b.size());

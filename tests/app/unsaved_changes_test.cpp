@@ -13,15 +13,10 @@ namespace zkv {
 namespace {
 
 using testing::EditorTest;
+using testing::Lower;
 
 constexpr const char* kCaption = "ZKVEdit 1.8";
 constexpr const char* kChangedCaption = "ZKVEdit 1.8 *";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A page with a Save button: how the user shows a record on it, changes it
 // without saving, and chooses another record.

@@ -43,8 +43,6 @@ Bytes ShipFileTrailer(std::span<const std::uint8_t> file) {
   return Bytes(file.begin() + structure.FormEnd, file.end());
 }
 
-Bytes ShipFileTrailer(const std::string& path) { return ShipFileTrailer(ReadWholeShipFile(path)); }
-
 void CheckShipFile(const std::string& new_file, const ShipFileRules& rules) {
   const Bytes bytes = ReadWholeShipFile(new_file);
   const IffStructure structure = ReadIffStructure(bytes);

@@ -34,8 +34,6 @@ Bytes ReadWholeShipFile(const std::string& path);
 
 // The bytes behind the file's FORM (none when the FORM does not fit the file).
 Bytes ShipFileTrailer(std::span<const std::uint8_t> file);
-// The same for a file on disk.
-Bytes ShipFileTrailer(const std::string& path);
 
 // Reads the complete new file and raises an Error when it breaks the rule.
 void CheckShipFile(const std::string& new_file, const ShipFileRules& rules);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
@@ -131,7 +132,7 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
 
   // The FORMs whose lengths change with the slots: GUNS and every FORM that
   // encloses it, found by walking the file's nesting.
-  const Bytes old_file = ReadWholeShipFile(path);
+  const Bytes old_file = ReadWholeFile(path);
   const IffStructure structure = ReadIffStructure(old_file);
   if (!structure.Sound()) {
     throw Error(CannotChange(path, "its items do not nest (" + structure.Fault + ")"));

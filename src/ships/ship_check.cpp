@@ -1,8 +1,8 @@
 #include "ships/ship_check.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
 #include "ships/ship_file.h"
@@ -28,15 +28,6 @@ const char* ModeName(bool reduced) { return reduced ? "reduced editing" : "full 
 
 }  // namespace
 
-Bytes ReadWholeShipFile(const std::string& path) {
-  const std::int64_t size = FileSize(path);
-  if (size > std::numeric_limits<std::int32_t>::max()) throw RangeError();
-  Bytes b(static_cast<std::size_t>(size));
-  const auto n = static_cast<std::int32_t>(size);
-  if (n > 0 && ReadBytesAt(path, 0, b, n) != n) throw IoError(kIoReadBeyondEnd, path);
-  return b;
-}
-
 Bytes ShipFileTrailer(std::span<const std::uint8_t> file) {
   const IffStructure structure = ReadIffStructure(file);
   if (structure.Nodes.empty() || structure.FormEnd <= 0) return {};
@@ -44,7 +35,7 @@ Bytes ShipFileTrailer(std::span<const std::uint8_t> file) {
 }
 
 void CheckShipFile(const std::string& new_file, const ShipFileRules& rules) {
-  const Bytes bytes = ReadWholeShipFile(new_file);
+  const Bytes bytes = ReadWholeFile(new_file);
   const IffStructure structure = ReadIffStructure(bytes);
   if (!structure.Sound()) {
     throw Error(

@@ -29,9 +29,6 @@ struct ShipFileRules {
   Bytes trailer = {};
 };
 
-// The complete contents of a ship file.
-Bytes ReadWholeShipFile(const std::string& path);
-
 // The bytes behind the file's FORM (none when the FORM does not fit the file).
 Bytes ShipFileTrailer(std::span<const std::uint8_t> file);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
@@ -282,7 +283,7 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   CheckValuesHeld(path, ship);
 
   // Every structural change is planned, and checked, before anything is written.
-  const Bytes old_file = ReadWholeShipFile(path);
+  const Bytes old_file = ReadWholeFile(path);
   const IffStructure structure = ReadIffStructure(old_file);
   std::optional<Splice> slide, booster;
   if (!reduced_editing && autoslide_wanted != ship.AutoslideInFile) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "ships/ship_check.h"
@@ -83,8 +84,8 @@ void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, cons
   // The left ship's file goes to the work file first, as it always has; the
   // right ship gets its bytes from there.
   AppendFile(file_a, WorkFilePath(game), false);
-  const Bytes bytes_a = ReadWholeShipFile(WorkFilePath(game));
-  const Bytes bytes_b = ReadWholeShipFile(file_b);
+  const Bytes bytes_a = ReadWholeFile(WorkFilePath(game));
+  const Bytes bytes_b = ReadWholeFile(file_b);
 
   // Each ship file must pass the check with the other's bytes before either
   // changes (the replacements check them again).

@@ -198,14 +198,16 @@ IffStructure ReadIffStructure(std::span<const std::uint8_t> file) {
     s.Fault = "the file is longer than the editor reads";
     return s;
   }
-  const auto node_at = [&](std::int64_t at, int parent) {
+  // The header at `at`, of which `room` bytes (8 at least) lie in its holder;
+  // a FORM's type is read only when it lies there too.
+  const auto node_at = [&](std::int64_t at, std::int64_t room, int parent) {
     IffNode node;
     node.Offset = static_cast<std::int32_t>(at);
     node.Length = BigEndian32(file.data() + at + 4);
     node.Parent = parent;
     if (std::equal(file.begin() + at, file.begin() + at + 4, "FORM")) {
       node.HeaderSize = 12;
-      node.Id = ShownId(file.subspan(static_cast<std::size_t>(at) + 8, 4));
+      if (room >= 12) node.Id = ShownId(file.subspan(static_cast<std::size_t>(at) + 8, 4));
     } else {
       node.Id = ShownId(file.subspan(static_cast<std::size_t>(at), 4));
     }
@@ -216,7 +218,7 @@ IffStructure ReadIffStructure(std::span<const std::uint8_t> file) {
     s.Fault = "the file does not begin with a FORM";
     return s;
   }
-  s.Nodes.push_back(node_at(0, -1));
+  s.Nodes.push_back(node_at(0, size, -1));
   const IffNode& root = s.Nodes[0];
   if (root.Length < 4) {
     s.Fault = Describe(root) + " has no room for its type";
@@ -251,7 +253,7 @@ IffStructure ReadIffStructure(std::span<const std::uint8_t> file) {
                 Describe(holder) + " begins";
       return s;
     }
-    IffNode node = node_at(at, parent);
+    IffNode node = node_at(at, room, parent);
     if (node.IsForm() && (room < 12 || node.Length < 4)) {
       s.Fault = "the FORM at offset " + HexOffset(at) + " has no room for its type";
       return s;

@@ -39,7 +39,7 @@ void CheckShipFile(const std::string& new_file, const ShipFileRules& rules) {
   const IffStructure structure = ReadIffStructure(bytes);
   if (!structure.Sound()) {
     throw Error(
-        Refused(rules, "it would no longer be a sound IFF file (" + structure.Fault + ")."));
+        Refused(rules, "its items would not nest as an IFF file (" + structure.Fault + ")."));
   }
   const auto behind = static_cast<std::size_t>(structure.FormEnd);
   if (!std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(behind), bytes.end(),

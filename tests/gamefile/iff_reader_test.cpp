@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "gamefile/errors.h"
@@ -266,6 +267,14 @@ TEST(IffStructureTest, WalksTheNestingAndNamesTheFirstFault) {
       {"a zero id inside a FORM", [](Bytes& b) { b[46] = 0; },
        "a zero byte at offset 2E stands where an item of the FORM ROOT at offset 0 begins"},
       {"no FORM at the start", [](Bytes& b) { b[0] = 'X'; }, "the file does not begin with a FORM"},
+      {"a FORM header cut by the end of the file",
+       [](Bytes& b) {
+         b.resize(54 + 8);
+         set_be32(b, 4, 54);
+         const Bytes header = raw("FORM");
+         std::copy(header.begin(), header.end(), b.begin() + 54);
+       },
+       "the FORM at offset 36 has no room for its type"},
   };
   for (const Case& c : cases) {
     Bytes b = sound;

@@ -92,7 +92,7 @@ TEST(ShipCheckTest, RefusesWhatWouldBreakAndNamesTheShipFile) {
       {"a FORM length that is 12 short",
        short_form,
        {ship},
-       refused + "it would no longer be a sound IFF file (the AIPR chunk at offset " +
+       refused + "its items would not nest as an IFF file (the AIPR chunk at offset " +
            HexOffset(last) + " (length 20) runs past the end of the FORM SHIP at offset 0)."},
       {"17 gun mounts",
        testkit::build_ship(many).bytes,

@@ -399,7 +399,7 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
         const bool delete_file = event->key() == Qt::Key_K;
         action = [this, ships, delete_file] {
           Page* page = CurrentPage();
-          if (page && !page->ConfirmLeave(false)) return;
+          if (page && !page->ConfirmLeave(true)) return;
           const SaveHistory::Action remove(history_.get(), delete_file
                                                                ? "Remove ship and its file"
                                                                : "Remove ship from the catalogue");

@@ -179,7 +179,7 @@ void ShipsPage::SaveShip() {
 }
 
 void ShipsPage::AddShip() {
-  if (!ConfirmLeave(false)) return;  // every page loads again
+  if (!ConfirmLeave(true)) return;  // every page loads again
   FileDialogOptions options;
   options.title = "Select File";
   options.folder = editor_.game().Path("Ships\\");

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "gamefile/ini_file.h"
+#include "gamefile/numbers.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
@@ -141,6 +142,35 @@ TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
   dialogs_.ExpectMessage(kNoDefaultsMessage);
   Click("Button30");
   EXPECT_EQ(Text("Edit30"), "1600");
+}
+
+// A gun's number is its line's position among the key lines of [Guns]: a
+// name written twice by hand counts twice, a line without "=" not at all, so
+// every later entry still meets its own record.
+TEST_F(GunsPageTest, AHandEditedGunListKeepsEveryNumberOnItsRecord) {
+  WriteGame();
+  const auto guns = tk::demo_guns();
+  {
+    std::string text = FileText("uxinfo.dat");
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const std::string second = guns[1].name + "=1" + eol;
+    const auto at = text.find(second, text.find("[Guns]"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, second.size(), "just a note" + eol + guns[0].name + "=1" + eol);
+    tk::write_file(GamePath("uxinfo.dat"), tk::Bytes(text.begin(), text.end()));
+  }
+  Start();
+  QComboBox* chooser = Combo("ComboBox4");
+  ASSERT_EQ(chooser->count(), static_cast<int>(guns.size()));
+  EXPECT_EQ(chooser->itemText(0).toStdString(), guns[0].name);
+  EXPECT_EQ(chooser->itemText(1).toStdString(), guns[0].name);
+  for (std::size_t n = 2; n < guns.size(); ++n) {
+    EXPECT_EQ(chooser->itemText(static_cast<int>(n)).toStdString(), guns[n].name) << n;
+  }
+  const int last = static_cast<int>(guns.size()) - 1;
+  Select("ComboBox4", last);
+  EXPECT_EQ(Text("Edit56"), std::to_string(guns.back().record.name));
+  EXPECT_EQ(Text("Edit30"), ShowSingle(guns.back().record.speed));
 }
 
 TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {

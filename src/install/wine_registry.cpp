@@ -176,6 +176,69 @@ std::string WinePrefixFolder() {
   return {};
 }
 
+std::string WinePrefixOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(path), ec);
+  if (ec) return {};
+  folder = folder.lexically_normal();
+  while (true) {
+    if (fs::is_regular_file(folder / "system.reg", ec) &&
+        fs::is_directory(folder / "dosdevices", ec)) {
+      std::string found = folder.string();
+      while (found.size() > 1 && found.back() == '/') found.pop_back();
+      return found;
+    }
+    if (!folder.has_relative_path()) return {};
+    folder = folder.parent_path();
+  }
+}
+
+std::string WinePrefixToName(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string prefix = WinePrefixOf(folder);
+  if (prefix.empty()) return {};
+  std::error_code ec;
+  const std::string fallback = WinePrefixFolder();
+  if (!fallback.empty() && fs::equivalent(prefix, fallback, ec)) return {};
+  return prefix;
+}
+
+std::string WindowsPathInPrefix(const std::string& prefix, const std::string& linux_path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path = fs::weakly_canonical(fs::absolute(fs::path(linux_path), ec), ec);
+  const std::string given = path.empty() ? linux_path : path.string();
+  char best_drive = 0;
+  std::string best_root;
+  if (!prefix.empty()) {
+    for (char drive = 'a'; drive <= 'z'; ++drive) {
+      std::error_code link_ec;
+      const fs::path root =
+          fs::canonical(fs::path(prefix) / "dosdevices" / (std::string(1, drive) + ":"), link_ec);
+      if (link_ec || !fs::is_directory(root, link_ec)) continue;
+      std::string text = root.string();
+      if (text.back() != '/') text += '/';
+      const bool holds = given.compare(0, text.size(), text) == 0 || given + "/" == text;
+      if (holds && text.size() > best_root.size()) {
+        best_drive = drive;
+        best_root = text;
+      }
+    }
+  }
+  std::string rest;
+  if (best_drive) {
+    rest = given.size() >= best_root.size() ? given.substr(best_root.size()) : std::string();
+  } else {
+    best_drive = 'z';
+    rest = given.empty() || given[0] != '/' ? given : given.substr(1);
+  }
+  for (char& c : rest) {
+    if (c == '/') c = '\\';
+  }
+  return std::string(1, static_cast<char>(best_drive - 'a' + 'A')) + ":\\" + rest;
+}
+
 std::optional<std::string> ReadMachineString(const std::string& system_reg_file,
                                              const std::string& key,
                                              const std::string& value_name) {

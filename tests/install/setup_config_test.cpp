@@ -49,6 +49,39 @@ TEST(SetupEntryTest, TheThreeFormsAndWhatIsNoEntry) {
   }
 }
 
+// How Windows splits a command line into arguments (after the program name).
+struct SplitCase {
+  const char* text;
+  std::vector<std::string> arguments;
+};
+const SplitCase kSplitCases[] = {
+    {"", {}},
+    {"  \t ", {}},
+    {"a b", {"a", "b"}},
+    {"  x  \t y ", {"x", "y"}},
+    {R"("a b" c)", {"a b", "c"}},
+    {R"(--dir="C:\Games\a b"\)", {R"(--dir=C:\Games\a b\)"}},
+    {R"(a\\b)", {R"(a\\b)"}},
+    {R"(a\"b)", {R"(a"b)"}},
+    {R"(a\\"b c")", {R"(a\b c)"}},
+    {R"(a\\\"b)", {R"(a\"b)"}},
+    {R"("a""b")", {R"(a"b)"}},
+    {R"("a""b c")", {R"(a"b)", "c"}},
+    {R"("a""" b")", {R"(a" b)"}},
+    {R"(a""b)", {"ab"}},
+    {R"("")", {""}},
+    {R"("" x)", {"", "x"}},
+    {R"(x "")", {"x", ""}},
+    {R"("a b"c" d)", {"a bc d"}},
+    {R"("unterminated x)", {"unterminated x"}},
+};
+
+TEST(SetupArgumentsTest, SplitAsWindowsSplitsACommandLine) {
+  for (const SplitCase& c : kSplitCases) {
+    EXPECT_EQ(SplitWindowsArguments(c.text), c.arguments) << c.text;
+  }
+}
+
 TEST(SetupEntryTest, InstallFolderGetsItsTrailingSeparator) {
   const char* old_home = ::getenv("HOME");
   const std::string saved = old_home ? old_home : "";

@@ -9,7 +9,9 @@
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
+#include "testkit/wine_prefix.h"
 #include "weapon_page_fixture.h"
+#include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
 
 namespace zkv {
@@ -226,6 +228,14 @@ TEST_F(GunsPageTest, StreditAndSetDefaultsButtonsFollowTheGameFolder) {
   }
 }
 
+TEST(StringEditorTest, TheStringFileIsNamedByTheDriveOfTheGamesPrefix) {
+  testing::TempDir dir;
+  tk::write_wine_prefix(dir.path() / "prefix", {});
+  const GameDir game(dir / "prefix/drive_c/Games/Umbrex/");
+  EXPECT_EQ(StringEditorArguments(game, "1000"),
+            (std::vector<std::string>{"C:\\Games\\Umbrex\\language\\spacefli.eng", "1000"}));
+}
+
 TEST_F(GunsPageTest, StreditGetsTheStringFileAndTheNameNumberAsArguments) {
   tk::DemoOptions options;
   options.stredit = true;
@@ -242,9 +252,10 @@ TEST_F(GunsPageTest, StreditGetsTheStringFileAndTheNameNumberAsArguments) {
   ::setenv("PATH", old_path.c_str(), 1);
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
-  EXPECT_EQ(launcher_.started[0].arguments,
-            (std::vector<std::string>{GamePath("stredit.exe"), GamePath("language\\spacefli.eng"),
-                                      "1000; rm -rf x"}));
+  EXPECT_EQ(
+      launcher_.started[0].arguments,
+      (std::vector<std::string>{GamePath("stredit.exe"),
+                                OnDriveZ(GamePath("language\\spacefli.eng")), "1000; rm -rf x"}));
   EXPECT_EQ(launcher_.started[0].working_folder, dir_.str());
 
   // SetDefaults records what the page shows now.

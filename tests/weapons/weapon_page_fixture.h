@@ -20,6 +20,14 @@
 
 namespace zkv {
 
+// A path outside any Wine prefix as a Windows program under wine sees it.
+inline std::string OnDriveZ(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + path;
+}
+
 class WeaponPageTest : public ::testing::Test {
  public:
   WeaponPageTest();

@@ -1,7 +1,7 @@
 #include "gamefile/ini_file.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "gamefile/windows_api.h"
 #else
 #include <sys/stat.h>
 #include <time.h>

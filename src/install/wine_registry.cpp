@@ -8,32 +8,13 @@
 
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
+#include "gamefile/text_encoding.h"
 
 namespace zkv {
 
 namespace {
 
 constexpr const char* kValueOfInstallFolder = "Installed To:";
-
-void AppendUtf8(std::u32string_view units, std::string& out) {
-  for (char32_t c : units) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -108,22 +89,7 @@ bool Unescape(const std::string& line, std::size_t& pos, char end, std::string& 
     if (pos >= line.size()) return false;
     ++pos;
   }
-  // UTF-16 units to code points (a lone surrogate becomes U+FFFD).
-  std::u32string points;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] < 0xE000) {
-      points.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                       (static_cast<char32_t>(units[++i]) - 0xDC00));
-    } else if (u >= 0xD800 && u < 0xE000) {
-      points.push_back(0xFFFD);
-    } else {
-      points.push_back(u);
-    }
-  }
-  out.clear();
-  AppendUtf8(points, out);
+  out = Utf16ToUtf8(std::u16string_view(units.data(), units.size()));
   return true;
 }
 

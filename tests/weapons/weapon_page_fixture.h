@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "support/recording_launcher.h"
@@ -27,6 +28,13 @@ inline std::string OnDriveZ(std::string path) {
   }
   return "Z:" + path;
 }
+
+// Stored singles that no page can show, with the error their load reports.
+struct UnshowableSingle {
+  float stored;
+  const char* error;
+};
+std::vector<UnshowableSingle> UnshowableSingles();
 
 class WeaponPageTest : public ::testing::Test {
  public:

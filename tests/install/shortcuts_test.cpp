@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "install/desktop_entry.h"
+#include "support/env_scope.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "testkit/files.h"
@@ -186,24 +187,23 @@ TEST_F(ShortcutsTest, AWindowsProgramInAPrefixRunsInThatPrefix) {
 }
 
 TEST_F(ShortcutsTest, ProgramsFolderFollowsXdgDataHome) {
-  const char* old_xdg = ::getenv("XDG_DATA_HOME");
-  const char* old_home = ::getenv("HOME");
-  const std::string saved_xdg = old_xdg ? old_xdg : "";
-  const std::string saved_home = old_home ? old_home : "";
-  ::setenv("HOME", dir_.path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  testing::EnvScope home("HOME", dir_.path().c_str());
+  testing::EnvScope config("XDG_CONFIG_HOME", nullptr);
+  testing::EnvScope data("XDG_DATA_HOME", (dir_ / "data").c_str());
   EXPECT_EQ(ProgramsMenuFolder(), dir_ / "data/applications/");
+  EXPECT_EQ(DirectoryEntryFolderOfUser(), dir_ / "data/desktop-directories/");
   ::setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
   EXPECT_EQ(ProgramsMenuFolder(), dir_ / ".local/share/applications/");
   ::unsetenv("XDG_DATA_HOME");
   TShellShortCut shortcuts;
   shortcuts.SetSpecialFolder(TShellShortCut::SpecialFolder::kPrograms);
   EXPECT_EQ(shortcuts.BaseFolder(), dir_ / ".local/share/applications/");
-  // The menu folder and its parents are made when missing.
+  EXPECT_EQ(shortcuts.MenuMergeFolder(), dir_ / ".config/menus/applications-merged/");
+  // The menu folders and their parents are made when missing.
   EXPECT_EQ(shortcuts.CreateLink("/opt/readme.txt", "", "ZKVEdit\\Readme.lnk"), 0);
   EXPECT_TRUE(fs::exists(dir_.path() / ".local/share/applications/ZKVEdit/Readme.desktop"));
-  if (old_xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-  ::setenv("HOME", saved_home.c_str(), 1);
+  EXPECT_TRUE(fs::exists(dir_.path() / ".local/share/desktop-directories/zkvedit.directory"));
+  EXPECT_TRUE(fs::exists(dir_.path() / ".config/menus/applications-merged/zkvedit.menu"));
 }
 
 TEST_F(ShortcutsTest, ShortcutThatCannotBeMadeReturnsItsCode) {

@@ -29,7 +29,7 @@ echo "=== windows tests (under wine)"
   export WINEPREFIX="$root/build-windows/wineprefix"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset DISPLAY WAYLAND_DISPLAY
-  wine wineboot --init < /dev/null > /dev/null 2>&1
+  timeout 600 wine wineboot --init < /dev/null > /dev/null 2>&1
   status=0
   ctest --test-dir "$root/build-windows" --output-on-failure -j "$jobs" --timeout 600 < /dev/null ||
     status=$?

@@ -26,25 +26,54 @@ std::string Lower(std::string text) {
 
 bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
+// The calendar in UTC and in local time, and back from UTC.
+std::tm UtcParts(std::time_t when) {
+  std::tm parts{};
+#ifdef _WIN32
+  gmtime_s(&parts, &when);
+#else
+  gmtime_r(&when, &parts);
+#endif
+  return parts;
+}
+
+std::tm LocalParts(std::time_t when) {
+  std::tm parts{};
+#ifdef _WIN32
+  localtime_s(&parts, &when);
+#else
+  localtime_r(&when, &parts);
+#endif
+  return parts;
+}
+
+std::time_t FromUtcParts(std::tm& parts) {
+#ifdef _WIN32
+  return _mkgmtime(&parts);
+#else
+  return timegm(&parts);
+#endif
+}
+
 std::string NowUtc() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = UtcParts(std::time(nullptr));
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
 }
 
-std::string EntryName(std::int64_t id) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%06lld.json", static_cast<long long>(id));
-  return name;
+// Entry numbers are written with at least six digits, so that the store
+// lists in order.
+std::string Padded(std::int64_t id) {
+  std::string digits = std::to_string(id);
+  if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
+  return digits;
 }
 
+std::string EntryName(std::int64_t id) { return Padded(id) + ".json"; }
+
 std::string KeptName(std::int64_t id, std::size_t index) {
-  char name[48];
-  std::snprintf(name, sizeof name, "%06lld-%zu.bin", static_cast<long long>(id), index);
-  return name;
+  return Padded(id) + "-" + std::to_string(index) + ".bin";
 }
 
 // The entry number a store file belongs to ("000012.json", "000012-1.bin"),
@@ -530,9 +559,7 @@ std::string LocalTime(const std::string& utc) {
   }
   parts.tm_year -= 1900;
   parts.tm_mon -= 1;
-  const std::time_t when = timegm(&parts);
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = LocalParts(FromUtcParts(parts));
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;

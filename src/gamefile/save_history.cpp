@@ -254,10 +254,17 @@ std::string SaveHistory::Folder() const { return game_.Path(std::string(kHistory
 
 std::int64_t SaveHistory::StoreSize() const {
   const std::string folder = Folder();
-  if (!DirectoryExists(folder)) return 0;
+  if (!StoreExists()) return 0;
   std::int64_t total = 0;
   for (const std::string& name : ListFolder(folder, "*")) total += FileSize(folder + name);
   return total;
+}
+
+bool SaveHistory::StoreExists() const {
+  // Without its closing separator: Windows finds no folder "name\".
+  std::string folder = Folder();
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return DirectoryExists(folder);
 }
 
 bool SaveHistory::Recording() const { return depth_ > 0 && paused_ == 0; }
@@ -285,7 +292,7 @@ std::optional<std::string> SaveHistory::Relative(const std::string& path) const 
 std::int64_t SaveHistory::NextId() const {
   std::int64_t last = 0;
   const std::string folder = Folder();
-  if (DirectoryExists(folder)) {
+  if (StoreExists()) {
     for (const std::string& name : ListFolder(folder, "*")) last = std::max(last, IdOf(name));
   }
   return last + 1;
@@ -321,7 +328,7 @@ void SaveHistory::Keep(const std::string& relative, const std::string& target,
   const std::optional<HistoryEntry> before = open_;
   HistoryEntry entry = open_ ? *open_ : HistoryEntry{NextId(), NowUtc(), action_, reverts_, {}};
   const std::string folder = Folder();
-  if (!DirectoryExists(folder)) ForceDirectories(folder);
+  ForceDirectories(folder);
 
   auto same = std::find_if(entry.files.begin(), entry.files.end(),
                            [&](const HistoryFile& f) { return SameName(f.file, relative); });
@@ -410,7 +417,7 @@ void SaveHistory::EndAction() {
 void SaveHistory::Prune() {
   try {
     const std::string folder = Folder();
-    if (!DirectoryExists(folder)) return;
+    if (!StoreExists()) return;
     std::map<std::int64_t, std::vector<std::string>> kept;  // entry → its store files
     std::set<std::int64_t> entries;
     std::int64_t total = 0;
@@ -459,7 +466,7 @@ void SaveHistory::Prune() {
 std::vector<HistoryEntry> SaveHistory::Entries() const {
   std::vector<HistoryEntry> entries;
   const std::string folder = Folder();
-  if (!DirectoryExists(folder)) return entries;
+  if (!StoreExists()) return entries;
   for (const std::string& name : ListFolder(folder, "*.json")) {
     if (!IsEntryName(name)) continue;
     if (std::optional<HistoryEntry> entry = ReadEntry(folder + name)) {
@@ -542,7 +549,7 @@ RevertResult SaveHistory::Revert(const HistoryEntry& entry) {
       continue;
     }
     const std::string target_folder = FolderPart(target);
-    if (!target_folder.empty() && !DirectoryExists(target_folder)) ForceDirectories(target_folder);
+    if (!target_folder.empty()) ForceDirectories(target_folder);
     ReplaceFile(folder + f->stored, target, NoContentCheck);
   }
   if (open_) result.entry = open_->id;

@@ -155,6 +155,7 @@ class SaveHistory : public ReplacementObserver {
  private:
   std::optional<std::string> Relative(const std::string& path) const;
   bool Recording() const;
+  bool StoreExists() const;
   void Keep(const std::string& relative, const std::string& target, const std::string& new_file);
   void DropPending();
   void WriteEntry(const HistoryEntry& entry);

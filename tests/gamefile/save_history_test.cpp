@@ -26,7 +26,7 @@ void Replace(const std::string& path, const ByteList& bytes) {
 }
 
 std::vector<std::string> StoreFiles(const std::string& folder) {
-  if (!DirectoryExists(folder)) return {};
+  if (!std::filesystem::is_directory(folder)) return {};
   return ListFolder(folder, "*");
 }
 

@@ -72,24 +72,41 @@ std::string Padded(std::int64_t id) {
 
 std::string EntryName(std::int64_t id) { return Padded(id) + ".json"; }
 
+std::string PartName(std::int64_t id, std::size_t index) {
+  return Padded(id) + "-" + std::to_string(index) + ".json";
+}
+
 std::string KeptName(std::int64_t id, std::size_t index) {
   return Padded(id) + "-" + std::to_string(index) + ".bin";
 }
 
-// The entry number a store file belongs to ("000012.json", "000012-1.bin"),
-// or 0 for any other name.
-std::int64_t IdOf(const std::string& name) {
+// What a file of the store is: an entry ("000012.json"), the part of an
+// entry about its K-th file ("000012-K.json") or that file's kept bytes
+// ("000012-K.bin"). id 0: no file of the store.
+struct StoreName {
+  enum Kind { kEntry, kPart, kKept };
+  std::int64_t id = 0;
+  Kind kind = kEntry;
+  std::size_t index = 0;
+};
+
+StoreName ParseStoreName(const std::string& name) {
   std::size_t digits = 0;
   while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
-  if (digits == 0 || digits > 15) return 0;
+  if (digits == 0 || digits > 15) return {};
+  const std::int64_t id = std::stoll(name.substr(0, digits));
   const std::string rest = name.substr(digits);
-  const bool entry = rest == ".json";
-  const bool kept = rest.size() > 5 && rest[0] == '-' && rest.ends_with(".bin");
-  if (!entry && !kept) return 0;
-  return std::stoll(name.substr(0, digits));
+  if (rest == ".json") return {id, StoreName::kEntry, 0};
+  if (rest.size() < 2 || rest[0] != '-') return {};
+  std::size_t end = 1;
+  while (end < rest.size() && std::isdigit(static_cast<unsigned char>(rest[end]))) ++end;
+  if (end == 1 || end > 10) return {};
+  const auto index = static_cast<std::size_t>(std::stoull(rest.substr(1, end - 1)));
+  const std::string suffix = rest.substr(end);
+  if (suffix == ".json") return {id, StoreName::kPart, index};
+  if (suffix == ".bin") return {id, StoreName::kKept, index};
+  return {};
 }
-
-bool IsEntryName(const std::string& name) { return IdOf(name) > 0 && name.ends_with(".json"); }
 
 void DeleteQuietly(const std::string& path) noexcept {
   try {
@@ -113,50 +130,95 @@ Json ToJson(const HistoryFile& f) {
           {"fields", fields},       {"other_bytes", f.changes.other_bytes}};
 }
 
-Json ToJson(const HistoryEntry& e) {
-  Json files = Json::array();
-  for (const HistoryFile& f : e.files) files.push_back(ToJson(f));
-  return {{"id", e.id},
-          {"time", e.time},
-          {"action", e.action},
-          {"reverts", e.reverts},
-          {"files", files}};
+// The entry's own file holds what the action was; each of its files has a
+// part of its own.
+Json HeaderJson(const HistoryEntry& e) {
+  return {{"id", e.id}, {"time", e.time}, {"action", e.action}, {"reverts", e.reverts}};
 }
 
-HistoryEntry EntryFromJson(const Json& j) {
-  HistoryEntry e;
-  e.id = j.at("id").get<std::int64_t>();
-  e.time = j.at("time").get<std::string>();
-  e.action = j.at("action").get<std::string>();
-  e.reverts = j.value("reverts", std::int64_t{0});
-  for (const Json& jf : j.at("files")) {
-    HistoryFile f;
-    f.file = jf.at("file").get<std::string>();
-    f.records = jf.value("records", std::vector<std::string>{});
-    f.existed = jf.value("existed", true);
-    f.exists = jf.value("exists", true);
-    f.kept = jf.value("kept", true);
-    f.stored = jf.value("stored", std::string{});
-    f.old_size = jf.value("old_size", std::int64_t{0});
-    f.new_size = jf.value("new_size", std::int64_t{0});
-    f.changes.other_bytes = jf.value("other_bytes", std::int64_t{0});
-    for (const Json& jc : jf.value("fields", Json::array())) {
-      f.changes.fields.push_back({jc.value("kind", ""), jc.value("name", ""), jc.value("file", ""),
-                                  jc.value("field", ""), jc.value("old", ""), jc.value("new", "")});
-    }
-    e.files.push_back(std::move(f));
+HistoryFile FileFromJson(const Json& jf) {
+  HistoryFile f;
+  f.file = jf.at("file").get<std::string>();
+  f.records = jf.value("records", std::vector<std::string>{});
+  f.existed = jf.value("existed", true);
+  f.exists = jf.value("exists", true);
+  f.kept = jf.value("kept", true);
+  f.stored = jf.value("stored", std::string{});
+  f.old_size = jf.value("old_size", std::int64_t{0});
+  f.new_size = jf.value("new_size", std::int64_t{0});
+  f.changes.other_bytes = jf.value("other_bytes", std::int64_t{0});
+  for (const Json& jc : jf.value("fields", Json::array())) {
+    f.changes.fields.push_back({jc.value("kind", ""), jc.value("name", ""), jc.value("file", ""),
+                                jc.value("field", ""), jc.value("old", ""), jc.value("new", "")});
   }
-  return e;
+  return f;
 }
 
-std::optional<HistoryEntry> ReadEntry(const std::string& path) {
+std::optional<Json> ReadJson(const std::string& path) {
   try {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    return EntryFromJson(Json::parse(in));
+    return Json::parse(in);
   } catch (const std::exception&) {
-    return std::nullopt;  // not an entry this program wrote
+    return std::nullopt;  // not a file this program wrote
   }
+}
+
+void WriteJson(const std::string& path, const Json& json) {
+  const std::string text = json.dump(1) + "\n";
+  AtomicFile out(path);
+  out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                          text.size()));
+  out.Commit(NoContentCheck);
+}
+
+// The entry from its own file and its parts (by index); nothing when the
+// entry file cannot be read or no part can.
+std::optional<HistoryEntry> ReadEntry(const std::string& folder, const std::string& entry_name,
+                                      const std::map<std::size_t, std::string>& parts) {
+  try {
+    const std::optional<Json> header = ReadJson(folder + entry_name);
+    if (!header) return std::nullopt;
+    HistoryEntry e;
+    e.id = header->at("id").get<std::int64_t>();
+    e.time = header->at("time").get<std::string>();
+    e.action = header->at("action").get<std::string>();
+    e.reverts = header->value("reverts", std::int64_t{0});
+    for (const auto& [index, name] : parts) {
+      if (const std::optional<Json> part = ReadJson(folder + name)) {
+        e.files.push_back(FileFromJson(*part));
+      }
+    }
+    if (e.files.empty()) return std::nullopt;
+    return e;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The store's files, by entry.
+struct StoreFiles {
+  std::map<std::int64_t, std::string> entries;
+  std::map<std::int64_t, std::map<std::size_t, std::string>> parts;
+  std::map<std::int64_t, std::vector<std::string>> all;  // every file of an entry
+  std::vector<std::string> leftovers;                    // unfinished replacements
+};
+
+StoreFiles ListStore(const std::string& folder) {
+  StoreFiles store;
+  for (const std::string& name : ListFolder(folder, "*")) {
+    const StoreName parsed = ParseStoreName(name);
+    if (parsed.id == 0) {
+      if (name.starts_with(".") && name.find(".zkv-") != std::string::npos) {
+        store.leftovers.push_back(name);
+      }
+      continue;
+    }
+    store.all[parsed.id].push_back(name);
+    if (parsed.kind == StoreName::kEntry) store.entries[parsed.id] = name;
+    if (parsed.kind == StoreName::kPart) store.parts[parsed.id][parsed.index] = name;
+  }
+  return store;
 }
 
 }  // namespace
@@ -291,19 +353,12 @@ std::optional<std::string> SaveHistory::Relative(const std::string& path) const 
 
 std::int64_t SaveHistory::NextId() const {
   std::int64_t last = 0;
-  const std::string folder = Folder();
   if (StoreExists()) {
-    for (const std::string& name : ListFolder(folder, "*")) last = std::max(last, IdOf(name));
+    for (const std::string& name : ListFolder(Folder(), "*")) {
+      last = std::max(last, ParseStoreName(name).id);
+    }
   }
   return last + 1;
-}
-
-void SaveHistory::WriteEntry(const HistoryEntry& entry) {
-  const std::string text = ToJson(entry).dump(1) + "\n";
-  AtomicFile out(Folder() + EntryName(entry.id));
-  out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                          text.size()));
-  out.Commit(NoContentCheck);
 }
 
 void SaveHistory::BeforeReplace(const std::string& target, const std::string& new_file) {
@@ -325,83 +380,107 @@ void SaveHistory::BeforeDelete(const std::string& path) {
 void SaveHistory::Keep(const std::string& relative, const std::string& target,
                        const std::string& new_file) {
   DropPending();
-  const std::optional<HistoryEntry> before = open_;
-  HistoryEntry entry = open_ ? *open_ : HistoryEntry{NextId(), NowUtc(), action_, reverts_, {}};
   const std::string folder = Folder();
-  ForceDirectories(folder);
-
-  auto same = std::find_if(entry.files.begin(), entry.files.end(),
-                           [&](const HistoryFile& f) { return SameName(f.file, relative); });
-  std::string created;
+  const bool new_entry = !open_;
+  HistoryEntry entry = open_ ? *open_ : HistoryEntry{NextId(), NowUtc(), action_, reverts_, {}};
+  const auto same = std::find_if(entry.files.begin(), entry.files.end(),
+                                 [&](const HistoryFile& f) { return SameName(f.file, relative); });
+  const std::size_t index = static_cast<std::size_t>(same - entry.files.begin()) + 1;
   const bool first = same == entry.files.end();
+
+  HistoryFile file;
+  std::string old_file;  // the version before the action, for the description
   if (first) {
-    HistoryFile file;
     file.file = relative;
     file.records = records_;
     file.existed = FileExists(target);
     if (file.existed) {
       file.old_size = FileSize(target);
       file.kept = file.old_size <= options_.limit / 4;
-      if (file.kept) {
-        file.stored = KeptName(entry.id, entry.files.size() + 1);
-        ReplaceFile(target, folder + file.stored, NoContentCheck);
-        created = folder + file.stored;
+      if (file.kept) file.stored = KeptName(entry.id, index);
+      old_file = target;  // not replaced yet
+    }
+  } else {
+    file = *same;
+    for (const std::string& name : records_) {
+      if (std::find(file.records.begin(), file.records.end(), name) == file.records.end()) {
+        file.records.push_back(name);
       }
     }
-    entry.files.push_back(std::move(file));
-    same = entry.files.end() - 1;
+    if (file.existed) old_file = folder + file.stored;
+  }
+  file.exists = !new_file.empty();
+  file.new_size = new_file.empty() ? 0 : FileSize(new_file);
+  if (file.existed && !file.kept) {
+    file.changes = {};  // too large to keep, and so not compared either
   } else {
-    for (const std::string& name : records_) {
-      if (std::find(same->records.begin(), same->records.end(), name) == same->records.end()) {
-        same->records.push_back(name);
-      }
+    try {
+      file.changes = options_.describe(relative, old_file, new_file);
+    } catch (const std::exception&) {
+      file.changes = DescribeChangedBytes(relative, old_file, new_file);
     }
   }
+  if (first && file.existed && file.exists && file.old_size == file.new_size &&
+      file.changes == FileChanges{}) {
+    return;  // a save that changed nothing is no entry
+  }
+
+  // The entry's file first, then the kept bytes, then the part that names
+  // them: whatever a crash leaves, no entry names bytes that are not there.
+  Pending pending;
+  pending.index = index;
+  if (!first) pending.previous = *same;
   try {
-    same->exists = !new_file.empty();
-    same->new_size = new_file.empty() ? 0 : FileSize(new_file);
-    if (same->existed && !same->kept) {
-      same->changes = {};  // too large to keep, and so not compared either
-    } else {
-      // Described from the version before the action.
-      const std::string old_file = same->existed ? folder + same->stored : std::string();
-      try {
-        same->changes = options_.describe(relative, old_file, new_file);
-      } catch (const std::exception&) {
-        same->changes = DescribeChangedBytes(relative, old_file, new_file);
-      }
+    ForceDirectories(folder);
+    if (new_entry) {
+      WriteJson(folder + EntryName(entry.id), HeaderJson(entry));
+      pending.created_entry = true;
     }
-    const bool unchanged = first && same->existed && same->exists && same->kept &&
-                           same->old_size == same->new_size && same->changes == FileChanges{};
-    if (unchanged) {
-      // A save that changed nothing is no entry.
-      if (!created.empty()) DeleteQuietly(created);
-      return;
+    if (first && file.existed && file.kept) {
+      ReplaceFile(target, folder + file.stored, NoContentCheck);
+      pending.created_kept = folder + file.stored;
     }
-    WriteEntry(entry);
+    WriteJson(folder + PartName(entry.id, index), ToJson(file));
   } catch (...) {
-    if (!created.empty()) DeleteQuietly(created);
+    if (first) DeleteQuietly(folder + PartName(entry.id, index));
+    if (!pending.created_kept.empty()) DeleteQuietly(pending.created_kept);
+    if (pending.created_entry) DeleteQuietly(folder + EntryName(entry.id));
     throw;
   }
+  if (first) {
+    entry.files.push_back(std::move(file));
+  } else {
+    *same = std::move(file);
+  }
   open_ = std::move(entry);
-  pending_ = Pending{before, created};
+  pending_ = std::move(pending);
 }
 
 void SaveHistory::DropPending() {
-  if (!pending_) return;
+  if (!pending_ || !open_) {
+    pending_.reset();
+    return;
+  }
   const Pending pending = std::move(*pending_);
   pending_.reset();
+  const std::string folder = Folder();
+  HistoryEntry& entry = *open_;
   try {
-    if (pending.before) {
-      WriteEntry(*pending.before);
-    } else if (open_) {
-      DeleteFileIfExists(Folder() + EntryName(open_->id));
+    if (pending.previous) {
+      WriteJson(folder + PartName(entry.id, pending.index), ToJson(*pending.previous));
+      entry.files[pending.index - 1] = *pending.previous;
+    } else {
+      DeleteFileIfExists(folder + PartName(entry.id, pending.index));
+      entry.files.pop_back();
     }
   } catch (...) {
-    // The entry stays; it names bytes that the file still has.
+    // The part stays; it names bytes that the file still has.
   }
-  open_ = pending.before;
-  if (!pending.created.empty()) DeleteQuietly(pending.created);
+  if (!pending.created_kept.empty()) DeleteQuietly(pending.created_kept);
+  if (pending.created_entry) {
+    DeleteQuietly(folder + EntryName(entry.id));
+    open_.reset();
+  }
 }
 
 void SaveHistory::EndAction() {
@@ -416,42 +495,30 @@ void SaveHistory::EndAction() {
 
 void SaveHistory::Prune() {
   try {
-    const std::string folder = Folder();
     if (!StoreExists()) return;
-    std::map<std::int64_t, std::vector<std::string>> kept;  // entry → its store files
-    std::set<std::int64_t> entries;
+    const std::string folder = Folder();
+    const StoreFiles store = ListStore(folder);
+    for (const std::string& name : store.leftovers) DeleteQuietly(folder + name);
     std::int64_t total = 0;
-    for (const std::string& name : ListFolder(folder, "*")) {
-      const std::int64_t id = IdOf(name);
-      if (id == 0) {
-        // Left behind by a replacement that never finished.
-        if (name.starts_with(".") && name.find(".zkv-") != std::string::npos) {
-          DeleteQuietly(folder + name);
-        }
+    std::set<std::int64_t> entries;
+    for (const auto& [id, names] : store.all) {
+      // Files of an entry whose own file or parts never came are no entry.
+      if (store.entries.count(id) == 0 || store.parts.count(id) == 0) {
+        for (const std::string& name : names) DeleteQuietly(folder + name);
         continue;
       }
-      total += FileSize(folder + name);
-      if (IsEntryName(name)) {
-        entries.insert(id);
-      } else {
-        kept[id].push_back(name);
-      }
-    }
-    // Kept bytes that no entry names: their entry was never written.
-    for (const auto& [id, names] : kept) {
-      if (entries.count(id) != 0) continue;
-      for (const std::string& name : names) {
-        total -= FileSize(folder + name);
-        DeleteQuietly(folder + name);
-      }
+      entries.insert(id);
+      for (const std::string& name : names) total += FileSize(folder + name);
     }
     while (total > options_.limit && entries.size() > 1) {
       const std::int64_t oldest = *entries.begin();
       entries.erase(entries.begin());
-      // The entry goes first, so that a crash here leaves only unnamed bytes.
-      total -= FileSize(folder + EntryName(oldest));
-      DeleteFileIfExists(folder + EntryName(oldest));
-      for (const std::string& name : kept[oldest]) {
+      // The entry's own file goes first, so that a crash here leaves only files of no entry.
+      const std::string entry_name = store.entries.at(oldest);
+      total -= FileSize(folder + entry_name);
+      DeleteFileIfExists(folder + entry_name);
+      for (const std::string& name : store.all.at(oldest)) {
+        if (name == entry_name) continue;
         total -= FileSize(folder + name);
         DeleteQuietly(folder + name);
       }
@@ -465,11 +532,13 @@ void SaveHistory::Prune() {
 
 std::vector<HistoryEntry> SaveHistory::Entries() const {
   std::vector<HistoryEntry> entries;
-  const std::string folder = Folder();
   if (!StoreExists()) return entries;
-  for (const std::string& name : ListFolder(folder, "*.json")) {
-    if (!IsEntryName(name)) continue;
-    if (std::optional<HistoryEntry> entry = ReadEntry(folder + name)) {
+  const std::string folder = Folder();
+  const StoreFiles store = ListStore(folder);
+  for (const auto& [id, name] : store.entries) {
+    const auto parts = store.parts.find(id);
+    if (parts == store.parts.end()) continue;
+    if (std::optional<HistoryEntry> entry = ReadEntry(folder, name, parts->second)) {
       entries.push_back(std::move(*entry));
     }
   }
@@ -479,9 +548,11 @@ std::vector<HistoryEntry> SaveHistory::Entries() const {
 }
 
 std::optional<HistoryEntry> SaveHistory::Find(std::int64_t id) const {
-  const std::string path = Folder() + EntryName(id);
-  if (!FileExists(path)) return std::nullopt;
-  return ReadEntry(path);
+  if (!StoreExists() || !FileExists(Folder() + EntryName(id))) return std::nullopt;
+  const StoreFiles store = ListStore(Folder());
+  const auto parts = store.parts.find(id);
+  if (parts == store.parts.end()) return std::nullopt;
+  return ReadEntry(Folder(), EntryName(id), parts->second);
 }
 
 std::optional<HistoryEntry> SaveHistory::LastSaveOf(const std::string& record) const {

@@ -11,11 +11,13 @@
 // bookkeeping files), of backup.dat, of files outside the game folder and of
 // the store itself are not.
 //
-// The store: one entry file per action, NNNNNN.json, and the previous bytes
-// of each of its files, NNNNNN-K.bin. Every store file is written by
-// whole-file replacement, the kept bytes before the entry that names them, so
-// a crash at any moment leaves every entry file complete with its bytes; kept
-// bytes that no entry names are removed by the next prune. A failure while
+// The store: per action an entry file NNNNNN.json (when, what), and for its
+// K-th file a part NNNNNN-K.json (the file, its records and changes) with the
+// previous bytes NNNNNN-K.bin, so that a long action writes each file's part
+// once. Every store file is written by whole-file replacement, the entry
+// file first and a part last, after the bytes it names: a crash at any
+// moment leaves every part complete with its bytes, and what belongs to no
+// complete entry is removed by the next prune. A failure while
 // the history keeps a file refuses that replacement: the game file and the
 // journal stay as they were.
 //
@@ -158,7 +160,6 @@ class SaveHistory : public ReplacementObserver {
   bool StoreExists() const;
   void Keep(const std::string& relative, const std::string& target, const std::string& new_file);
   void DropPending();
-  void WriteEntry(const HistoryEntry& entry);
   void EndAction();
   void Prune();
   std::int64_t NextId() const;
@@ -172,11 +173,13 @@ class SaveHistory : public ReplacementObserver {
   std::int64_t reverts_ = 0;
   // The entry of the open action once it has recorded a file.
   std::optional<HistoryEntry> open_;
-  // A replacement seen before its rename: the entry as it was before it, and
-  // the kept bytes it created; dropped when the rename never came.
+  // A replacement seen before its rename, undone when the rename never came:
+  // the part it wrote (with the part it replaced) and the files it created.
   struct Pending {
-    std::optional<HistoryEntry> before;
-    std::string created;
+    std::size_t index = 0;
+    std::optional<HistoryFile> previous;
+    bool created_entry = false;
+    std::string created_kept;
   };
   std::optional<Pending> pending_;
 };

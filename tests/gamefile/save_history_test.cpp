@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
@@ -319,6 +320,42 @@ TEST_F(SaveHistoryTest, AWriteFailureAnywhereInASaveLeavesTheFileAndTheJournalAs
   EXPECT_EQ(history.Entries().size(), 2u);
 }
 
+TEST_F(SaveHistoryTest, AFailureLaterInAnActionLeavesEntriesOfExactlyTheFilesThatChanged) {
+  const std::string other = dir_ / "Ships/wasp.iff";
+  bool done = false;
+  for (int n = 1; n < 30 && !done; ++n) {
+    SCOPED_TRACE(n);
+    std::filesystem::remove_all(dir_.path() / kHistoryFolder);
+    WriteFileBytes(Ship(), {1});
+    WriteFileBytes(other, {1});
+    SaveHistory history(game_);
+    zkv::testing::FailWriteAfter(n);
+    try {
+      const SaveHistory::Action action(&history, "swap");
+      Replace(Ship(), {2});
+      Replace(other, {2});
+      done = true;
+    } catch (const IoError&) {
+    }
+    zkv::testing::FailWriteAfter(0);
+    std::set<std::string> changed, journalled;
+    if (ReadFileBytes(Ship()) != ByteList{1}) changed.insert("Ships\\kestrel.iff");
+    if (ReadFileBytes(other) != ByteList{1}) changed.insert("Ships\\wasp.iff");
+    for (const HistoryEntry& e : history.Entries()) {
+      for (const HistoryFile& f : e.files) {
+        journalled.insert(f.file);
+        EXPECT_EQ(ReadFileBytes(history.Folder() + f.stored), ByteList{1}) << f.file;
+      }
+    }
+    EXPECT_EQ(journalled, changed);
+    // Nothing of the store belongs to no entry: kept bytes and parts name each other.
+    std::size_t kept = 0;
+    for (const std::string& name : StoreFiles(history.Folder())) kept += name.ends_with(".bin");
+    EXPECT_EQ(kept, changed.size());
+  }
+  EXPECT_TRUE(done);
+}
+
 TEST_F(SaveHistoryTest, AReplacementWhoseRenameFailsLeavesNoEntry) {
   SaveHistory history(game_);
   const std::string target = dir_ / "Ships/blocked.iff";
@@ -342,7 +379,8 @@ TEST_F(SaveHistoryTest, LeftoversOfACrashAreCleanedAndUnreadableEntriesSkipped) 
   ForceDirectories(history.Folder());
   WriteFileBytes(history.Folder() + "000041-1.bin", {1, 2, 3});     // bytes whose entry never came
   WriteFileBytes(history.Folder() + ".000041.json.zkv-ab12", {1});  // a half-written entry
-  WriteFileText(history.Folder() + "000040.json", "{ not json");
+  WriteFileText(history.Folder() + "000040.json", "{ not json");    // an entry file garbled
+  WriteFileText(history.Folder() + "000040-1.json", "{}");
   {
     const SaveHistory::Action action(&history, "save");
     Replace(Ship(), {2});
@@ -351,7 +389,8 @@ TEST_F(SaveHistoryTest, LeftoversOfACrashAreCleanedAndUnreadableEntriesSkipped) 
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].id, 42);  // numbers never go back
   EXPECT_EQ(StoreFiles(history.Folder()),
-            (std::vector<std::string>{"000040.json", "000042-1.bin", "000042.json"}));
+            (std::vector<std::string>{"000040-1.json", "000040.json", "000042-1.bin",
+                                      "000042-1.json", "000042.json"}));
 }
 
 TEST_F(SaveHistoryTest, OfTwoHistoriesTheNewestObservesWhicheverGoesFirst) {

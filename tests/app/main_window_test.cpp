@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -225,6 +227,47 @@ TEST_F(MainWindowTest, MissingArchiveEndsStartUpWhenAPatchIsConfigured) {
                          " not found. You have to install ZKVEdit into the folder where ZKV is "
                          "installed!");
   Start({}, TForm1::StartOutcome::kQuit);
+}
+
+TEST_F(MainWindowTest, EscClosesAnOpenPopupAloneAndTheWindowOnlyWithoutOne) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  options.install_data = false;
+  WriteGame(options);
+  const auto form = Start();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  auto* combo = form->findChild<QComboBox*>("ComboBox1");
+  combo->setFocus();
+  // Esc goes to the window that holds the keyboard, as a key typed by the user does.
+  auto press_escape = [&form] {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick((popup ? popup : form.get())->windowHandle(), Qt::Key_Escape);
+  };
+
+  const std::function<void()> open_popups[] = {
+      [combo] { combo->showPopup(); },  // a drop-down list
+      [&form] {                         // a menu
+        auto* menu = new QMenu(form.get());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Item"));
+        menu->popup(form->mapToGlobal(QPoint(40, 40)));
+      },
+  };
+  for (const auto& open_popup : open_popups) {
+    open_popup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    press_escape();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(form->isVisible());
+  }
+
+  // With no popup open, Esc is "E&xit".
+  form->activateWindow();
+  combo->setFocus();
+  press_escape();
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {

@@ -152,7 +152,7 @@ void TForm1::BuildWindow() {
 
   connect(button1_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { Launch(); }); });
-  connect(speed_button1_, &QPushButton::clicked, this, [this](bool down) {
+  connect(speed_button1_, &QPushButton::toggled, this, [this](bool down) {
     Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
   });
   connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });

@@ -40,8 +40,7 @@ using Clock = std::chrono::steady_clock;
 class NoProgress : public zkv::BackupProgress {
  public:
   void Begin(const std::string&, bool) override {}
-  void SetMaximum(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
+  void SetTotal(std::int64_t) override {}
   void ShowFile(const std::string&) override {}
   void ShowBytes(std::int64_t) override {}
   void Finish() noexcept override {}

@@ -4,11 +4,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "gamefile/errors.h"
 
 namespace zkv {
+
+namespace {
+
+int g_fail_copy_step = 0;  // 0: no injected failure; n > 0: the n-th step fails
+bool g_in_kernel_copy = true;
+
+void ConsumeCopyStep(const std::string& target) {
+  if (g_fail_copy_step > 0 && --g_fail_copy_step == 0) throw IoError(kIoDiskFull, target);
+}
+
+#ifdef __linux__
+// Errors that say the kernel cannot copy between these two files (other file
+// systems, a kernel without the call, special files), not that the copy failed.
+bool KernelCannotCopy(int err) {
+  return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP ||
+         err == EPERM || err == ETXTBSY;
+}
+#endif
+
+}  // namespace
 
 ReadOnlyFile::ReadOnlyFile(std::string file_name) : name_(std::move(file_name)) {
   fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -46,5 +68,74 @@ std::size_t ReadOnlyFile::Read(std::span<std::uint8_t> buffer) {
   }
   return done;
 }
+
+std::size_t ReadOnlyFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoFromErrno(errno, name_);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::int64_t count,
+              const std::function<void(std::int64_t)>& copied) {
+  bool in_kernel = g_in_kernel_copy;
+  std::vector<std::uint8_t> buffer;  // only for a copy the kernel cannot make
+  std::int64_t done = 0;
+  while (done < count) {
+    ConsumeCopyStep(to.target());
+    const std::int64_t step = std::min(count - done, kCopyStep);
+    std::int64_t step_done = 0;
+#ifdef __linux__
+    const off_t step_start = ::lseek(to.descriptor(), 0, SEEK_CUR);
+#endif
+    while (step_done < step) {
+#ifdef __linux__
+      if (in_kernel) {
+        loff_t source_offset = at + done + step_done;
+        const ssize_t n = ::copy_file_range(from.descriptor(), &source_offset, to.descriptor(),
+                                            nullptr, static_cast<std::size_t>(step - step_done), 0);
+        if (n > 0) {
+          step_done += n;
+          continue;
+        }
+        if (n == 0) throw IoError(kIoReadBeyondEnd, from.name());
+        if (errno == EINTR) continue;
+        if (!KernelCannotCopy(errno)) ThrowIoFromErrno(errno, to.target());
+        in_kernel = false;
+      }
+#endif
+      if (buffer.empty()) buffer.resize(kCopyBufferSize);
+      const auto want =
+          static_cast<std::size_t>(std::min<std::int64_t>(step - step_done, kCopyBufferSize));
+      const std::size_t n =
+          from.ReadAt(at + done + step_done, std::span<std::uint8_t>(buffer.data(), want));
+      if (n < want) throw IoError(kIoReadBeyondEnd, from.name());
+      to.Write(std::span<const std::uint8_t>(buffer.data(), n));
+      step_done += static_cast<std::int64_t>(n);
+    }
+#ifdef __linux__
+    // Hands the step to the disk at once, so that the final fdatasync only
+    // waits for the last one (a hint; durability comes from the commit).
+    if (in_kernel && step_start >= 0) {
+      ::sync_file_range(to.descriptor(), step_start, step, SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    done += step;
+    copied(done);
+  }
+}
+
+namespace testing {
+void FailCopyStepAfter(int n) { g_fail_copy_step = n; }
+void UseInKernelCopy(bool use) { g_in_kernel_copy = use; }
+}  // namespace testing
 
 }  // namespace zkv

@@ -191,6 +191,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
     editor_.align_source = &session_->info;
     IniFile& info = session_->info;
 
+    // The swap table exists before the first backup, so that the backup holds
+    // it and a restore puts it back with the ship files.
+    if (!FileExists(game_dir_.Path("Ships\\switch.dat")) &&
+        DirectoryExists(game_dir_.Path("Ships"))) {
+      Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
+    }
     AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
 
     session_->game_executable = ChooseGameExecutable(game_dir_, info);

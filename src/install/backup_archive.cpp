@@ -117,9 +117,9 @@ void WriteRecord(BackupProgress& progress, AtomicFile& archive, const std::strin
   } catch (const Error& e) {
     throw BackupIncomplete(what + "No " + archive_name + " could be written (" + e.what() + ").");
   }
-  throw BackupIncomplete(what + archive_name + " holds the " + std::to_string(failed) +
-                         " files before it, of " + std::to_string(count) +
-                         "; a restore puts back only those.");
+  throw BackupIncomplete(what + archive_name + " holds only the files before it (" +
+                         std::to_string(failed) + " of " + std::to_string(count) +
+                         "); a restore puts back only those.");
 }
 
 void RestoreRecord(BackupProgress& progress, const ArchiveReader& reader,

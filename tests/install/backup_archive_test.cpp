@@ -348,8 +348,8 @@ TEST_F(FailedBackupTest, WithoutACompleteArchiveTheRecordsBeforeTheFailureAreKep
       EXPECT_EQ(FailingBackup(failure),
                 std::string("The backup is incomplete: c.bin could not be backed up (") +
                     failure.text +
-                    "). backup.dat holds the 2 files before it, of 3; a restore puts back only "
-                    "those.");
+                    "). backup.dat holds only the files before it (2 of 3); a restore puts back "
+                    "only those.");
       EXPECT_EQ(testkit::read_file(Archive()), expected) << failure.text;
     }
   }

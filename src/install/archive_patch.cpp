@@ -226,7 +226,8 @@ void UninstallDataTre(const GameDir& game, Dialogs& dialogs) {
   }
   // Every record has its own index key, so a count beyond the keys present
   // (or below zero) counts no records: nothing is put back.
-  const auto keys = static_cast<std::int64_t>(uninstall.ReadSection(kUninstallSection).size());
+  const auto keys = static_cast<std::int64_t>(uninstall.ReadSection(kUninstallSection).size()) -
+                    (uninstall.ValueExists(kUninstallSection, "num") ? 1 : 0);
   if (count < 0 || count > keys) {
     dialogs.Message("uninstall.dat gives num=" + Key(count) + ", which is no count of the " +
                     Key(keys) + " keys of its records. Nothing of data.tre was changed.");

@@ -16,6 +16,7 @@ namespace {
 
 int g_fail_copy_step = 0;  // 0: no injected failure; n > 0: the n-th step fails
 bool g_in_kernel_copy = true;
+std::int64_t g_copy_step = 0;  // 0: kCopyStep
 
 void ConsumeCopyStep(const std::string& target) {
   if (g_fail_copy_step > 0 && --g_fail_copy_step == 0) throw IoError(kIoDiskFull, target);
@@ -91,7 +92,7 @@ void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::in
   std::int64_t done = 0;
   while (done < count) {
     ConsumeCopyStep(to.target());
-    const std::int64_t step = std::min(count - done, kCopyStep);
+    const std::int64_t step = std::min(count - done, g_copy_step > 0 ? g_copy_step : kCopyStep);
     std::int64_t step_done = 0;
 #ifdef __linux__
     const off_t step_start = ::lseek(to.descriptor(), 0, SEEK_CUR);
@@ -136,6 +137,7 @@ void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::in
 namespace testing {
 void FailCopyStepAfter(int n) { g_fail_copy_step = n; }
 void UseInKernelCopy(bool use) { g_in_kernel_copy = use; }
+void SetCopyStep(std::int64_t bytes) { g_copy_step = bytes; }
 }  // namespace testing
 
 }  // namespace zkv

@@ -61,6 +61,8 @@ void FailCopyStepAfter(int n);
 // False: every copy goes through the buffer, as on file systems without an
 // in-kernel copy.
 void UseInKernelCopy(bool use);
+// The most a copy step moves (kCopyStep when 0), so that steps show with small files.
+void SetCopyStep(std::int64_t bytes);
 }  // namespace testing
 
 }  // namespace zkv

@@ -340,8 +340,8 @@ TEST_F(ArchivePatchTest, AMoreFileOutsideTheGameFolderIsRefusedAndNothingIsPatch
 }
 
 TEST_F(ArchivePatchTest, UninstallCountThatCountsNoRecordsWritesNothing) {
-  // num, two index keys and two records: five keys.
-  for (const char* num : {"-5", "0x80000000", "2147483647", "6"}) {
+  // Two index keys and two records: four keys besides num.
+  for (const char* num : {"-5", "0x80000000", "2147483647", "5"}) {
     testkit::write_data_tre(dir_.path(), {});
     Bytes tre = Tre();
     tre[4096] = kPatchedByte;
@@ -352,7 +352,7 @@ TEST_F(ArchivePatchTest, UninstallCountThatCountsNoRecordsWritesNothing) {
         {{"data", {{"num", num}, {"0", "4096"}, {"1", "9001"}, {"4096", "7"}, {"9001", "8"}}}});
     dialogs_
         .ExpectMessage("uninstall.dat gives num=" + std::to_string(IniInteger(num, 0)) +
-                       ", which is no count of the 5 keys of its records. Nothing of data.tre was "
+                       ", which is no count of the 4 keys of its records. Nothing of data.tre was "
                        "changed.")
         .ExpectMessage("Uninstall failed: Invalid uninstall data");
     EXPECT_EQ(Uninstall(), true) << num;

@@ -67,11 +67,12 @@ class BackupArchiveTest : public ::testing::Test {
 };
 
 TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
-  // Empty, small and odd sizes, and a file of more than one copy step.
+  // Sizes around the copy step of 4096 bytes set here: none, one byte, a step
+  // less one, exactly a step, three steps and a bit, and a step and a bit.
+  zkv::testing::SetCopyStep(4096);
   const std::vector<std::pair<std::string, std::size_t>> files = {
-      {"uxinfo.dat", 700},           {"ships\\Kestrel.iff", 4096},
-      {"ships\\empty.iff", 0},       {"game\\bullet.iff", 3 * 4097},
-      {"language\\spacefli.eng", 1}, {"data.tre", kCopyStep + 5},
+      {"uxinfo.dat", 4095},           {"ships\\Kestrel.iff", 4096},  {"ships\\empty.iff", 0},
+      {"game\\bullet.iff", 3 * 4097}, {"language\\spacefli.eng", 1}, {"data.tre", 5000},
   };
   std::vector<std::string> names;
   std::int64_t total = 0;
@@ -81,9 +82,9 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
     total += static_cast<std::int64_t>(files[i].second);
   }
   const std::int64_t archive_size = 8 + 6 * 68 + total;
-  // The counts grow step by step: one step per file here, two for data.tre.
-  const std::vector<std::vector<std::int64_t>> steps = {{700},      {4096}, {},
-                                                        {3 * 4097}, {1},    {kCopyStep, 5}};
+  // The counts grow step by step.
+  const std::vector<std::vector<std::int64_t>> steps = {
+      {4095}, {4096}, {}, {4096, 4096, 4096, 3}, {1}, {4096, 904}};
 
   // The kernel's copy and the buffer give the same archive and the same files.
   for (const bool in_kernel : {true, false}) {
@@ -120,6 +121,7 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
     EXPECT_EQ(restore.finished, 1);
   }
   zkv::testing::UseInKernelCopy(true);
+  zkv::testing::SetCopyStep(0);
   EXPECT_EQ(progress_.finished, 2);
 }
 

@@ -275,14 +275,14 @@ void BM_Restore(benchmark::State& state) {
   zkv::testing::UseInKernelCopy(true);
 }
 
-BENCHMARK(BM_Backup)->ArgName("kernel")->Arg(1)->Arg(0)->UseManualTime()->Iterations(9)->Unit(
+BENCHMARK(BM_Backup)->ArgName("kernel")->Arg(1)->Arg(0)->UseManualTime()->Iterations(11)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_Restore)
     ->ArgName("kernel")
     ->Arg(1)
     ->Arg(0)
     ->UseManualTime()
-    ->Iterations(9)
+    ->Iterations(11)
     ->Unit(benchmark::kMillisecond);
 
 // --- peak memory in child processes ----------------------------------------

@@ -17,6 +17,7 @@ namespace {
 int g_fail_copy_step = 0;  // 0: no injected failure; n > 0: the n-th step fails
 bool g_in_kernel_copy = true;
 std::int64_t g_copy_step = 0;  // 0: kCopyStep
+std::int64_t g_kernel_bytes = 0;
 
 void ConsumeCopyStep(const std::string& target) {
   if (g_fail_copy_step > 0 && --g_fail_copy_step == 0) throw IoError(kIoDiskFull, target);
@@ -87,16 +88,19 @@ std::size_t ReadOnlyFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bu
 
 void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::int64_t count,
               const std::function<void(std::int64_t)>& copied) {
-  bool in_kernel = g_in_kernel_copy;
-  std::vector<std::uint8_t> buffer;  // only for a copy the kernel cannot make
+  const std::int64_t start = ::lseek(to.descriptor(), 0, SEEK_CUR);
+  // The kernel's copy moves whole pages of the page cache. Between positions
+  // that lie differently within their pages (as most records of an archive
+  // do) it copies slower than reads and writes of large blocks, so such
+  // copies go through the buffer.
+  const std::int64_t page = ::sysconf(_SC_PAGESIZE);
+  bool in_kernel = g_in_kernel_copy && start >= 0 && page > 0 && (at - start) % page == 0;
+  std::vector<std::uint8_t> buffer;  // only for a copy the kernel does not make
   std::int64_t done = 0;
   while (done < count) {
     ConsumeCopyStep(to.target());
     const std::int64_t step = std::min(count - done, g_copy_step > 0 ? g_copy_step : kCopyStep);
     std::int64_t step_done = 0;
-#ifdef __linux__
-    const off_t step_start = ::lseek(to.descriptor(), 0, SEEK_CUR);
-#endif
     while (step_done < step) {
 #ifdef __linux__
       if (in_kernel) {
@@ -105,6 +109,7 @@ void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::in
                                             nullptr, static_cast<std::size_t>(step - step_done), 0);
         if (n > 0) {
           step_done += n;
+          g_kernel_bytes += n;
           continue;
         }
         if (n == 0) throw IoError(kIoReadBeyondEnd, from.name());
@@ -125,8 +130,10 @@ void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::in
 #ifdef __linux__
     // Hands the step to the disk at once, so that the final fdatasync only
     // waits for the last one (a hint; durability comes from the commit).
-    if (in_kernel && step_start >= 0) {
-      ::sync_file_range(to.descriptor(), step_start, step, SYNC_FILE_RANGE_WRITE);
+    // Writes through the buffer get the same hint from AtomicFile::Write.
+    if (in_kernel) {
+      ::sync_file_range(to.descriptor(), static_cast<off_t>(start + done), step,
+                        SYNC_FILE_RANGE_WRITE);
     }
 #endif
     done += step;
@@ -138,6 +145,7 @@ namespace testing {
 void FailCopyStepAfter(int n) { g_fail_copy_step = n; }
 void UseInKernelCopy(bool use) { g_in_kernel_copy = use; }
 void SetCopyStep(std::int64_t bytes) { g_copy_step = bytes; }
+std::int64_t BytesCopiedByKernel() { return g_kernel_bytes; }
 }  // namespace testing
 
 }  // namespace zkv

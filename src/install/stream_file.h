@@ -45,9 +45,10 @@ inline constexpr std::int64_t kCopyStep = 8 << 20;
 inline constexpr std::size_t kCopyBufferSize = 1 << 20;
 
 // Appends count bytes of `from`, starting at its offset `at`, to `to`. The
-// kernel copies them itself (copy_file_range) where both files allow it;
-// otherwise they go through one buffer of kCopyBufferSize bytes. Memory use
-// does not grow with count. After every step `copied` gets the number of
+// kernel copies them itself (copy_file_range) where both files allow it and
+// the two positions lie alike within their memory pages; otherwise they go
+// through one buffer of kCopyBufferSize bytes. Memory use does not grow with
+// count. After every step `copied` gets the number of
 // bytes copied so far. A source that ends early fails with "Read beyond end
 // of file"; a failing write with its IoError (the bytes already appended stay
 // in `to`, which is not committed).
@@ -63,6 +64,8 @@ void FailCopyStepAfter(int n);
 void UseInKernelCopy(bool use);
 // The most a copy step moves (kCopyStep when 0), so that steps show with small files.
 void SetCopyStep(std::int64_t bytes);
+// The bytes the kernel copied so far, of all copies.
+std::int64_t BytesCopiedByKernel();
 }  // namespace testing
 
 }  // namespace zkv

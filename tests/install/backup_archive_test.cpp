@@ -1,6 +1,7 @@
 #include "install/backup_archive.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -67,30 +68,37 @@ class BackupArchiveTest : public ::testing::Test {
 };
 
 TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
-  // Sizes around the copy step of 4096 bytes set here: none, one byte, a step
-  // less one, exactly a step, three steps and a bit, and a step and a bit.
+  // Sizes around the copy step of 4096 bytes set here: none, one byte, exactly
+  // a step, three steps and a bit, and a step and a bit. The first file's size
+  // puts the data of the second on a page boundary of the archive, where the
+  // kernel copies it both ways.
   zkv::testing::SetCopyStep(4096);
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::vector<std::pair<std::string, std::size_t>> files = {
-      {"uxinfo.dat", 4095},           {"ships\\Kestrel.iff", 4096},  {"ships\\empty.iff", 0},
-      {"game\\bullet.iff", 3 * 4097}, {"language\\spacefli.eng", 1}, {"data.tre", 5000},
+      {"uxinfo.dat", page - 8 - 2 * 68}, {"ships\\Kestrel.iff", 4096},  {"ships\\empty.iff", 0},
+      {"game\\bullet.iff", 3 * 4097},    {"language\\spacefli.eng", 1}, {"data.tre", 5000},
   };
   std::vector<std::string> names;
   std::int64_t total = 0;
+  // The counts grow step by step.
+  std::vector<std::vector<std::int64_t>> steps;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto size = static_cast<std::int64_t>(files[i].second);
     Put(files[i].first, testkit::pattern_bytes(files[i].second, static_cast<std::uint8_t>(i)));
     names.push_back(files[i].first);
-    total += static_cast<std::int64_t>(files[i].second);
+    total += size;
+    steps.emplace_back(size / 4096, 4096);
+    if (size % 4096 != 0) steps.back().push_back(size % 4096);
   }
   const std::int64_t archive_size = 8 + 6 * 68 + total;
-  // The counts grow step by step.
-  const std::vector<std::vector<std::int64_t>> steps = {
-      {4095}, {4096}, {}, {4096, 4096, 4096, 3}, {1}, {4096, 904}};
 
   // The kernel's copy and the buffer give the same archive and the same files.
   for (const bool in_kernel : {true, false}) {
     zkv::testing::UseInKernelCopy(in_kernel);
     fs::remove_all(target_);
+    const std::int64_t by_kernel = zkv::testing::BytesCopiedByKernel();
     Write(names);
+    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - by_kernel, in_kernel ? 4096 : 0);
     EXPECT_EQ(progress_.caption, "Backing up files...");
     EXPECT_TRUE(progress_.shown);
     EXPECT_EQ(progress_.total, archive_size);  // the backup counts the archive's bytes
@@ -110,9 +118,11 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
     EXPECT_EQ(fs::file_size(Archive()), static_cast<std::uintmax_t>(archive_size));
 
     testing::RecordingProgress restore;
+    const std::int64_t restored_by_kernel = zkv::testing::BytesCopiedByKernel();
     EXPECT_EQ(RestoreBackupArchive(restore, Archive(), target_.string() + "/", false,
                                    "Restoring files...", dialogs_),
               RestoreResult::kRestored);
+    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - restored_by_kernel, in_kernel ? 4096 : 0);
     EXPECT_EQ(Tree(target_), Tree(source_));  // the missing folders were created
     EXPECT_FALSE(restore.shown);
     EXPECT_EQ(restore.total, total);  // the restore counts data bytes only

@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/page.h"
 #include "ships/booster_dialog.h"
+#include "ships/booster_values.h"
 #include "ships/ship_file.h"
+#include "ships/ship_lists.h"
 #include "ships_page_fixture.h"
 #include "support/accessible_action.h"
+#include "testkit/files.h"
 
 namespace zkv {
 namespace {
@@ -63,6 +67,34 @@ TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
   EXPECT_EQ(saved.GunMounts[0].Ammo, 12);
   EXPECT_EQ(saved.GunMounts[1].GunType, 3);
   EXPECT_EQ(Lines("ListBox1")[0], "Ion Pulse * 12");
+}
+
+// With one name listed twice in [Guns], a refill of the lists (as after "Add
+// ship...") keeps the chosen gun number, not the first line of that name.
+TEST_F(ShipsPageTest, ARefillKeepsTheChosenGunNumberOfANameListedTwice) {
+  WriteGame();
+  {
+    const std::string info = (dir_.path() / "uxinfo.dat").string();
+    std::string text = testing::ReadFileText(info);
+    const auto at = text.find("Flak Repeater=1", text.find("[Guns]"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("Flak Repeater").size(), "Ion Pulse");
+    testing::WriteFileText(info, text);
+  }
+  Start();
+  ChooseShip("Kestrel");
+  const ShipRecord& ship = form_->editor().ship;
+  ClickRow("ListBox1", 1);
+  QComboBox* guns = Combo("ComboBox2");
+  guns->setCurrentIndex(1);
+  emit guns->activated(1);
+  ASSERT_EQ(ship.GunMounts[1].GunType, 1);
+  const ShipLists lists = BuildShipLists(form_->session()->info, form_->session()->switches);
+  for (Page* page : form_->pages()) page->FillLists(lists);
+  EXPECT_EQ(guns->currentIndex(), 1);
+  Edit("Edit28")->setText("7");
+  EXPECT_EQ(ship.GunMounts[1].GunType, 1);
+  EXPECT_EQ(ship.GunMounts[1].Ammo, 7);
 }
 
 TEST_F(ShipsPageTest, TurretLinesAreTurretsByTheirPosition) {
@@ -179,6 +211,39 @@ TEST_F(ShipsPageTest, BoosterFollowsTheCheckStateWhateverChangedIt) {
     EXPECT_EQ(Find<QPushButton>("Button11")->isEnabled(), wanted);
     EXPECT_EQ(form_->editor().ship.BoosterWanted, wanted);
   }
+}
+
+// A booster value of -5 is refused where it is typed, and a save of one that
+// got into the ship record anyway leaves the ship file as it was.
+TEST_F(ShipsPageTest, ANegativeBoosterValueIsRefusedAndTheFileStays) {
+  WriteGame();
+  Start();
+  ChooseShip("Kestrel");  // has a booster
+  const testkit::Bytes before = testkit::read_file(ShipPath("kestrel.iff"));
+  const std::string fault =
+      "The booster value \"Accell. Standard Drive, booster deactivated\" is -5; the editor "
+      "reads booster values from 0 to " +
+      std::to_string(MaxBoosterValue()) + " only.";
+  bool shown = false;
+  on_modal_ = [&](QDialog& dialog) {
+    shown = true;
+    dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText("-5");
+    dialogs_.ExpectError(fault);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 0);  // stays open
+    dialogs_.ExpectError(fault);
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc is OK, and refused the same way
+    EXPECT_EQ(dialog.result(), 0);
+  };
+  QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(form_->editor().ship.BoosterValues[0], -5);  // taken in before the check
+
+  dialogs_.ExpectError(fault + " The ship file " + ShipPath("kestrel.iff") +
+                       " was left as it was.");
+  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
+  EXPECT_TRUE(dialogs_.Done());
 }
 
 }  // namespace

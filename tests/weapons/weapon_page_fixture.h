@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "support/recording_launcher.h"
@@ -19,6 +20,21 @@
 #include "testkit/iff_builder.h"
 
 namespace zkv {
+
+// A path outside any Wine prefix as a Windows program under wine sees it.
+inline std::string OnDriveZ(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + path;
+}
+
+// Stored singles that no page can show, with the error their load reports.
+struct UnshowableSingle {
+  float stored;
+  const char* error;
+};
+std::vector<UnshowableSingle> UnshowableSingles();
 
 class WeaponPageTest : public ::testing::Test {
  public:

@@ -1,9 +1,6 @@
 #include "install/backup_archive.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -110,9 +107,7 @@ void WriteRecord(BackupProgress& progress, AtomicFile& archive, const std::strin
   }
   if (failed == 0) throw BackupIncomplete(what + "No " + archive_name + " was written.");
   try {
-    if (::ftruncate(archive.descriptor(), static_cast<off_t>(whole)) != 0) {
-      ThrowIoFromErrno(errno, archive_path);
-    }
+    CutBack(archive, whole);
     archive.Commit(NoContentCheck);
   } catch (const Error& e) {
     throw BackupIncomplete(what + "No " + archive_name + " could be written (" + e.what() + ").");

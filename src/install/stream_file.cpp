@@ -90,15 +90,35 @@ std::size_t ReadOnlyFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bu
   return done;
 }
 
+std::int64_t CopyPageSize() {
+#ifdef __linux__
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page > 0) return page;
+#endif
+  return 4096;
+}
+
+void CutBack(AtomicFile& file, std::int64_t size) {
+  const int fd = file.descriptor();
+#ifdef _WIN32
+  const bool cut = ::_chsize_s(fd, size) == 0 && ::_lseeki64(fd, size, SEEK_SET) == size;
+#else
+  const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+                   ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+#endif
+  if (!cut) ThrowIoFromErrno(errno, file.target());
+}
+
 void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::int64_t count,
               const std::function<void(std::int64_t)>& copied) {
-  const std::int64_t start = ::lseek(to.descriptor(), 0, SEEK_CUR);
+#ifdef __linux__
   // The kernel's copy moves whole pages of the page cache. Between positions
   // that lie differently within their pages (as most records of an archive
   // do) it copies slower than reads and writes of large blocks, so such
   // copies go through the buffer.
-  const std::int64_t page = ::sysconf(_SC_PAGESIZE);
-  bool in_kernel = g_in_kernel_copy && start >= 0 && page > 0 && (at - start) % page == 0;
+  const std::int64_t start = ::lseek(to.descriptor(), 0, SEEK_CUR);
+  bool in_kernel = g_in_kernel_copy && start >= 0 && (at - start) % CopyPageSize() == 0;
+#endif
   std::vector<std::uint8_t> buffer;  // only for a copy the kernel does not make
   std::int64_t done = 0;
   while (done < count) {

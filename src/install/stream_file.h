@@ -44,6 +44,19 @@ class ReadOnlyFile {
 inline constexpr std::int64_t kCopyStep = 8 << 20;
 inline constexpr std::size_t kCopyBufferSize = 1 << 20;
 
+// The size of the memory pages whose alignment decides whether the kernel
+// copies (below).
+std::int64_t CopyPageSize();
+// Whether this system has the kernel's copy between files at all.
+#ifdef __linux__
+inline constexpr bool kKernelCopyExists = true;
+#else
+inline constexpr bool kKernelCopyExists = false;
+#endif
+
+// Cuts the new file back to its first `size` bytes; later writes follow them.
+void CutBack(AtomicFile& file, std::int64_t size);
+
 // Appends count bytes of `from`, starting at its offset `at`, to `to`. The
 // kernel copies them itself (copy_file_range) where both files allow it and
 // the two positions lie alike within their memory pages; otherwise they go

@@ -1,7 +1,6 @@
 #include "install/backup_archive.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -73,7 +72,7 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
   // puts the data of the second on a page boundary of the archive, where the
   // kernel copies it both ways.
   zkv::testing::SetCopyStep(4096);
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto page = static_cast<std::size_t>(CopyPageSize());
   const std::vector<std::pair<std::string, std::size_t>> files = {
       {"uxinfo.dat", page - 8 - 2 * 68}, {"ships\\Kestrel.iff", 4096},  {"ships\\empty.iff", 0},
       {"game\\bullet.iff", 3 * 4097},    {"language\\spacefli.eng", 1}, {"data.tre", 5000},
@@ -98,7 +97,8 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
     fs::remove_all(target_);
     const std::int64_t by_kernel = zkv::testing::BytesCopiedByKernel();
     Write(names);
-    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - by_kernel, in_kernel ? 4096 : 0);
+    const std::int64_t kernel_bytes = in_kernel && kKernelCopyExists ? 4096 : 0;
+    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - by_kernel, kernel_bytes);
     EXPECT_EQ(progress_.caption, "Backing up files...");
     EXPECT_TRUE(progress_.shown);
     EXPECT_EQ(progress_.total, archive_size);  // the backup counts the archive's bytes
@@ -122,7 +122,7 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
     EXPECT_EQ(RestoreBackupArchive(restore, Archive(), target_.string() + "/", false,
                                    "Restoring files...", dialogs_),
               RestoreResult::kRestored);
-    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - restored_by_kernel, in_kernel ? 4096 : 0);
+    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - restored_by_kernel, kernel_bytes);
     EXPECT_EQ(Tree(target_), Tree(source_));  // the missing folders were created
     EXPECT_FALSE(restore.shown);
     EXPECT_EQ(restore.total, total);  // the restore counts data bytes only

@@ -303,15 +303,18 @@ TEST_F(ArchivePatchTest, AMoreFileOutsideTheGameFolderIsRefusedAndNothingIsPatch
   testkit::write_file(root.path() / "outside.bin", testkit::build_archive_file(6000));
   std::filesystem::create_directories(root.path() / "elsewhere");
   testkit::write_file(root.path() / "elsewhere" / "voices.tre", testkit::build_archive_file(6000));
-  std::filesystem::create_symlink(root.path() / "elsewhere", game_dir / "link");
-  std::filesystem::create_symlink(root.path() / "outside.bin", game_dir / "linked.tre");
   const GameDir game(game_dir.string());
   const IniFile info((game_dir / "uxinfo.dat").string());
-  const std::string files[] = {"..\\outside.bin", "sub\\..\\..\\outside.bin",
-                               "../outside.bin",  (root.path() / "outside.bin").string(),
-                               "\\outside.bin",   "C:\\outside.bin",
-                               "C:outside.bin",   "link\\voices.tre",
-                               "linked.tre"};
+  std::vector<std::string> files = {"..\\outside.bin", "sub\\..\\..\\outside.bin",
+                                    "../outside.bin",  (root.path() / "outside.bin").string(),
+                                    "\\outside.bin",   "C:\\outside.bin",
+                                    "C:outside.bin"};
+#ifndef _WIN32  // a symbolic link needs privileges on Windows
+  std::filesystem::create_symlink(root.path() / "elsewhere", game_dir / "link");
+  std::filesystem::create_symlink(root.path() / "outside.bin", game_dir / "linked.tre");
+  files.push_back("link\\voices.tre");
+  files.push_back("linked.tre");
+#endif
   for (const std::string& file : files) {
     testkit::DataTreSpec plan;
     plan.more = testkit::ExtraPatchSpec{};

@@ -5,21 +5,21 @@
 // other bytes. Every entry can be reverted, and a revert is an entry of its
 // own, so it can be reverted too.
 //
-// What is recorded: replacements that change a file, made inside an Action (a user's action that
-// names what is being done). Replacements outside one (start-up bookkeeping,
-// the window placement written at exit), inside a Pause (loads that write
-// bookkeeping files), of backup.dat, of files outside the game folder and of
-// the store itself are not.
+// What is recorded: replacements that change a file, made inside an Action
+// (a user's action that names what is being done). Replacements outside one
+// (start-up bookkeeping, the window placement written at exit), inside a
+// Pause (loads that write bookkeeping files), of backup.dat, of files outside
+// the game folder and of the store itself are not.
 //
 // The store: per action an entry file NNNNNN.json (when, what), and for its
 // K-th file a part NNNNNN-K.json (the file, its records and changes) with the
 // previous bytes NNNNNN-K.bin, so that a long action writes each file's part
-// once. Every store file is written by whole-file replacement, the entry
-// file first and a part last, after the bytes it names: a crash at any
-// moment leaves every part complete with its bytes, and what belongs to no
-// complete entry is removed by the next prune. A failure while
-// the history keeps a file refuses that replacement: the game file and the
-// journal stay as they were.
+// once. Every store file is written by whole-file replacement, the entry file
+// first and a part last, after the bytes it names: a crash at any moment
+// leaves every part complete with its bytes, and what belongs to no complete
+// entry is removed by the next prune. A failure while the history keeps a
+// file refuses that replacement: the game file and the journal stay as they
+// were.
 //
 // The store is bounded: after each action the oldest entries are removed
 // until the folder holds at most `limit` bytes (the newest entry always

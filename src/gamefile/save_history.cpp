@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -555,8 +556,13 @@ std::optional<HistoryEntry> SaveHistory::Find(std::int64_t id) const {
   return ReadEntry(Folder(), EntryName(id), parts->second);
 }
 
-std::optional<HistoryEntry> SaveHistory::LastSaveOf(const std::string& record) const {
-  const std::vector<HistoryEntry> entries = Entries();
+namespace {
+
+// The newest entry, neither a revert nor wholly reverted since, with the
+// files of it that `wanted` chooses and no revert has put back.
+std::optional<HistoryEntry> NewestNotReverted(
+    const std::vector<HistoryEntry>& entries,
+    const std::function<bool(const HistoryFile&)>& wanted) {
   std::set<std::pair<std::int64_t, std::string>> put_back;  // (entry, file) reverted since
   for (const HistoryEntry& e : entries) {
     if (e.reverts == 0) continue;
@@ -567,12 +573,23 @@ std::optional<HistoryEntry> SaveHistory::LastSaveOf(const std::string& record) c
     HistoryEntry part = e;
     part.files.clear();
     for (const HistoryFile& f : e.files) {
-      const bool saved = std::find(f.records.begin(), f.records.end(), record) != f.records.end();
-      if (saved && put_back.count({e.id, Lower(f.file)}) == 0) part.files.push_back(f);
+      if (wanted(f) && put_back.count({e.id, Lower(f.file)}) == 0) part.files.push_back(f);
     }
     if (!part.files.empty()) return part;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<HistoryEntry> SaveHistory::LastSaveOf(const std::string& record) const {
+  return NewestNotReverted(Entries(), [&](const HistoryFile& f) {
+    return std::find(f.records.begin(), f.records.end(), record) != f.records.end();
+  });
+}
+
+std::optional<HistoryEntry> SaveHistory::LastChange() const {
+  return NewestNotReverted(Entries(), [](const HistoryFile&) { return true; });
 }
 
 std::vector<HistoryEntry> SaveHistory::LaterChanges(const HistoryEntry& entry) const {

@@ -130,6 +130,9 @@ class SaveHistory : public ReplacementObserver {
 
   void BeforeReplace(const std::string& target, const std::string& new_file) override;
   void AfterReplace(const std::string& target) override;
+  // Names the records the next replacements of the open action save, until
+  // the next call (for loops that save one record after the other).
+  void NameRecords(std::vector<std::string> names) { records_ = std::move(names); }
   // Keeps a file that the open action is about to delete (like a replacement
   // by nothing). Raises when it cannot be kept.
   void BeforeDelete(const std::string& path);
@@ -140,6 +143,9 @@ class SaveHistory : public ReplacementObserver {
   // The newest entry that saved `record` and is neither a revert nor reverted
   // since, with only the files it saved the record into.
   std::optional<HistoryEntry> LastSaveOf(const std::string& record) const;
+  // The newest entry that is neither a revert nor reverted since, with only
+  // the files not put back since (what "undo" reverts).
+  std::optional<HistoryEntry> LastChange() const;
   // Entries after `entry` that changed one of its files, oldest first; a
   // later entry that a later revert undid is left out with that revert.
   std::vector<HistoryEntry> LaterChanges(const HistoryEntry& entry) const;

@@ -239,6 +239,34 @@ TEST_F(SaveHistoryTest, LastSaveOfGoesBackOneSaveAtATimeAndOnlyThroughItsRecords
   history.Revert(*last);
   EXPECT_EQ(ReadFileBytes(Ship()), ByteList{1});
   EXPECT_FALSE(history.LastSaveOf("Kestrel"));
+  // What is left to undo: the swap, then the rest of the batch (the wasp's file).
+  std::optional<HistoryEntry> change = history.LastChange();
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->id, 3);
+  history.Revert(*change);
+  change = history.LastChange();
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->id, 2);
+  ASSERT_EQ(change->files.size(), 1u);
+  EXPECT_EQ(change->files[0].file, "Ships\\wasp.iff");
+}
+
+TEST_F(SaveHistoryTest, RecordsNamedOneAfterTheOtherNameTheirOwnFiles) {
+  const std::string other = dir_ / "Ships/wasp.iff";
+  WriteFileBytes(Ship(), {1});
+  WriteFileBytes(other, {1});
+  SaveHistory history(game_);
+  {
+    const SaveHistory::Action batch(&history, "zkv batch ships");
+    history.NameRecords({"Kestrel"});
+    Replace(Ship(), {2});
+    history.NameRecords({"Wasp"});
+    Replace(other, {2});
+  }
+  const HistoryEntry entry = history.Entries().at(0);
+  ASSERT_EQ(entry.files.size(), 2u);
+  EXPECT_EQ(entry.files[0].records, std::vector<std::string>{"Kestrel"});
+  EXPECT_EQ(entry.files[1].records, std::vector<std::string>{"Wasp"});
 }
 
 TEST_F(SaveHistoryTest, PruningRemovesTheOldestEntriesUntilTheStoreFits) {

@@ -67,7 +67,14 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   BuildMenu();
 }
 
-TfrmMeshView::~TfrmMeshView() = default;
+TfrmMeshView::~TfrmMeshView() {
+  // The buffers go with the context; give them back while it is there.
+  if (context()) {
+    makeCurrent();
+    drawing_.Release();
+    doneCurrent();
+  }
+}
 
 QAction* TfrmMeshView::AddItem(const char* name, const char* caption) {
   const QString text = QString::fromLatin1(caption);
@@ -125,7 +132,14 @@ void TfrmMeshView::FitModel() {
   Redraw();
 }
 
+void TfrmMeshView::LoadMesh(const std::string& file_name) {
+  // Also a load that stops half-way changes the faces.
+  drawing_.Invalidate();
+  model_.LoadMesh(file_name);
+}
+
 void TfrmMeshView::ShowLoadFailure(const std::string& file_name) {
+  drawing_.Invalidate();
   model_.Forget();
   SetCaption("Model Viewer");
   const std::string name = FileNamePart(file_name);
@@ -221,8 +235,10 @@ void TfrmMeshView::initializeGL() {
   glLoadIdentity();
   light_.SetPosition(0, 0, 0, 1);  // a point light at the eye
   light_.Enable();
-  // A context made anew (the window moved to another screen) has lost the image.
+  // A context made anew (the window moved to another screen) has lost the
+  // image and the mesh.
   if (texture_turned_) upload_pending_ = true;
+  drawing_.Invalidate();
 }
 
 void TfrmMeshView::resizeGL(int width, int height) {
@@ -248,7 +264,7 @@ void TfrmMeshView::paintGL() {
   DrawOptions options;
   options.wireframe = wireframe1_->isChecked();
   options.axes = coordinatesystemorigin1_->isChecked();
-  DrawMesh(model_, options);
+  drawing_.Draw(model_, options);
 }
 
 // --- keyboard and mouse -----------------------------------------------------------

@@ -152,23 +152,23 @@ void TfrmMeshView::ShowLoadFailure(const std::string& file_name) {
 }
 
 void TfrmMeshView::LoadTexture(std::int32_t number) {
-  // The caption comes back on every path, also when the bitmap cannot be read.
-  struct CaptionKeeper {
-    QWidget* window;
-    QString caption;
-    ~CaptionKeeper() { window->setWindowTitle(caption); }
-  } keeper{this, windowTitle()};
+  const QString caption = windowTitle();
   setWindowTitle(QStringLiteral("Loading Texture..."));
   // Remembered also when the load fails, so a missing texture is reported
   // once per number.
   current_texture_ = number;
   const std::string path = ResolvePath(texture_dir_, TextureFileName(number));
   if (FileExists(path) && !wireframe1_->isChecked()) {
-    texture_.LoadFromFile(path);
-    upload_pending_ = true;
-    // The texel image is the bitmap turned about its diagonal; a quarter turn
-    // of the texture coordinates puts it right again.
-    texture_turned_ = true;
+    // A bitmap that cannot be read is reported here, once (the number is
+    // remembered), and ends nothing else: whatever asked for the picture (a
+    // load, a fit, a mark) goes on, and the picture keeps the image it had.
+    Guard([&] {
+      texture_.LoadFromFile(path);
+      upload_pending_ = true;
+      // The texel image is the bitmap turned about its diagonal; a quarter
+      // turn of the texture coordinates puts it right again.
+      texture_turned_ = true;
+    });
   } else if (!wireframe1_->isChecked()) {
     dialogs_.Message(path + " not found. Switching to wireframe...");
     wireframe1_->setChecked(true);
@@ -176,6 +176,7 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
   }
   // (Texturing follows the drawing mode: wireframe pictures are drawn without it.)
   model_transform_.LoadIdentity();
+  setWindowTitle(caption);
 }
 
 // --- MeshModelView -----------------------------------------------------------------

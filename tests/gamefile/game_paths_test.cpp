@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "support/temp_dir.h"
 
@@ -37,14 +38,78 @@ TEST(GamePathsTest, AnExactMatchWinsOverOtherCases) {
   EXPECT_EQ(ResolvePath(dir.str(), "Ships\\A.iff"), dir / "Ships/a.iff");
 }
 
+// Sets a folder's times an hour back, as a folder that nobody changed lately.
+void Age(const std::filesystem::path& folder) {
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(folder, past);
+}
+
+TEST(GamePathsTest, AScopeListsEachFolderOnceForAllItsLookups) {
+  testing::TempDir dir;
+  for (int i = 0; i < 20; ++i)
+    testing::WriteFileText(dir / ("Ships/SHIP" + std::to_string(i) + ".IFF"), "");
+  testing::WriteFileText(dir / "Ships/Twin.iff", "");
+  testing::WriteFileText(dir / "Ships/twin.IFF", "");
+  const GameDir game(dir.str());
+  const auto resolve_all = [&] {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i)
+      paths.push_back(game.Path("ships\\ship" + std::to_string(i) + ".iff"));
+    paths.push_back(game.Path("ships\\TWIN.iff"));
+    paths.push_back(game.Path("ships\\missing.iff"));
+    return paths;
+  };
+  int before = FolderIndexScope::ListingCount();
+  const std::vector<std::string> unscoped = resolve_all();
+  EXPECT_EQ(FolderIndexScope::ListingCount() - before, 2 * 22) << "two folders per lookup";
+  EXPECT_EQ(unscoped[0], dir / "Ships/SHIP0.IFF");
+  EXPECT_EQ(unscoped[20], dir / "Ships/Twin.iff");  // the first of a sorted listing
+  EXPECT_EQ(unscoped[21], dir / "Ships/missing.iff");
+  {
+    const FolderIndexScope scope;
+    const FolderIndexScope nested;
+    Age(dir.path() / "Ships");
+    Age(dir.path());
+    before = FolderIndexScope::ListingCount();
+    EXPECT_EQ(resolve_all(), unscoped);
+    EXPECT_EQ(resolve_all(), unscoped);
+    EXPECT_EQ(FolderIndexScope::ListingCount() - before, 2) << "the game folder and Ships";
+  }
+  // The scope is over: nothing is kept.
+  before = FolderIndexScope::ListingCount();
+  game.Path("ships\\ship0.iff");
+  EXPECT_EQ(FolderIndexScope::ListingCount() - before, 2);
+}
+
+TEST(GamePathsTest, AScopeSeesTheFilesThatComeAndGoDuringIt) {
+  testing::TempDir dir;
+  testing::WriteFileText(dir / "Ships/Gone.iff", "");
+  const GameDir game(dir.str());
+  const FolderIndexScope scope;
+  Age(dir.path() / "Ships");
+  Age(dir.path());
+  EXPECT_EQ(game.Path("SHIPS\\new.iff"), dir / "Ships/new.iff");
+  EXPECT_EQ(game.Path("SHIPS\\gone.IFF"), dir / "Ships/Gone.iff");
+  // A file made after the folder was listed, in other case than asked.
+  testing::WriteFileText(dir / "Ships/NEW.iff", "");
+  EXPECT_EQ(game.Path("SHIPS\\new.iff"), dir / "Ships/NEW.iff");
+  // A file that went: its name keeps the case given again.
+  std::filesystem::remove(dir / "Ships/Gone.iff");
+  EXPECT_EQ(game.Path("SHIPS\\gone.IFF"), dir / "Ships/gone.IFF");
+}
+
 TEST(GamePathsTest, FolderListingsMatchWildcardsRegardlessOfCase) {
   testing::TempDir dir;
   for (const char* name : {"b.IFF", "a.iff", "C.iff", "notes.txt", "x.iffy"}) {
     testing::WriteFileText(dir / name, "");
   }
   std::filesystem::create_directories(dir / "dir.iff");
-  EXPECT_EQ(ListFolder(dir.str(), "*.iff"), (std::vector<std::string>{"a.iff", "b.IFF", "C.iff"}));
-  EXPECT_EQ(ListFolder(dir.str(), "*.iff", true).size(), 4u);
+  // Links count as what they lead to.
+  std::filesystem::create_directory_symlink(dir / "dir.iff", dir / "linked dir.iff");
+  std::filesystem::create_symlink(dir / "a.iff", dir / "linked.iff");
+  EXPECT_EQ(ListFolder(dir.str(), "*.iff"),
+            (std::vector<std::string>{"a.iff", "b.IFF", "C.iff", "linked.iff"}));
+  EXPECT_EQ(ListFolder(dir.str(), "*.iff", true).size(), 6u);
   EXPECT_EQ(ListFolder(dir.str(), "?.txt").size(), 0u);
   EXPECT_TRUE(WildcardMatch("*", "anything"));
   EXPECT_TRUE(WildcardMatch("a*b*c", "aXXbYYc"));

@@ -198,6 +198,9 @@ Document& Current(const std::string& file_name) {
 // change only when the file was written, so a failed write changes nothing.
 void Store(const std::string& file_name, Document& doc, Document changed) {
   const std::string content = changed.Serialize();
+  // The file holds these very bytes already (it was checked just now): there
+  // is nothing to write.
+  if (doc.signature.exists && content == doc.raw) return;
   AtomicFile out(file_name);
   out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()),
                                           content.size()));
@@ -216,27 +219,47 @@ void Store(const std::string& file_name, Document& doc, std::vector<Line> lines)
   Store(file_name, doc, std::move(changed));
 }
 
-// Sets one key in a working copy of the document (its index is kept current).
-void SetKey(Document& doc, const std::string& section, const std::string& key,
-            const std::string& value) {
-  const std::string text = key + "=" + value;
-  if (const Document::Section* s = doc.Find(section)) {
-    const auto it = s->by_name.find(LowerAscii(key));
-    if (it != s->by_name.end()) {
-      Line& line = doc.lines[it->second];
-      line = ParseLine(line.name + "=" + value);
-      return;  // the same line: the index stays right
+// Sets keys of one section in a working copy of the document, as one Windows
+// profile write per key would, in the order given: a key that is there gets
+// its new value on its own line; the new ones follow the section's last key
+// (or its header) in the order given, or start the section at the end of the
+// file. The index is rebuilt once, so many keys cost no more than one pass.
+void SetKeys(Document& doc, const std::string& section,
+             const std::vector<std::pair<std::string, std::string>>& values) {
+  const Document::Section* s = doc.Find(section);
+  std::vector<Line> added;
+  std::unordered_map<std::string, std::size_t> added_at;  // lower-case name -> index in added
+  for (const auto& [key, value] : values) {
+    const std::string lower = LowerAscii(key);
+    if (s) {
+      const auto it = s->by_name.find(lower);
+      if (it != s->by_name.end()) {
+        Line& line = doc.lines[it->second];
+        line = ParseLine(line.name + "=" + value);  // the same line: the index stays right
+        continue;
+      }
     }
-    // A new key goes after the section's last key, or right after its header.
+    const auto [at, fresh] = added_at.try_emplace(lower, added.size());
+    if (fresh) {
+      added.push_back(ParseLine(key + "=" + value));
+    } else {
+      Line& line = added[at->second];
+      line = ParseLine(line.name + "=" + value);
+    }
+  }
+  if (added.empty()) return;
+  if (s) {
     std::size_t at = s->header + 1;
     for (std::size_t i = s->header + 1; i < s->end; ++i) {
       if (doc.lines[i].kind == LineKind::kKey) at = i + 1;
     }
-    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(text));
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   } else {
     if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty()) doc.lines.push_back(Line{});
     doc.lines.push_back(ParseLine("[" + section + "]"));
-    doc.lines.push_back(ParseLine(text));
+    doc.lines.insert(doc.lines.end(), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
     doc.final_eol = true;
   }
   doc.Index();
@@ -271,7 +294,7 @@ void IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& values) {
   Document& doc = Current(file_name_);
   Document changed = doc;
-  for (const auto& [key, value] : values) SetKey(changed, section, key, value);
+  SetKeys(changed, section, values);
   Store(file_name_, doc, std::move(changed));
 }
 

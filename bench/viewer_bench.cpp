@@ -29,6 +29,7 @@
 #include "gamefile/iff_reader.h"
 #include "models/mesh_model.h"
 #include "models/mesh_view.h"
+#include "ratio_report.h"
 #include "testkit/bitmap_builder.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
@@ -197,7 +198,21 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   scene.view->doneCurrent();
   benchmark::AddCustomContext("surface", zkv::DescribeGlContext(*scene.view));
-  benchmark::RunSpecifiedBenchmarks();
+  using zkv::bench::Goal;
+  zkv::bench::RunAndReportFigures([](const zkv::bench::MedianCollector& m) {
+    const auto fps = [&m](const char* name) {
+      const double seconds = m.Seconds(name);
+      return seconds > 0 ? 1 / seconds : 0;
+    };
+    zkv::bench::PrintFigure("viewer, full mesh, frames per second, textured",
+                            fps("BM_FrameTextured"), Goal::kAtLeast, 150);
+    zkv::bench::PrintFigure("viewer, full mesh, frames per second, wireframe",
+                            fps("BM_FrameWireframe"), Goal::kAtLeast, 100);
+    zkv::bench::PrintRatio(m, "viewer, textured frame vs an empty frame", "BM_FrameTextured",
+                           "BM_FrameEmpty", Goal::kAtMost, 3);
+    zkv::bench::PrintRatio(m, "viewer, wireframe frame vs an empty frame", "BM_FrameWireframe",
+                           "BM_FrameEmpty", Goal::kNone, 0);
+  });
   benchmark::Shutdown();
   scene.view.reset();
   return 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -293,6 +294,13 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 void IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& values) {
   Document& doc = Current(file_name_);
+  // Every key there already, written just so: nothing would change.
+  const bool unchanged =
+      doc.signature.exists && std::all_of(values.begin(), values.end(), [&](const auto& kv) {
+        const Line* line = doc.FindKey(section, kv.first);
+        return line && line->text == line->name + "=" + kv.second;
+      });
+  if (unchanged) return;
   Document changed = doc;
   SetKeys(changed, section, values);
   Store(file_name_, doc, std::move(changed));

@@ -26,6 +26,12 @@ void SetDrawingMode(bool wireframe) {
   glFrontFace(GL_CCW);
 }
 
+// A cube's eight corners, numbered by bits: 1 the x + half side, 2 the y +
+// half side, 4 the z + half side; and its six faces, each with its corners in
+// the order in which it has always been drawn (z0, z1, x0, x1, y0, y1).
+constexpr std::uint32_t kCubeFaces[24] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 4, 6, 2,
+                                          1, 3, 7, 5, 0, 1, 5, 4, 2, 6, 7, 3};
+
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 void DrawAxes() {
@@ -47,7 +53,8 @@ MeshDrawing::MeshDrawing() {
   triangles_.reserve(3 * static_cast<std::size_t>(kMeshCornerCapacity));
   outlines_.reserve(2 * static_cast<std::size_t>(kMeshCornerCapacity));
   edges_seen_.reserve(kMeshCornerCapacity);
-  cubes_.reserve(24 * static_cast<std::size_t>(kMeshHardpointCapacity));
+  cubes_.reserve(8 * static_cast<std::size_t>(kMeshHardpointCapacity));
+  cube_faces_.reserve(24 * static_cast<std::size_t>(kMeshHardpointCapacity));
 }
 
 void MeshDrawing::Release() {
@@ -137,30 +144,27 @@ void MeshDrawing::DrawFaces(bool wireframe) {
 void MeshDrawing::DrawHardpoints(const MeshModel& model) {
   const float half = model.radius() / 30 / 2;
   cubes_.clear();
+  cube_faces_.clear();
   for (int i = 0; i < model.hardpoint_count(); ++i) {
     const THARD& h = model.hardpoint(i);
     const float r = 1.0f, g = h.marked ? 1.0f : 0.4f, b = h.marked ? 0.2f : 0.4f;
-    const float x0 = h.x - half, x1 = h.x + half, y0 = h.y - half, y1 = h.y + half, z0 = h.z - half,
-                z1 = h.z + half;
-    const float quads[6][4][3] = {
-        {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}},  // z0
-        {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},  // z1
-        {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}},  // x0
-        {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}},  // x1
-        {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},  // y0
-        {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}},  // y1
-    };
-    for (const auto& quad : quads) {
-      for (const auto& p : quad) cubes_.push_back({p[0], p[1], p[2], r, g, b});
+    const auto first = static_cast<std::uint32_t>(cubes_.size());
+    for (int corner = 0; corner < 8; ++corner) {
+      cubes_.push_back({(corner & 1) ? h.x + half : h.x - half,
+                        (corner & 2) ? h.y + half : h.y - half,
+                        (corner & 4) ? h.z + half : h.z - half, r, g, b});
     }
+    for (const std::uint32_t corner : kCubeFaces) cube_faces_.push_back(first + corner);
   }
   if (cubes_.empty()) return;
+  // Six filled quadrilaterals per cube, drawn in one go.
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(3, GL_FLOAT, sizeof(CubeCorner), &cubes_[0].x);
   glColorPointer(3, GL_FLOAT, sizeof(CubeCorner), &cubes_[0].r);
-  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(cubes_.size()));
+  glDrawElements(GL_QUADS, static_cast<GLsizei>(cube_faces_.size()), GL_UNSIGNED_INT,
+                 cube_faces_.data());
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

@@ -58,7 +58,8 @@ class MeshDrawing {
   std::vector<std::uint32_t> triangles_;  // indices into corners_
   std::vector<std::uint32_t> outlines_;   // index pairs into corners_
   std::unordered_set<std::uint64_t> edges_seen_;
-  std::vector<CubeCorner> cubes_;
+  std::vector<CubeCorner> cubes_;          // eight corners per hardpoint
+  std::vector<std::uint32_t> cube_faces_;  // four corners per face, six faces per cube
   QOpenGLBuffer corner_buffer_{QOpenGLBuffer::VertexBuffer};
   QOpenGLBuffer triangle_buffer_{QOpenGLBuffer::IndexBuffer};
   QOpenGLBuffer outline_buffer_{QOpenGLBuffer::IndexBuffer};

@@ -34,7 +34,8 @@ class MeshDrawing {
   // marked, else red; then the white axes when asked.
   void Draw(const MeshModel& model, const DrawOptions& options);
 
-  // Gives the buffers back (the context must be current).
+  // Gives the buffers back (the context they were made in must be current,
+  // or gone); the next picture makes them anew.
   void Release();
 
  private:

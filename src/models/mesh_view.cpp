@@ -237,9 +237,9 @@ void TfrmMeshView::initializeGL() {
   light_.SetPosition(0, 0, 0, 1);  // a point light at the eye
   light_.Enable();
   // A context made anew (the window moved to another screen) has lost the
-  // image and the mesh.
+  // image and the mesh; the buffers of the old one went with it.
   if (texture_turned_) upload_pending_ = true;
-  drawing_.Invalidate();
+  drawing_.Release();
 }
 
 void TfrmMeshView::resizeGL(int width, int height) {

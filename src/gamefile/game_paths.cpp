@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
+#ifdef _WIN32
+#include "gamefile/posix_on_windows.h"
+#include "gamefile/windows_api.h"
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -23,15 +27,34 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What a folder listing tells of an entry's kind, where it tells it.
+enum class EntryKind { kUnknown, kFolder, kFile };
+
 struct Entry {
   std::string name;
-  unsigned char type;  // as the folder tells it (DT_DIR, DT_REG, ... or DT_UNKNOWN)
+  EntryKind kind;
 };
+
+EntryKind KindOf(const dirent* entry) {
+#if defined(_WIN32)
+  return EntryKind::kUnknown;
+#else
+  if (entry->d_type == DT_DIR) return EntryKind::kFolder;
+  if (entry->d_type == DT_REG) return EntryKind::kFile;
+  return EntryKind::kUnknown;  // a link, or a file system that does not say
+#endif
+}
 
 // The entries of a folder, sorted regardless of case (ties in plain order).
 std::vector<Entry> Entries(const std::string& folder) {
@@ -40,7 +63,7 @@ std::vector<Entry> Entries(const std::string& folder) {
   if (!dir) return entries;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
+    if (name != "." && name != "..") entries.push_back({std::string(name), KindOf(entry)});
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -50,6 +73,7 @@ std::vector<Entry> Entries(const std::string& folder) {
   return entries;
 }
 
+#ifndef _WIN32
 // --- finding a name regardless of case -----------------------------------------
 
 // What identifies one state of a folder: its entries change its times.
@@ -159,9 +183,35 @@ std::optional<std::string> FindRegardlessOfCase(const std::string& folder,
   const std::string* match = index.Find(component);
   return match ? std::optional<std::string>(*match) : std::nullopt;
 }
+#endif  // !_WIN32
+
+// The spelling on disk of `component` in the folder `current` (which ends
+// with a separator or is empty); empty when no entry matches. An exact match
+// wins over other letter cases.
+std::string SpellingOnDisk(const std::string& current, const std::string& component) {
+  const std::string path = current + component;
+  if (component == "..") return component;
+#ifdef _WIN32
+  // The file system matches regardless of case; it tells the stored spelling.
+  if (component.find_first_of("*?") == std::string::npos) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return found.cFileName;
+    }
+  }
+  return Exists(path) ? component : std::string();
+#else
+  if (Exists(path)) return component;
+  return FindRegardlessOfCase(current.empty() ? std::string("./") : current, component)
+      .value_or(std::string());
+#endif
+}
 
 }  // namespace
 
+#ifndef _WIN32
 FolderIndexScope::FolderIndexScope() { ++t_indexes.depth; }
 
 FolderIndexScope::~FolderIndexScope() {
@@ -169,10 +219,17 @@ FolderIndexScope::~FolderIndexScope() {
 }
 
 int FolderIndexScope::ListingCount() { return g_listings; }
+#else
+// The file system matches names regardless of case itself: there is nothing
+// to keep.
+FolderIndexScope::FolderIndexScope() = default;
+FolderIndexScope::~FolderIndexScope() = default;
+int FolderIndexScope::ListingCount() { return 0; }
+#endif
 
 std::string ResolvePath(std::string_view base, std::string_view relative) {
   std::string current(base);
-  if (!current.empty() && !IsSeparator(current.back())) current += '/';
+  if (!current.empty() && !IsSeparator(current.back())) current += kSeparator;
   bool resolving = true;  // false once a component does not exist
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -183,17 +240,16 @@ std::string ResolvePath(std::string_view base, std::string_view relative) {
     pos = end + 1;
     if (component.empty() || component == ".") continue;
     std::string next = current + component;
-    if (resolving && component != ".." && !Exists(next)) {
-      const std::optional<std::string> match =
-          FindRegardlessOfCase(current.empty() ? std::string("./") : current, component);
-      if (match) {
-        next = current + *match;
-      } else {
+    if (resolving) {
+      const std::string spelling = SpellingOnDisk(current, component);
+      if (spelling.empty()) {
         resolving = false;
+      } else {
+        next = current + spelling;
       }
     }
     current = next;
-    if (more) current += '/';
+    if (more) current += kSeparator;
   }
   return current;
 }
@@ -203,7 +259,7 @@ GameDir::GameDir(std::string_view folder) {
   std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(folder), ec);
   if (ec) path = std::filesystem::path(folder);
   root_ = path.lexically_normal().string();
-  if (root_.empty() || root_.back() != '/') root_ += '/';
+  if (root_.empty() || !IsSeparator(root_.back())) root_ += kSeparator;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -242,7 +298,8 @@ std::vector<std::string> ListFolder(const std::string& folder, std::string_view 
     if (!include_folders) {
       // The folder's own word where it gives one; a link is followed.
       const bool folder_entry =
-          entry.type == DT_DIR || (entry.type != DT_REG && IsFolder(prefix + entry.name));
+          entry.kind == EntryKind::kFolder ||
+          (entry.kind == EntryKind::kUnknown && IsFolder(prefix + entry.name));
       if (folder_entry) continue;
     }
     result.push_back(std::move(entry.name));

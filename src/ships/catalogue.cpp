@@ -30,7 +30,7 @@ std::string ListQuestion(const std::string& question, const std::vector<std::str
 void FindNewShips(GameSession& session) {
   const FolderIndexScope folders;
   std::unordered_set<std::string> known;
-  for (const auto& [name, file] : session.info.ReadSectionValues("ships")) {
+  for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
     known.insert(LowerAscii(file));
   }
   const IniFile ships_ini = ShipsIni(session);
@@ -57,7 +57,7 @@ void FindDeletedShips(GameSession& session) {
   const FolderIndexScope folders;
   const IniFile ships_ini = ShipsIni(session);
   std::vector<std::string> deleted;
-  for (const auto& [name, file] : session.info.ReadSectionValues("ships")) {
+  for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
     if (!file.empty() && FileExists(session.game.Path("ships\\" + file))) continue;
     if (ships_ini.ReadBool("NoRemove", name, false)) continue;
     deleted.push_back(name);
@@ -79,10 +79,10 @@ void SyncSwitchEntries(GameSession& session) {
     for (const auto& [key, value] : pairs) values.try_emplace(LowerAscii(key), value);
     return values;
   };
-  const auto ships = session.info.ReadSectionValues("ships");
+  const auto ships = session.info.ReadDistinctValues("ships");
   const std::unordered_map<std::string, std::string> files = by_name(ships);
   const std::unordered_map<std::string, std::string> switched =
-      by_name(session.switches.ReadSectionValues("swships"));
+      by_name(session.switches.ReadDistinctValues("swships"));
   const auto value_of = [](const std::unordered_map<std::string, std::string>& values,
                            const std::string& name) {
     const auto it = values.find(LowerAscii(name));
@@ -95,7 +95,7 @@ void SyncSwitchEntries(GameSession& session) {
     if (!file.empty() && value_of(switched, name).empty()) missing.emplace_back(name, name);
   }
   if (!missing.empty()) session.switches.WriteStrings("swships", missing);
-  for (const std::string& name : session.switches.ReadSection("swships")) {
+  for (const std::string& name : session.switches.ReadDistinctKeys("swships")) {
     if (value_of(files, name).empty()) session.switches.DeleteKey("swships", name);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,9 @@ TEST(GamePathsTest, WindowsPathsResolveRegardlessOfCase) {
     EXPECT_EQ(game.Path(relative), expected) << relative;
 }
 
+// Names that differ only in case, and the folder index that finds them,
+// need a case-sensitive file system.
+#ifndef _WIN32
 TEST(GamePathsTest, AnExactMatchWinsOverOtherCases) {
   testing::TempDir dir;
   testing::WriteFileText(dir / "Ships/a.iff", "");
@@ -97,6 +101,7 @@ TEST(GamePathsTest, AScopeSeesTheFilesThatComeAndGoDuringIt) {
   std::filesystem::remove(dir / "Ships/Gone.iff");
   EXPECT_EQ(game.Path("SHIPS\\gone.IFF"), dir / "Ships/gone.IFF");
 }
+#endif  // !_WIN32
 
 TEST(GamePathsTest, FolderListingsMatchWildcardsRegardlessOfCase) {
   testing::TempDir dir;
@@ -104,12 +109,17 @@ TEST(GamePathsTest, FolderListingsMatchWildcardsRegardlessOfCase) {
     testing::WriteFileText(dir / name, "");
   }
   std::filesystem::create_directories(dir / "dir.iff");
+  std::vector<std::string> files = {"a.iff", "b.IFF", "C.iff"};
+  std::size_t with_folders = 4;
+#ifndef _WIN32
   // Links count as what they lead to.
   std::filesystem::create_directory_symlink(dir / "dir.iff", dir / "linked dir.iff");
   std::filesystem::create_symlink(dir / "a.iff", dir / "linked.iff");
-  EXPECT_EQ(ListFolder(dir.str(), "*.iff"),
-            (std::vector<std::string>{"a.iff", "b.IFF", "C.iff", "linked.iff"}));
-  EXPECT_EQ(ListFolder(dir.str(), "*.iff", true).size(), 6u);
+  files.push_back("linked.iff");
+  with_folders = 6;
+#endif
+  EXPECT_EQ(ListFolder(dir.str(), "*.iff"), files);
+  EXPECT_EQ(ListFolder(dir.str(), "*.iff", true).size(), with_folders);
   EXPECT_EQ(ListFolder(dir.str(), "?.txt").size(), 0u);
   EXPECT_TRUE(WildcardMatch("*", "anything"));
   EXPECT_TRUE(WildcardMatch("a*b*c", "aXXbYYc"));

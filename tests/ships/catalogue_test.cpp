@@ -12,6 +12,7 @@
 #include "gamefile/file_access.h"
 #include "ships/ship_lists.h"
 #include "support/recording_launcher.h"
+#include "support/replacement_count.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -139,27 +140,9 @@ TEST_F(CatalogueTest, SwitchEntriesFollowTheCatalogue) {
       (std::vector<std::pair<std::string, std::string>>{{"Kestrel", "Ghost"}, {"Ghost", "Ghost"}}));
 }
 
-// Counts the replacements of one file.
-class ReplacementCount : public ReplacementObserver {
- public:
-  explicit ReplacementCount(std::string target) : target_(std::move(target)) {
-    previous_ = SetReplacementObserver(this);
-  }
-  ~ReplacementCount() override { SetReplacementObserver(previous_); }
-  void BeforeReplace(const std::string& target, const std::string&) override {
-    if (target == target_) ++count;
-  }
-  void AfterReplace(const std::string&) override {}
-  int count = 0;
-
- private:
-  std::string target_;
-  ReplacementObserver* previous_ = nullptr;
-};
-
 TEST_F(CatalogueTest, AFirstStartWritesAllSwitchEntriesAtOnce) {
   // No switch table yet: every ship gets its entry, in one write.
-  const ReplacementCount writes(Session().switches.FileName());
+  const testing::ReplacementCount writes(Session().switches.FileName());
   SyncSwitchEntries(Session());
   EXPECT_EQ(Session().switches.ReadSectionValues("swships"),
             (std::vector<std::pair<std::string, std::string>>{{"Kestrel", "Kestrel"},
@@ -182,8 +165,10 @@ TEST_F(CatalogueTest, StartUpListsEachFolderOnceWhateverTheCaseOfTheFiles) {
   // Folders nobody changed lately (a folder changed within the last moments
   // is listed again for a name it seems not to hold).
   const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const char* folder : {"", "Ships"})
-    std::filesystem::last_write_time(dir_.path() / folder, past);
+  std::error_code ignored;  // (folder times that cannot be set only cost listings)
+  for (const char* folder : {"", "Ships"}) {
+    std::filesystem::last_write_time(dir_.path() / folder, past, ignored);
+  }
   dialogs_.ExpectQuestion(kNewQuestion, false).ExpectQuestion(kDeletedQuestion, false);
   const int before = FolderIndexScope::ListingCount();
   FindNewShips(Session());

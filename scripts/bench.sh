@@ -41,24 +41,28 @@ run startup in_x "$dir/bench/bench_startup" "${interleaved[@]}"
 run viewer in_x "$dir/bench/bench_viewer" "${interleaved[@]}" --benchmark_min_time=1
 run catalogue "$dir/bench/bench_ini" "${interleaved[@]}"
 
-# The backup and restore rows: bench_backup's own figure lines when it prints
-# them, else the throughput ratios it reports for the 256 MB archive made
-# durable like cp + sync -d.
-run backup "$dir/bench/bench_backup" --benchmark_filter='MB:256/sync:1' --benchmark_color=false
-if ! grep -q '^figure: ' "$logs/backup.txt"; then
-  for kind in Backup Restore; do
-    ratio="$(grep "^BM_$kind/MB:256/sync:1" "$logs/backup.txt" | grep -o 'ratio=[0-9.]*' |
-      head -n 1 | cut -d= -f2)"
-    what="backup of a game folder with a 256 MB data.tre"
-    [ "$kind" = Restore ] && what="restore of that archive into an empty folder"
-    if [ -z "$ratio" ]; then
-      figures+=("$what, throughput vs cp + sync -d = n/a (not measured)")
-    else
-      met="$(awk -v r="$ratio" 'BEGIN { print (r >= 0.95) ? "met" : "NOT met" }')"
-      figures+=("$what, throughput vs cp + sync -d = $ratio (goal >= 0.95, $met)")
-    fi
-  done
-fi
+# The backup and restore rows: bench_backup prints its own ratios (medians of
+# its interleaved runs), "RATIO backup_vs_cp_sync <value>" and the like; the
+# in-kernel copy is the program's, the "_buffered" one its fallback.
+run backup "$dir/bench/bench_backup"
+backup_figure() {
+  local key="$1" what="$2" goal="$3" ratio
+  ratio="$(awk -v k="$key" '$1 == "RATIO" && $2 == k { print $3 }' "$logs/backup.txt" | head -n 1)"
+  if [ -z "$ratio" ]; then
+    figures+=("$what = n/a (not measured)")
+  elif [ -z "$goal" ]; then
+    figures+=("$what = $ratio")
+  else
+    met="$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r >= g) ? "met" : "NOT met" }')"
+    figures+=("$what = $ratio (goal >= $goal, $met)")
+  fi
+}
+backup_figure backup_vs_cp_sync \
+  "backup of a game folder with a 256 MB data.tre, throughput vs cp + sync -d" 0.95
+backup_figure restore_vs_cp_sync "restore of that archive into an empty folder, same reference" 0.95
+backup_figure backup_vs_cp_sync_buffered "backup, copying through user space (the fallback)" ""
+backup_figure restore_vs_cp_sync_buffered "restore, copying through user space (the fallback)" ""
+grep '^PEAK_RSS_MB' "$logs/backup.txt" | sed 's/^/  peak memory (MB): /' || true
 
 echo
 echo "=== Figures (medians of $repetitions interleaved repetitions; logs in $logs)"

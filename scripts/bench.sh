@@ -62,7 +62,7 @@ backup_figure backup_vs_cp_sync \
 backup_figure restore_vs_cp_sync "restore of that archive into an empty folder, same reference" 0.95
 backup_figure backup_vs_cp_sync_buffered "backup, copying through user space (the fallback)" ""
 backup_figure restore_vs_cp_sync_buffered "restore, copying through user space (the fallback)" ""
-grep '^PEAK_RSS_MB' "$logs/backup.txt" | sed 's/^/  peak memory (MB): /' || true
+grep '^PEAK_RSS_MB' "$logs/backup.txt" | sed 's/^PEAK_RSS_MB /  peak memory of a child doing it once (MB): /' || true
 
 echo
 echo "=== Figures (medians of $repetitions interleaved repetitions; logs in $logs)"

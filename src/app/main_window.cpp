@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/about_page.h"
+#include "app/changes_window.h"
 #include "app/guru_window.h"
 #include "app/help_window.h"
 #include "app/history_window.h"
@@ -166,6 +167,9 @@ void TForm1::BuildWindow() {
   history_button_ = new QPushButton(QString::fromUtf8("History\u2026"), this);
   history_button_->setObjectName(QStringLiteral("HistoryButton"));
   history_button_->setToolTip(QStringLiteral("The saves of this game folder (Ctrl+H)"));
+  changes_button_ = new QPushButton(QString::fromUtf8("Changes\u2026"), this);
+  changes_button_->setObjectName(QStringLiteral("ChangesButton"));
+  changes_button_->setToolTip(QStringLiteral("What changed since backup.dat (Ctrl+Shift+D)"));
   button29_ = new QPushButton(QStringLiteral("&Help"), this);
   button29_->setObjectName(QStringLiteral("Button29"));
   SetHelpContext(button29_, 10000);
@@ -175,6 +179,7 @@ void TForm1::BuildWindow() {
   buttons->addWidget(speed_button1_);
   buttons->addStretch(1);
   buttons->addWidget(history_button_);
+  buttons->addWidget(changes_button_);
   buttons->addWidget(button29_);
   buttons->addWidget(exit_);
   layout->addLayout(buttons);
@@ -186,6 +191,8 @@ void TForm1::BuildWindow() {
   });
   connect(history_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { ShowHistory(); }); });
+  connect(changes_button_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { ShowChangesSinceBackup(); }); });
   connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -220,7 +227,9 @@ TForm1::StartOutcome TForm1::FormCreate() {
     session_ = std::make_unique<GameSession>(game_dir_, info_name, dialogs_, launcher_);
     editor_.session = session_.get();
     editor_.align_source = &session_->info;
-    history_ = std::make_unique<SaveHistory>(game_dir_);
+    // Byte counts until the field tables describe every file here.
+    describe_ = DescribeChangedBytes;
+    history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
     editor_.history = history_.get();
     IniFile& info = session_->info;
 
@@ -300,15 +309,31 @@ void TForm1::UpdateCaption() {
                  (HasUnsavedChanges() ? QStringLiteral(" *") : QString()));
 }
 
-void TForm1::ShowHistory() {
-  if (!history_) return;
+HistoryWindow::Hooks TForm1::RevertHooks() {
   HistoryWindow::Hooks hooks;
+  // The shown page settles its unsaved changes first; after files were put
+  // back every page shows them.
   hooks.before_revert = [this] {
     Page* page = CurrentPage();
     return !page || page->ConfirmLeave(false);
   };
   hooks.after_revert = [this] { ReloadAfterRevert(); };
-  HistoryWindow window(*history_, dialogs_, std::move(hooks), this);
+  return hooks;
+}
+
+void TForm1::ShowHistory() {
+  if (!history_) return;
+  HistoryWindow window(*history_, dialogs_, RevertHooks(), this);
+  run_modal(window);
+}
+
+void TForm1::ShowChangesSinceBackup() {
+  if (!history_) return;
+  if (!FileExists(game_dir_.Path("backup.dat"))) {
+    dialogs_.Message("There is no backup (backup.dat) of this game folder to compare with.");
+    return;
+  }
+  ChangesWindow window(game_dir_, describe_, history_.get(), dialogs_, RevertHooks(), this);
   run_modal(window);
 }
 
@@ -397,6 +422,11 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
     ShowHelp(HelpContextOf(QApplication::focusWidget()));
+    return true;
+  }
+  if (event->key() == Qt::Key_D &&
+      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && session_) {
+    Guarded(dialogs_, [this] { ShowChangesSinceBackup(); });
     return true;
   }
   if (event->modifiers() == Qt::ControlModifier && session_) {

@@ -8,7 +8,9 @@
 
 #include "app/command_line.h"
 #include "app/editor.h"
+#include "app/history_window.h"
 #include "app/session.h"
+#include "gamefile/field_change.h"
 
 class QDialog;
 class QPushButton;
@@ -60,6 +62,9 @@ class TForm1 : public QWidget {
   bool HasUnsavedChanges() const;
   // "History…" (Ctrl+H): the saves, newest first, each of which can be reverted.
   void ShowHistory();
+  // "Changes…" (Ctrl+Shift+D): what differs from backup.dat, each file of
+  // which can be put back.
+  void ShowChangesSinceBackup();
   // Ctrl+Z: reverts the last save of the record shown, after a question.
   void RevertLastSave();
   // After files were put back: the lists are filled again and every page
@@ -77,6 +82,7 @@ class TForm1 : public QWidget {
   void BuildWindow();
   void PageChanged(int position);
   void UpdateCaption();
+  HistoryWindow::Hooks RevertHooks();
   // The keys the window sees before any control (key preview).
   bool PreviewKey(QKeyEvent* event);
   void ShowGuruMeditation();
@@ -96,6 +102,8 @@ class TForm1 : public QWidget {
   Launcher& launcher_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<SaveHistory> history_;
+  // How the history and the changes since the backup describe a file's change.
+  DescribeFileChanges describe_;
   Editor editor_;
   std::unique_ptr<MeshViewerLink> viewer_link_;  // the model viewer
 
@@ -104,6 +112,7 @@ class TForm1 : public QWidget {
   QPushButton* button1_ = nullptr;         // "&Launch"
   QPushButton* speed_button1_ = nullptr;   // "Show Model"
   QPushButton* history_button_ = nullptr;  // "History…"
+  QPushButton* changes_button_ = nullptr;  // "Changes…"
   QPushButton* button29_ = nullptr;        // "&Help"
   QPushButton* exit_ = nullptr;            // "E&xit"
   HelpWindow* help_ = nullptr;

@@ -1,6 +1,7 @@
 // The history of saves in the running editor: every writer leaves an entry
 // that says what changed and can be reverted byte for byte, "History…" lists
 // the entries and reverts one, Ctrl+Z reverts the last save of the record shown.
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
@@ -8,9 +9,12 @@
 #include <map>
 #include <set>
 
+#include "app/changes_window.h"
 #include "app/editor_fixture.h"
 #include "app/history_window.h"
+#include "app/qt_text.h"
 #include "gamefile/save_history.h"
+#include "testkit/backup_archive.h"
 
 namespace zkv {
 namespace {
@@ -352,6 +356,81 @@ TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {
   QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Find<QLineEdit>("Edit31")->text(), "1");
   EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "2000");
+}
+
+TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
+  Start(true);
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  const std::optional<std::vector<testkit::PackedFile>> archive =
+      testkit::read_backup_archive(FileBytes("backup.dat"));
+  ASSERT_TRUE(archive);
+  Choose("ComboBox1", "Kestrel");
+  const std::string speed = Ss(Find<QLineEdit>("Edit15")->text());
+  SetText("Edit15", "640");
+  Click("Button2");
+  const testkit::Bytes saved = FileBytes("Ships\\kestrel.iff");
+  // What the table must list: the archive's files that differ now.
+  std::set<std::string> differing;
+  for (const testkit::PackedFile& f : *archive) {
+    if (FileBytes(f.name) != f.data) differing.insert(Lower(f.name));
+  }
+  ASSERT_EQ(differing.count("ships\\kestrel.iff"), 1u);
+
+  std::vector<std::string> opened;
+  on_modal_ = [&](QDialog& dialog) {
+    opened.push_back(dialog.objectName().toStdString());
+    QTableWidget* table = static_cast<ChangesWindow&>(dialog).table();
+    std::set<std::string> listed;
+    int kestrel = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      listed.insert(Lower(Ss(table->item(row, 0)->text())));
+      if (Lower(Ss(table->item(row, 0)->text())) == "ships\\kestrel.iff") kestrel = row;
+    }
+    EXPECT_EQ(listed, differing);
+    ASSERT_GE(kestrel, 0);
+    table->selectRow(kestrel);
+    // Declined first: nothing changes.
+    dialogs_.ExpectQuestion(
+        "Put Ships\\kestrel.iff back as backup.dat holds it? Every change to it since the backup "
+        "is undone.",
+        false);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), "640");
+    dialogs_.ExpectQuestion(
+        "Put Ships\\kestrel.iff back as backup.dat holds it? Every change to it since the backup "
+        "is undone.",
+        true);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    for (int row = 0; row < table->rowCount(); ++row) {
+      EXPECT_NE(Lower(Ss(table->item(row, 0)->text())), "ships\\kestrel.iff");
+    }
+  };
+  QWidget* chooser = Find<QWidget>("ComboBox1");
+  chooser->setFocus();
+  QTest::keyClick(chooser, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(opened, std::vector<std::string>{"ChangesWindow"});
+  EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Kestrel"), 0) << "Ctrl+D removed nothing";
+  for (const testkit::PackedFile& f : *archive) {
+    if (Lower(f.name) == "ships\\kestrel.iff") EXPECT_EQ(FileBytes(f.name), f.data);
+  }
+  EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), Qs(speed)) << "the page shows the file again";
+
+  // The put back is an entry of the history, which can be reverted.
+  const std::vector<HistoryEntry> entries = History().Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].action, "Changes since backup: Put back");
+  History().Revert(entries[0]);
+  EXPECT_EQ(FileBytes("Ships\\kestrel.iff"), saved);
+
+  // The button opens it too; without a backup there is nothing to compare.
+  on_modal_ = [&](QDialog& dialog) { opened.push_back(dialog.objectName().toStdString()); };
+  Click("ChangesButton");
+  EXPECT_EQ(opened.size(), 2u);
+  DeleteFileIfExists(GamePath("backup.dat"));
+  dialogs_.ExpectMessage("There is no backup (backup.dat) of this game folder to compare with.");
+  Click("ChangesButton");
+  EXPECT_EQ(opened.size(), 2u);
 }
 
 }  // namespace

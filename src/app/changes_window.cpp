@@ -135,13 +135,16 @@ void ChangesWindow::Fill() {
               change.backup_size == change.current_size
                   ? std::string()
                   : std::to_string(change.backup_size) + " bytes",
-              (other == 1 ? "1 differs" : std::to_string(other) + " differ") +
+              (other == 1 ? "1 byte differs" : std::to_string(other) + " bytes differ") +
                   (change.backup_size == change.current_size
                        ? std::string()
                        : ", " + std::to_string(change.current_size) + " bytes"));
     }
   }
-  table_->resizeColumnsToContents();
+  // The last column takes the rest of the width.
+  for (int column = 0; column + 1 < table_->columnCount(); ++column) {
+    table_->resizeColumnToContents(column);
+  }
   summary_->setText(changes_.empty()
                         ? QStringLiteral("Every file of backup.dat is as it was backed up.")
                     : changes_.size() == 1

@@ -166,7 +166,9 @@ std::optional<Json> ReadJson(const std::string& path) {
 }
 
 void WriteJson(const std::string& path, const Json& json) {
-  const std::string text = json.dump(1) + "\n";
+  // Names and values from game files need not be UTF-8: such bytes are
+  // journalled as U+FFFD rather than refusing the save.
+  const std::string text = json.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
   AtomicFile out(path);
   out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                           text.size()));

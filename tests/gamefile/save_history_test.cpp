@@ -73,6 +73,29 @@ TEST_F(SaveHistoryTest, KeepsThePreviousBytesOfAReplacementInsideAnAction) {
   EXPECT_EQ(history.Find(1), entry);
 }
 
+TEST_F(SaveHistoryTest, NamesThatAreNoUtf8DoNotStopTheSave) {
+  // Record names and field values come from game files in their own 8-bit code page.
+  WriteFileBytes(Ship(), {1, 2});
+  SaveHistory history(
+      game_, {.describe = [](const std::string&, const std::string&, const std::string&) {
+        return FileChanges{{{"ship", "Caf\xe9", "Ships\\kestrel.iff", "speed_max", "1", "2\xff"}},
+                           0};
+      }});
+  {
+    const SaveHistory::Action action(&history, "Ships: Save Modifications");
+    const SaveHistory::Record record(&history, {"Caf\xe9"});
+    Replace(Ship(), {1, 3});
+  }
+  EXPECT_EQ(ReadFileBytes(Ship()), (ByteList{1, 3}));
+  const std::vector<HistoryEntry> entries = history.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries[0].files.size(), 1u);
+  EXPECT_EQ(entries[0].files[0].records.size(), 1u);
+  EXPECT_EQ(entries[0].files[0].changes.fields.size(), 1u);
+  history.Revert(entries[0]);
+  EXPECT_EQ(ReadFileBytes(Ship()), (ByteList{1, 2}));
+}
+
 TEST_F(SaveHistoryTest, RecordsOnlyGameFilesChangedInsideAnAction) {
   TempDir outside;
   WriteFileBytes(Ship(), {1});

@@ -1,6 +1,5 @@
 #include "app/changes_window.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -81,20 +80,12 @@ ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
   table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_, 1);
 
-  auto* buttons = new QHBoxLayout;
   put_back_ = new QPushButton(QStringLiteral("Put back"), this);
   put_back_->setObjectName(QStringLiteral("PutBackButton"));
   put_back_->setToolTip(QStringLiteral("The chosen line's file as backup.dat holds it"));
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  close->setObjectName(QStringLiteral("CloseButton"));
-  buttons->addWidget(put_back_);
-  buttons->addStretch(1);
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
-
+  layout->addLayout(ActionAndCloseButtons(this, put_back_));
   connect(put_back_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { PutBackSelected(); }); });
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(table_, &QTableWidget::currentCellChanged, this,
           [this] { put_back_->setEnabled(Selected() != nullptr); });
   Fill();
@@ -166,18 +157,13 @@ void ChangesWindow::PutBackSelected() {
   if (!selected) return;
   const BackupChange change = *selected;  // Fill() replaces the list
   if (!dialogs_.Question(PutBackQuestion(change))) return;
-  if (hooks_.before_revert && !hooks_.before_revert()) return;
-  try {
-    const SaveHistory::Action action(history_, "Changes since backup: Put back");
-    const SaveHistory::Record record(history_, RecordNames(change));
-    PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
-  } catch (...) {
-    if (hooks_.after_revert) hooks_.after_revert();
-    Fill();
-    throw;
-  }
-  if (hooks_.after_revert) hooks_.after_revert();
-  Fill();
+  hooks_.PutBack(
+      [&] {
+        const SaveHistory::Action action(history_, "Changes since backup: Put back");
+        const SaveHistory::Record record(history_, RecordNames(change));
+        PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
+      },
+      [this] { Fill(); });
 }
 
 }  // namespace zkv

@@ -27,6 +27,31 @@ QString Records(const HistoryEntry& entry) {
 
 }  // namespace
 
+void HistoryWindow::Hooks::PutBack(const std::function<void()>& put_back,
+                                   const std::function<void()>& refill) const {
+  if (before_revert && !before_revert()) return;
+  try {
+    put_back();
+  } catch (...) {
+    if (after_revert) after_revert();
+    refill();
+    throw;
+  }
+  if (after_revert) after_revert();
+  refill();
+}
+
+QHBoxLayout* ActionAndCloseButtons(QDialog* window, QPushButton* action) {
+  auto* buttons = new QHBoxLayout;
+  auto* close = new QPushButton(QStringLiteral("Close"), window);
+  close->setObjectName(QStringLiteral("CloseButton"));
+  buttons->addWidget(action);
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  QObject::connect(close, &QPushButton::clicked, window, &QDialog::accept);
+  return buttons;
+}
+
 HistoryWindow::HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks, QWidget* parent)
     : QDialog(parent), history_(history), dialogs_(dialogs), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("HistoryWindow"));
@@ -44,19 +69,11 @@ HistoryWindow::HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks
   list_->header()->setStretchLastSection(true);
   layout->addWidget(list_, 1);
 
-  auto* buttons = new QHBoxLayout;
   revert_ = new QPushButton(QStringLiteral("Revert"), this);
   revert_->setObjectName(QStringLiteral("RevertButton"));
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  close->setObjectName(QStringLiteral("CloseButton"));
-  buttons->addWidget(revert_);
-  buttons->addStretch(1);
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
-
+  layout->addLayout(ActionAndCloseButtons(this, revert_));
   connect(revert_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { RevertSelected(); }); });
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(list_, &QTreeWidget::currentItemChanged, this,
           [this] { revert_->setEnabled(SelectedEntry() > 0); });
   Fill();
@@ -91,18 +108,8 @@ void HistoryWindow::RevertSelected() {
   const std::optional<HistoryEntry> entry = history_.Find(SelectedEntry());
   if (!entry) return;
   if (!dialogs_.Question(RevertQuestion(*entry, history_.LaterChanges(*entry)))) return;
-  if (hooks_.before_revert && !hooks_.before_revert()) return;
   RevertResult result;
-  try {
-    result = history_.Revert(*entry);
-  } catch (...) {
-    // What was put back before the failure is shown too.
-    if (hooks_.after_revert) hooks_.after_revert();
-    Fill();
-    throw;
-  }
-  if (hooks_.after_revert) hooks_.after_revert();
-  Fill();
+  hooks_.PutBack([&] { result = history_.Revert(*entry); }, [this] { Fill(); });
   const std::string report = RevertReport(result);
   if (!report.empty()) dialogs_.Message(report);
 }

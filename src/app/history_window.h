@@ -9,6 +9,7 @@
 
 #include "app/dialogs.h"
 
+class QHBoxLayout;
 class QPushButton;
 class QTreeWidget;
 
@@ -26,6 +27,10 @@ class HistoryWindow : public QDialog {
     std::function<bool()> before_revert;
     // After files were put back: the pages load again.
     std::function<void()> after_revert;
+
+    // Runs `put_back` between the two hooks; after_revert and `refill` run
+    // after it whatever happens (what was put back before a failure shows).
+    void PutBack(const std::function<void()>& put_back, const std::function<void()>& refill) const;
   };
   HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks, QWidget* parent = nullptr);
 
@@ -44,5 +49,8 @@ class HistoryWindow : public QDialog {
   QTreeWidget* list_ = nullptr;
   QPushButton* revert_ = nullptr;
 };
+
+// The row under such a window's list: its action button, then "Close".
+QHBoxLayout* ActionAndCloseButtons(QDialog* window, QPushButton* action);
 
 }  // namespace zkv

@@ -97,7 +97,8 @@ void ChangesWindow::Fill() {
   // The table stays empty (and says why) when the backup cannot be read.
   summary_->setText(QStringLiteral("The backup backup.dat could not be read."));
   put_back_->setEnabled(false);
-  changes_ = ChangesSinceBackup(game_, game_.Path(kArchive), describe_);
+  const BackupComparison comparison = ChangesSinceBackup(game_, game_.Path(kArchive), describe_);
+  changes_ = comparison.changes;
 
   auto add_row = [this](std::size_t index, const std::string& record, const std::string& field,
                         const std::string& backup, const std::string& now) {
@@ -136,11 +137,15 @@ void ChangesWindow::Fill() {
   for (int column = 0; column + 1 < table_->columnCount(); ++column) {
     table_->resizeColumnToContents(column);
   }
-  summary_->setText(changes_.empty()
+  QString summary = changes_.empty()
                         ? QStringLiteral("Every file of backup.dat is as it was backed up.")
                     : changes_.size() == 1
                         ? QStringLiteral("1 file differs from backup.dat.")
-                        : QStringLiteral("%1 files differ from backup.dat.").arg(changes_.size()));
+                        : QStringLiteral("%1 files differ from backup.dat.").arg(changes_.size());
+  // A backup that stopped part way: the files after its end were not compared.
+  if (!comparison.cut_short.empty()) summary += QStringLiteral(" ") + Qs(comparison.cut_short);
+  summary_->setText(summary);
+  summary_->setWordWrap(true);
   if (table_->rowCount() > 0) table_->selectRow(0);
   put_back_->setEnabled(Selected() != nullptr);
 }

@@ -78,13 +78,21 @@ std::string RelativeGamePath(const GameDir& game, const std::string& path) {
 
 }  // namespace
 
-std::vector<BackupChange> ChangesSinceBackup(const GameDir& game, const std::string& archive,
-                                             const DescribeFileChanges& describe) {
+BackupComparison ChangesSinceBackup(const GameDir& game, const std::string& archive,
+                                    const DescribeFileChanges& describe) {
   ArchiveReader reader(archive);
   CheckArchiveMark(reader);
   ScratchFile scratch;
-  std::vector<BackupChange> changes;
-  while (const std::optional<ArchiveRecord> record = reader.Next()) {
+  BackupComparison comparison;
+  for (;;) {
+    std::optional<ArchiveRecord> record;
+    try {
+      record = reader.Next();
+    } catch (const ArchiveError& e) {
+      comparison.cut_short = e.what();
+      break;
+    }
+    if (!record) break;
     const std::optional<std::string> path = PathInsideFolder(game.str(), record->name);
     if (!path) continue;
     BackupChange change;
@@ -99,9 +107,9 @@ std::vector<BackupChange> ChangesSinceBackup(const GameDir& game, const std::str
         change.changes == FileChanges{}) {
       continue;
     }
-    changes.push_back(std::move(change));
+    comparison.changes.push_back(std::move(change));
   }
-  return changes;
+  return comparison;
 }
 
 void PutBackFromBackup(const GameDir& game, const std::string& archive, const std::string& stored) {

@@ -25,12 +25,19 @@ struct BackupChange {
   FileChanges changes;  // from the backed-up version to the folder's
 };
 
+struct BackupComparison {
+  std::vector<BackupChange> changes;
+  // Why the archive ended before its last file (a backup that stopped part
+  // way holds only the files before it), or "" when it is whole.
+  std::string cut_short;
+};
+
 // The files of `archive` that differ from their game folder version, in the
-// archive's order. A name the archive holds that would lie outside the game
-// folder is left out. Raises Error for an archive of another format and
-// ArchiveError for one cut short.
-std::vector<BackupChange> ChangesSinceBackup(const GameDir& game, const std::string& archive,
-                                             const DescribeFileChanges& describe);
+// archive's order; of an archive cut short, those of its whole records. A
+// name the archive holds that would lie outside the game folder is left out.
+// Raises Error for an archive of another format.
+BackupComparison ChangesSinceBackup(const GameDir& game, const std::string& archive,
+                                    const DescribeFileChanges& describe);
 
 // Puts the archive's file `stored` back into the game folder byte for byte
 // (creating its folder), as one replacement. Raises Error when the archive

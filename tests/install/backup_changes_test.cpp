@@ -36,17 +36,21 @@ class BackupChangesTest : public ::testing::Test {
   // Compares as the history's byte describer does, and notes what it was given.
   std::vector<BackupChange> Changes() {
     seen_.clear();
-    return ChangesSinceBackup(Game(), Archive(),
-                              [this](const std::string& relative, const std::string& old_file,
-                                     const std::string& new_file) {
-                                seen_[relative] = {testkit::read_file(old_file), new_file};
-                                return DescribeChangedBytes(relative, old_file, new_file);
-                              });
+    BackupComparison comparison =
+        ChangesSinceBackup(Game(), Archive(),
+                           [this](const std::string& relative, const std::string& old_file,
+                                  const std::string& new_file) {
+                             seen_[relative] = {testkit::read_file(old_file), new_file};
+                             return DescribeChangedBytes(relative, old_file, new_file);
+                           });
+    cut_short_ = comparison.cut_short;
+    return comparison.changes;
   }
 
   testing::TempDir dir_;
   // relative → (the backed-up bytes the describer read, the folder's path it got)
   std::map<std::string, std::pair<Bytes, std::string>> seen_;
+  std::string cut_short_;  // of the last comparison
 };
 
 TEST_F(BackupChangesTest, ListsTheFilesThatDifferFromTheBackupWithWhatChanged) {
@@ -78,6 +82,7 @@ TEST_F(BackupChangesTest, ListsTheFilesThatDifferFromTheBackupWithWhatChanged) {
   EXPECT_EQ(fs::path(seen_.at("Ships\\Kestrel.IFF").second), At("Ships/Kestrel.IFF"));
   EXPECT_EQ(seen_.at("Game\\bullet.iff").first, (Bytes{9, 9, 9}));
   EXPECT_EQ(seen_.at("pilots\\pilots.iff").second, "") << "a missing file has no path";
+  EXPECT_EQ(cut_short_, "");
   // Only read.
   EXPECT_EQ(testkit::read_file(Archive()), archive_before);
   EXPECT_EQ(testkit::read_file(At("Ships/Kestrel.IFF")), (Bytes{1, 2, 3, 4}));
@@ -95,6 +100,19 @@ TEST_F(BackupChangesTest, NamesOutsideTheFolderAreLeftOutAndOtherArchivesRefused
   EXPECT_THROW(Changes(), Error);
   EXPECT_THROW(PutBackFromBackup(Game(), Archive(), "uxinfo.dat"), Error);
   EXPECT_EQ(testkit::read_file(At("uxinfo.dat")), (Bytes{1}));
+}
+
+TEST_F(BackupChangesTest, ABackupCutShortIsComparedUpToItsLastWholeFile) {
+  Put("uxinfo.dat", {1});
+  Put("Game/bullet.iff", {2});
+  WriteArchive({{"uxinfo.dat", {7}}, {"game\\bullet.iff", {8, 8, 8, 8}}});
+  Bytes archive = testkit::read_file(Archive());
+  archive.resize(archive.size() - 2);  // ends inside the second file
+  testkit::write_file(Archive(), archive);
+  const std::vector<BackupChange> changes = Changes();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].file, "uxinfo.dat");
+  EXPECT_NE(cut_short_.find("bullet.iff"), std::string::npos) << cut_short_;
 }
 
 TEST_F(BackupChangesTest, PutBackRestoresOneFileByteForByteAsAnEntryOfTheHistory) {

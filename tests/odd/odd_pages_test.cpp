@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
@@ -46,6 +47,36 @@ std::vector<std::size_t> Differences(const Bytes& a, const Bytes& b) {
   for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
     if (a[i] != b[i]) at.push_back(i);
   return at;
+}
+
+// Why the file is no well-formed IFF file (every FORM's length covering its
+// children exactly, only zero bytes behind the outer FORM), or "".
+std::string Malformed(const Bytes& b) {
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
+           (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+  };
+  std::function<std::string(std::size_t, std::size_t)> walk = [&](std::size_t pos,
+                                                                  std::size_t end) {
+    while (pos < end) {
+      if (pos + 8 > end) return "an item header cut at " + std::to_string(pos);
+      const std::uint32_t len = be32(pos + 4);
+      if (pos + 8 + len > end) return "item at " + std::to_string(pos) + " runs past its holder";
+      if (std::memcmp(&b[pos], "FORM", 4) == 0) {
+        const std::string inner = walk(pos + 12, pos + 8 + len);
+        if (!inner.empty()) return inner;
+      }
+      pos += 8 + len + (len & 1);
+    }
+    if (pos != end) return "a pad byte past the end of a holder at " + std::to_string(end);
+    return std::string();
+  };
+  if (b.size() < 12) return "too short";
+  const std::size_t end = 8 + be32(4);
+  if (end > b.size()) return "outer FORM runs past the file";
+  for (std::size_t i = end; i < b.size(); ++i)
+    if (b[i] != 0) return "bytes behind the outer FORM";
+  return walk(12, end);
 }
 
 class OddPagesTest : public ::testing::Test {
@@ -101,6 +132,18 @@ class OddPagesTest : public ::testing::Test {
     return lines;
   }
   Bytes ShipBytes(const odd::ShipTruth& ship) const { return odd::ReadBytes(game_.ShipPath(ship)); }
+  // Chooses the ship and saves it once, so that values which are no whole
+  // numbers are stored as shown; returns the file then.
+  Bytes Settle(const odd::ShipTruth& ship) {
+    Choose("ComboBox1", ship.name);
+    Press("Button2");
+    return ShipBytes(ship);
+  }
+  // The messages of the dialogs since `from`.
+  std::vector<std::string> TextsSince(std::size_t from) const {
+    const auto texts = dialogs_.Texts();
+    return {texts.begin() + static_cast<long>(std::min(from, texts.size())), texts.end()};
+  }
 
   // Shows the ship's values and mounts as its file holds them.
   void ExpectShipShown(const odd::ShipTruth& ship) {
@@ -217,8 +260,7 @@ TEST_F(OddPagesTest, EveryShipShowsWhatItsFileHoldsAndSavesUnchangedByteForByte)
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t at : Differences(before, after)) {
       bool rounded = false;
-      for (const auto& v : ship.values)
-        rounded |= !v.whole && at >= v.offset && at < v.offset + 4u;
+      for (const auto& v : ship.values) rounded |= !v.whole && at >= v.offset && at < v.offset + 4u;
       EXPECT_TRUE(rounded) << "byte " << at << " changed";
     }
     for (const auto& v : ship.values) {
@@ -254,6 +296,139 @@ TEST_F(OddPagesTest, EachValueSavedChangesOnlyItsOwnBytes) {
       EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(changed));
     }
   }
+}
+
+TEST_F(OddPagesTest, AutoslideOnAndOffGivesBackTheFileOnEveryFullShip) {
+  Build();
+  Start();
+  for (const auto& ship : game_.ships) {
+    if (!ship.full_mode) continue;
+    SCOPED_TRACE(ship.name);
+    const Bytes before = Settle(ship);
+    const int grow = ship.slid ? -12 : 12;
+    Find<QCheckBox>("CheckBox1")->click();
+    const std::size_t seen = dialogs_.seen().size();
+    dialogs_.AllowUnscriptedMessages(true);
+    Press("Button2");
+    dialogs_.AllowUnscriptedMessages(false);
+    const Bytes changed = ShipBytes(ship);
+    if (changed == before) {
+      // A refusal must say why, and change nothing.
+      EXPECT_FALSE(TextsSince(seen).empty()) << "the save changed nothing and said nothing";
+      continue;
+    }
+    EXPECT_EQ(TextsSince(seen), std::vector<std::string>{});
+    EXPECT_EQ(static_cast<long>(changed.size()), static_cast<long>(before.size()) + grow);
+    EXPECT_EQ(Malformed(changed), "");
+    EXPECT_EQ(Find<QCheckBox>("CheckBox1")->isChecked(), !ship.slid);
+    for (const auto& v : ship.values)
+      if (v.whole) EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+    Find<QCheckBox>("CheckBox1")->click();
+    Press("Button2");
+    EXPECT_EQ(ShipBytes(ship), before);
+  }
+}
+
+TEST_F(OddPagesTest, BoosterOnAndOffKeepsEveryShipWellFormed) {
+  Build();
+  Start();
+  for (const auto& ship : game_.ships) {
+    if (!ship.full_mode) continue;
+    SCOPED_TRACE(ship.name);
+    const Bytes before = Settle(ship);
+    Find<QCheckBox>("CheckBox2")->click();
+    const std::size_t seen = dialogs_.seen().size();
+    dialogs_.AllowUnscriptedMessages(true);
+    Press("Button2");
+    dialogs_.AllowUnscriptedMessages(false);
+    const Bytes changed = ShipBytes(ship);
+    if (changed == before) {
+      EXPECT_FALSE(TextsSince(seen).empty()) << "the save changed nothing and said nothing";
+      continue;
+    }
+    EXPECT_EQ(TextsSince(seen), std::vector<std::string>{});
+    EXPECT_EQ(Malformed(changed), "");
+    EXPECT_EQ(Find<QCheckBox>("CheckBox2")->isChecked(), !ship.boos);
+    if (!ship.boos) EXPECT_EQ(changed.size(), before.size() + 114);
+    for (const auto& v : ship.values)
+      if (v.whole) EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+    Find<QCheckBox>("CheckBox2")->click();
+    Press("Button2");
+    EXPECT_EQ(Malformed(ShipBytes(ship)), "");
+    if (!ship.boos) EXPECT_EQ(ShipBytes(ship), before);
+    EXPECT_EQ(Find<QCheckBox>("CheckBox2")->isChecked(), ship.boos);
+  }
+}
+
+TEST_F(OddPagesTest, GunSlotCopyAndDeleteGiveBackTheFile) {
+  Build();
+  Start();
+  for (const auto& ship : game_.ships) {
+    if (!ship.full_mode || !ship.guns) continue;
+    SCOPED_TRACE(ship.name);
+    const Bytes before = Settle(ship);
+    form_->PageControl()->setCurrentIndex(2);
+    Choose("ComboBox6", ship.name);
+    ASSERT_EQ(List("ListBox3")->count(), static_cast<int>(ship.gun_mounts.size()));
+    const int last = List("ListBox3")->count() - 1;
+    List("ListBox3")->setCurrentRow(last);
+    const std::size_t seen = dialogs_.seen().size();
+    dialogs_.AllowUnscriptedMessages(true);
+    Find<QPushButton>("Button13")->click();
+    Find<QPushButton>("Button14")->click();
+    dialogs_.AllowUnscriptedMessages(false);
+    const Bytes changed = ShipBytes(ship);
+    if (ship.gun_mounts.size() == 16) {
+      // A 17th mount would make a file the editor cannot load.
+      EXPECT_EQ(changed, before);
+      EXPECT_FALSE(TextsSince(seen).empty());
+      continue;
+    }
+    if (changed == before) {
+      EXPECT_FALSE(TextsSince(seen).empty()) << "the save changed nothing and said nothing";
+      continue;
+    }
+    EXPECT_EQ(TextsSince(seen), std::vector<std::string>{});
+    EXPECT_EQ(changed.size(), before.size() + ship.gun_mounts.back().size);
+    EXPECT_EQ(Malformed(changed), "");
+    EXPECT_EQ(List("ListBox3")->count(), last + 2);
+    EXPECT_EQ(List("ListBox1")->count(),
+              static_cast<int>(ship.gun_mounts.size() + 1 + ship.gun_turrets.size()));
+    List("ListBox3")->setCurrentRow(last + 1);
+    Find<QPushButton>("Button12")->click();
+    Find<QPushButton>("Button14")->click();
+    EXPECT_EQ(ShipBytes(ship), before);
+    form_->PageControl()->setCurrentIndex(0);
+  }
+}
+
+TEST_F(OddPagesTest, LengthsBeyond16BitsAreCorrectedOnceForAllChangesOrRefusedWithTheReason) {
+  Build();
+  Start();
+  const auto& ship = game_.Ship(odd::kLargeShip);  // FORM length 0x10006, with SLID
+  const Bytes before = Settle(ship);
+  Find<QCheckBox>("CheckBox1")->click();  // autoslide off: the low half cannot lose 12
+  const std::size_t seen = dialogs_.seen().size();
+  dialogs_.AllowUnscriptedMessages(true);
+  Press("Button2");
+  dialogs_.AllowUnscriptedMessages(false);
+  EXPECT_EQ(ShipBytes(ship), before);
+  const auto texts = TextsSince(seen);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(game_.ShipPath(ship).filename().string()), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("65542 bytes long and would have to become 65530"), std::string::npos)
+      << texts[0];
+
+  // With the booster added in the same save, the FORM grows by 102 in all.
+  Find<QCheckBox>("CheckBox2")->click();
+  Press("Button2");
+  const Bytes after = ShipBytes(ship);
+  EXPECT_EQ(after.size(), before.size() - 12 + 114);
+  EXPECT_EQ(Malformed(after), "");
+  EXPECT_FALSE(Find<QCheckBox>("CheckBox1")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("CheckBox2")->isChecked());
+  for (const auto& v : ship.values)
+    EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
 }
 
 }  // namespace

@@ -431,5 +431,166 @@ TEST_F(OddPagesTest, LengthsBeyond16BitsAreCorrectedOnceForAllChangesOrRefusedWi
     EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
 }
 
+TEST_F(OddPagesTest, MeshPageShowsEveryHardpointAndFlameAndSavesOnlyTheirPositions) {
+  Build();
+  Start();
+  for (const auto& mesh : game_.meshes) {
+    SCOPED_TRACE(mesh.ship);
+    form_->PageControl()->setCurrentIndex(1);
+    std::string key = mesh.ship;
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Choose("ComboBox8", key);
+    std::vector<std::string> hard;
+    for (const auto& h : mesh.hardpoints) {
+      hard.push_back(h.name + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) + ", " +
+                     std::to_string(h.z) + ")");
+    }
+    EXPECT_EQ(Lines("ListBoxHards"), hard);
+    const auto& ship = game_.Ship(mesh.ship);
+    std::vector<std::string> flames;
+    for (std::size_t i = 0; i < ship.flames.size(); ++i) {
+      const auto& f = ship.flames[i];
+      flames.push_back("Flame " + std::to_string(i) + " (" + std::to_string(f.x) + ", " +
+                       std::to_string(f.y) + ", " + std::to_string(f.z) + ")");
+    }
+    EXPECT_EQ(Lines("ListBoxCones"), flames);
+
+    // Saving writes each position as shown (hundredths), nothing else.
+    const auto mesh_path = dir_.path() / game_.mesh_dir / mesh.disk_file;
+    const Bytes before = odd::ReadBytes(mesh_path);
+    Press("Button16");
+    const Bytes after = odd::ReadBytes(mesh_path);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t at : Differences(before, after)) {
+      bool position = false;
+      for (const auto& h : mesh.hardpoints)
+        for (std::uint32_t d : {20u, 36u, 52u})
+          position |= at >= h.chunk_offset + d && at < h.chunk_offset + d + 4;
+      EXPECT_TRUE(position) << "byte " << at;
+    }
+    for (const auto& h : mesh.hardpoints) {
+      const float want = static_cast<float>(static_cast<long double>(h.x) * 0.01L);
+      float got;
+      std::memcpy(&got, after.data() + h.chunk_offset + 20, 4);
+      EXPECT_EQ(got, want) << h.name;
+    }
+    EXPECT_EQ(Lines("ListBoxHards"), hard);
+    if (!flames.empty()) {
+      const Bytes ship_before = ShipBytes(ship);
+      Press("Button18");
+      EXPECT_EQ(ShipBytes(ship).size(), ship_before.size());
+      EXPECT_EQ(Malformed(ShipBytes(ship)), "");
+      EXPECT_EQ(Lines("ListBoxCones"), flames);
+    }
+  }
+}
+
+TEST_F(OddPagesTest, EveryGunAndMissileShowsItsRecordAndSavesUnchangedByteForByte) {
+  Build();
+  Start();
+  const auto gun_table = dir_.path() / game_.game_dir / "Bullet.IFF";
+  const auto missile_table = dir_.path() / game_.game_dir / "MISSILE.iff";
+  form_->PageControl()->setCurrentIndex(4);
+  for (const auto& gun : game_.guns) {
+    SCOPED_TRACE(gun.name);
+    Choose("ComboBox4", gun.name);
+    for (const auto& v : gun.values)
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown)) << v.control;
+    EXPECT_EQ(Find<QCheckBox>("CheckBoxNeedAmmo")->isChecked(), gun.needs_ammo);
+    const Bytes before = odd::ReadBytes(gun_table);
+    Press("Button7");
+    const Bytes after = odd::ReadBytes(gun_table);
+    ASSERT_EQ(after.size(), before.size());
+    // Only the record's own fields may change (a value no whole number is
+    // stored as shown, a needs-ammo byte of 2 as 1).
+    for (std::size_t at : Differences(before, after)) {
+      EXPECT_GE(at, gun.offset + 12) << "byte " << at;
+      EXPECT_LE(at, gun.offset + 44) << "byte " << at;
+    }
+    for (const auto& v : gun.values)
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown)) << v.control;
+    // Each field changed alone changes only its own bytes.
+    for (const auto& v : gun.values) {
+      const Bytes was = odd::ReadBytes(gun_table);
+      Edit(v.control)->setText(QString::number(v.shown + 7));
+      Press("Button7");
+      const Bytes now = odd::ReadBytes(gun_table);
+      for (std::size_t at : Differences(was, now)) {
+        EXPECT_GE(at, v.offset) << v.control;
+        EXPECT_LT(at, v.offset + 4u) << v.control;
+      }
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown + 7)) << v.control;
+    }
+  }
+  form_->PageControl()->setCurrentIndex(5);
+  for (const auto& missile : game_.missiles) {
+    SCOPED_TRACE(missile.name);
+    Choose("ComboBox5", missile.name);
+    for (const auto& v : missile.values)
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown)) << v.control;
+    EXPECT_EQ(Edit("Edit49")->text().toStdString(), std::to_string(missile.spawn_count));
+    EXPECT_EQ(Find<QCheckBox>("CheckBox3")->isChecked(), missile.spawn_count != 0);
+    EXPECT_EQ(Combo("ComboBox7")->currentIndex(), missile.spawn_miss);
+    for (int k = 1; k <= 12; ++k) {
+      const std::string box = "Flag" + std::to_string(k);
+      EXPECT_EQ(Find<QCheckBox>(box.c_str())->isChecked(), ((missile.flags >> (12 - k)) & 1) != 0)
+          << box;
+    }
+    const Bytes before = odd::ReadBytes(missile_table);
+    Press("Button8");
+    const Bytes after = odd::ReadBytes(missile_table);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t at : Differences(before, after)) {
+      EXPECT_GE(at, missile.offset + 12) << "byte " << at;
+      EXPECT_LE(at, missile.offset + 100) << "byte " << at;
+    }
+    for (const auto& v : missile.values) {
+      const Bytes was = odd::ReadBytes(missile_table);
+      Edit(v.control)->setText(QString::number(v.shown + 7));
+      Press("Button8");
+      const Bytes now = odd::ReadBytes(missile_table);
+      for (std::size_t at : Differences(was, now)) {
+        EXPECT_GE(at, v.offset) << v.control;
+        EXPECT_LT(at, v.offset + 4u) << v.control;
+      }
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown + 7)) << v.control;
+    }
+  }
+}
+
+TEST_F(OddPagesTest, PilotsOfItemsOfDifferentLengthsReadAndSaveInPlace) {
+  Build();
+  Start();
+  form_->PageControl()->setCurrentIndex(6);
+  const auto table = dir_.path() / game_.pilots_dir / "PILOTS.IFF";
+  // Pilot 0 has no [ppilots] entry: the caption's list error stops its load.
+  dialogs_.ExpectError("List index out of bounds");
+  Edit("Edit58")->setText("1");
+  Edit("Edit58")->setText("0");
+  EXPECT_TRUE(dialogs_.Done());
+  for (std::size_t n = 1; n < game_.pilots.size(); ++n) {
+    SCOPED_TRACE(n);
+    const auto& pilot = game_.pilots[n];
+    Edit("Edit58")->clear();
+    Edit("Edit58")->setText(QString::number(static_cast<int>(n)));
+    EXPECT_EQ(Edit("Edit74")->text().toStdString(), std::to_string(pilot.record));
+    for (int v = 0; v < 15; ++v) {
+      const std::string edit = "Edit" + std::to_string(59 + v);
+      EXPECT_EQ(Edit(edit)->text().toStdString(), std::to_string(pilot.values[v])) << edit;
+    }
+    const Bytes before = odd::ReadBytes(table);
+    Press("Button21");
+    EXPECT_EQ(odd::ReadBytes(table), before);
+    Edit("Edit65")->setText("123456");
+    Press("Button21");
+    const Bytes after = odd::ReadBytes(table);
+    for (std::size_t at : Differences(before, after)) {
+      EXPECT_GE(at, pilot.record + 20 + 24);
+      EXPECT_LT(at, pilot.record + 20 + 28);
+    }
+    EXPECT_EQ(Edit("Edit65")->text().toStdString(), "123456");
+  }
+}
+
 }  // namespace
 }  // namespace zkv::testing

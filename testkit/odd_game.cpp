@@ -569,8 +569,8 @@ Bytes ShipTemplate() {
   // with its mounts from 530, MISS at 596 with its names from 660, the rest
   // from 704 to the end at 1086.
   Bytes edat = Filler(64, 40), gdat = Filler(24, 41);
-  for (int i = 0; i < 11; ++i) SetFloat(edat, 12 + 4 * i, 100.f + static_cast<float>(i));
-  SetFloat(gdat, 8, 400.f);
+  for (int i = 0; i < 13; ++i) SetFloat(edat, 12 + 4 * i, 100.f + static_cast<float>(i));
+  for (int i = 0; i < 4; ++i) SetFloat(gdat, 8 + 4 * i, 400.f + static_cast<float>(i));
   Bytes cone(8, 0);
   std::memcpy(cone.data(), "tmpl", 4);
   PutFloat(cone, 0.f), PutFloat(cone, 0.f), PutFloat(cone, -1.f);
@@ -584,15 +584,18 @@ Bytes ShipTemplate() {
   PutText(names, "mis_a"), PutText(names, "mis_b");  // 12 bytes
   Node miss = Form("MISS", {Chunk("MDAT", Filler(36, 42)), Chunk("MHPN", names)});
   for (int i = 0; i < 2; ++i) miss.kids.push_back(Chunk("MIS_", {1, 0, 0, 0, 1, 0, 0, 0}));
+  Bytes sdat(40), adat(16);
+  for (int i = 0; i < 10; ++i) SetFloat(sdat, 4 * i, 50.f + static_cast<float>(i));
+  for (int i = 0; i < 4; ++i) SetFloat(adat, 4 * i, 20.f + static_cast<float>(i));
   Node engn = Form("ENGN", {Chunk("EDAT", edat), Form("CONS", {Chunk("CONE", cone)})});
   Node parent =
-      Form("PRPL", {engn, guns, miss, Chunk("DECY", {5, 0, 0, 0}), Chunk("PEXT", Filler(62, 43))});
+      Form("PRPL", {engn, guns, miss, Chunk("DECY", {5, 0, 0, 0}), Chunk("PEXT", Filler(66, 43))});
   Node root =
       Form("SHIP",
            {Chunk("INFO", Filler(12, 44)), Chunk("BASE", TextBytes("tmplmsh")),
             Chunk("PHYS", Bytes(4, 0)), Chunk("HITP", Bytes(4, 0)), Chunk("MISC", Filler(270, 45)),
-            parent, Form("FSHD", {Chunk("SDAT", Filler(40, 46))}),
-            Form("ARMR", {Chunk("ADAT", Filler(16, 47))}), Chunk("TAIL", Filler(196, 48))});
+            parent, Form("FSHD", {Chunk("SDAT", sdat)}),
+            Form("ARMR", {Chunk("ADAT", adat)}), Chunk("TAIL", Filler(192, 48))});
   Bytes b = WriteIff(root).bytes;
   if (b.size() != 1086)
     throw std::logic_error("ship template of " + std::to_string(b.size()) + " bytes");

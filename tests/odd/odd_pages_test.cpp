@@ -592,5 +592,125 @@ TEST_F(OddPagesTest, PilotsOfItemsOfDifferentLengthsReadAndSaveInPlace) {
   }
 }
 
+TEST_F(OddPagesTest, SwapExchangesTheFilesAndSwappingBackRestoresThem) {
+  Build();
+  Start();
+  const auto& a = game_.Ship(odd::kFullShip);
+  const auto& b = game_.Ship(odd::kBareShip);
+  const Bytes file_a = ShipBytes(a), file_b = ShipBytes(b);
+  form_->PageControl()->setCurrentIndex(3);
+  auto row = [&](const char* list, const std::string& text) {
+    const auto found = List(list)->findItems(QString::fromStdString(text), Qt::MatchExactly);
+    EXPECT_EQ(found.size(), 1) << text;
+    return found.isEmpty() ? -1 : List(list)->row(found[0]);
+  };
+  List("ListBox4")->setCurrentRow(row("ListBox4", a.name));
+  List("ListBox5")->setCurrentRow(row("ListBox5", b.name));
+  Press("Button10");
+  EXPECT_EQ(ShipBytes(a), file_b);
+  EXPECT_EQ(ShipBytes(b), file_a);
+  EXPECT_GE(row("ListBox4", a.name + " = " + b.name), 0);
+  EXPECT_GE(row("ListBox5", b.name + " = " + a.name), 0);
+  // The ship keeps its data: Stinger now loads from the other file.
+  form_->PageControl()->setCurrentIndex(0);
+  Choose("ComboBox1", a.name);
+  for (const auto& v : a.values)
+    if (v.whole) EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+
+  form_->PageControl()->setCurrentIndex(3);
+  List("ListBox4")->setCurrentRow(row("ListBox4", a.name + " = " + b.name));
+  List("ListBox5")->setCurrentRow(row("ListBox5", b.name + " = " + a.name));
+  Press("Button10");
+  EXPECT_EQ(ShipBytes(a), file_a);
+  EXPECT_EQ(ShipBytes(b), file_b);
+  EXPECT_GE(row("ListBox4", a.name), 0);
+}
+
+TEST_F(OddPagesTest, ExportThenImportGivesEveryShipItsValuesBack) {
+  Build();
+  Start();
+  for (const auto& ship : game_.ships) {
+    SCOPED_TRACE(ship.name);
+    const Bytes settled = Settle(ship);
+    const std::string zks = (dir_.path() / game_.ships_dir / (ship.name + ".ZKS")).string();
+    dialogs_.ExpectSaveFile("Export Ship", zks);
+    Press("Button6");
+    for (const auto& v : ship.values) Edit(v.control)->setText("1");
+    // The export names its file in lower case; the open dialog offers that file.
+    std::string lower = ship.name + ".zks";
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    dialogs_.ExpectOpenFile("Import Ship", (dir_.path() / game_.ships_dir / lower).string());
+    Press("Button5");
+    EXPECT_TRUE(dialogs_.Done());
+    for (const auto& v : ship.values)
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown)) << v.control;
+    Press("Button2");
+    EXPECT_EQ(ShipBytes(ship), settled);
+  }
+}
+
+TEST_F(OddPagesTest, BatchScalesOneFieldOfEveryShipAndGunAndNothingElse) {
+  Build();
+  Start();
+  std::vector<Bytes> settled;
+  for (const auto& ship : game_.ships) settled.push_back(Settle(ship));
+  form_->PageControl()->setCurrentIndex(7);
+  QComboBox* kinds = Combo("ComboBox10");
+  kinds->setCurrentIndex(kinds->findText("Ships"));
+  emit kinds->activated(kinds->currentIndex());
+  for (int i = 0; i < List("ListBox6")->count(); ++i) List("ListBox6")->item(i)->setSelected(true);
+  QComboBox* fields = Combo("ComboBox11");
+  fields->setCurrentIndex(fields->findText("Hitpoints"));
+  Edit("Edit75")->setText("110");
+  Press("Button24");
+  for (std::size_t i = 0; i < game_.ships.size(); ++i) {
+    const auto& ship = game_.ships[i];
+    SCOPED_TRACE(ship.name);
+    const Bytes after = ShipBytes(ship);
+    ASSERT_EQ(after.size(), settled[i].size());
+    for (const auto& v : ship.values) {
+      const bool target = v.control == "Edit27";
+      const std::int64_t want = target ? v.shown * 110 / 100 : v.shown;
+      const Bytes bytes = v.integer ? Int(want) : Float(want);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), after.begin() + v.offset)) << v.control;
+      if (target) continue;
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(after[v.offset + k], settled[i][v.offset + k]);
+    }
+    std::size_t diffs = Differences(settled[i], after).size();
+    EXPECT_LE(diffs, 4u);
+  }
+}
+
+TEST_F(OddPagesTest, NewShipFileFromTheTemplateLoadsWithTheChosenMounts) {
+  Build();
+  Start();
+  const auto& ship = game_.Ship(odd::kNestedShip);
+  const auto& mesh = game_.meshes[2];
+  ASSERT_EQ(mesh.ship, ship.name);
+  form_->PageControl()->setCurrentIndex(1);
+  Choose("ComboBox8", "wrapped");
+  dialogs_
+      .ExpectQuestion("Are you sure that you want to delete the old shipfile and create a new one?",
+                      true)
+      .ExpectPrompt("How many engine flames do you want the ship to have", "2");
+  for (const auto& h : mesh.hardpoints)
+    dialogs_.ExpectQuestion("Should the hardpoint \"" + h.name + "\" carry a gun?",
+                            h.name != "w_mis");
+  for (const auto& h : mesh.hardpoints)
+    dialogs_.ExpectQuestion("Should the hardpoint \"" + h.name + "\" carry missiles?",
+                            h.name == "w_mis");
+  Press("Button19");
+  EXPECT_TRUE(dialogs_.Done());
+  const Bytes made = ShipBytes(ship);
+  EXPECT_EQ(Malformed(made), "");
+  EXPECT_EQ(Lines("ListBoxCones").size(), 2u);
+  form_->PageControl()->setCurrentIndex(0);
+  Choose("ComboBox1", ship.name);
+  EXPECT_EQ(Lines("ListBox1").size(), 2u);
+  EXPECT_EQ(Lines("ListBox2").size(), 1u);
+  Press("Button2");
+  EXPECT_EQ(ShipBytes(ship), made);
+}
+
 }  // namespace
 }  // namespace zkv::testing

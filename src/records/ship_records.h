@@ -1,0 +1,30 @@
+// Ships as records: the catalogue's ships in the order of the Ships page's
+// chooser, each mapped through the switch table to the file that holds its
+// data, with the page's value edits as fields (command-line names below).
+// Loading and saving are the Ships page's ReadShipFile and SaveShip.
+#pragma once
+
+#include <array>
+
+#include "records/record_access.h"
+#include "ships/ship_values.h"
+
+namespace zkv {
+
+// The ship fields in the order of the Batch page's field list; FieldSpec::index
+// is the ShipValue.
+extern const std::array<FieldSpec, kShipValueCount> kShipFieldSpecs;
+
+const RecordKind& ShipRecords();
+
+// The Ships page's "&Export...": the ship's values, check boxes and mounts as
+// loaded, written to the exchange file at `path` in one step.
+void ExportShipExchange(GameSession& session, const RecordEntry& ship, const std::string& path);
+
+// "&Import..." followed by "&Save Modifications": the exchange file read
+// over the loaded ship (values, autoslide, booster, mounts and turrets) and
+// the ship saved. A missing file is refused; a weapon number outside 0..255
+// raises before anything is written.
+void ImportShipExchange(GameSession& session, const RecordEntry& ship, const std::string& path);
+
+}  // namespace zkv

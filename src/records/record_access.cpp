@@ -51,18 +51,25 @@ std::string FieldNames(const RecordKind& kind) {
   return names;
 }
 
-RecordEntry FindRecordEntry(const RecordKind& kind, GameSession& session, std::string_view name) {
-  return FindRecordEntry(kind, kind.List(session), name);
+std::vector<RecordEntry> RecordKind::List(GameSession& session) const {
+  std::vector<RecordEntry> entries;
+  for (const std::string& name : Names(session)) entries.push_back(Entry(session, name));
+  return entries;
 }
 
-RecordEntry FindRecordEntry(const RecordKind& kind, const std::vector<RecordEntry>& entries,
-                            std::string_view name) {
-  const RecordEntry* found = nullptr;
+namespace {
+
+// The listed name that `name` means: itself, else the only one that equals it
+// regardless of case.
+template <typename T, typename NameOf>
+const T& Matching(const RecordKind& kind, const std::vector<T>& items, std::string_view name,
+                  NameOf name_of) {
+  const T* found = nullptr;
   int matches = 0;
-  for (const RecordEntry& entry : entries) {
-    if (entry.name == name) return entry;
-    if (EqualsNoCase(entry.name, name)) {
-      found = &entry;
+  for (const T& item : items) {
+    if (name_of(item) == name) return item;
+    if (EqualsNoCase(name_of(item), name)) {
+      found = &item;
       ++matches;
     }
   }
@@ -72,6 +79,21 @@ RecordEntry FindRecordEntry(const RecordKind& kind, const std::vector<RecordEntr
   }
   if (!found) throw Error("There is no " + what + ".");
   return *found;
+}
+
+}  // namespace
+
+RecordEntry FindRecordEntry(const RecordKind& kind, GameSession& session, std::string_view name) {
+  const std::vector<std::string> names = kind.Names(session);
+  return kind.Entry(
+      session,
+      Matching(kind, names, name, [](const std::string& n) -> const std::string& { return n; }));
+}
+
+RecordEntry FindRecordEntry(const RecordKind& kind, const std::vector<RecordEntry>& entries,
+                            std::string_view name) {
+  return Matching(kind, entries, name,
+                  [](const RecordEntry& e) -> const std::string& { return e.name; });
 }
 
 std::vector<FieldChange> ApplyEdits(const RecordKind& kind, Record& record,

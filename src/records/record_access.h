@@ -89,8 +89,13 @@ class RecordKind {
   virtual const char* plural() const = 0;    // "ships"
   virtual std::span<const FieldSpec> fields() const = 0;
 
-  // The records in the order of the page's chooser.
-  virtual std::vector<RecordEntry> List(GameSession& session) const = 0;
+  // The names of the records in the order of the page's chooser.
+  virtual std::vector<std::string> Names(GameSession& session) const = 0;
+  // The entry of one of those names (where its record lies), read without
+  // touching the other records.
+  virtual RecordEntry Entry(GameSession& session, const std::string& name) const = 0;
+  // Every entry, in the chooser's order.
+  std::vector<RecordEntry> List(GameSession& session) const;
   // Loads a record of the list as its page does; raises with the page's
   // message when it cannot be loaded.
   virtual std::unique_ptr<Record> Load(GameSession& session, const RecordEntry& entry) const = 0;

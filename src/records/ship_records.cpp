@@ -193,13 +193,13 @@ class ShipKind : public RecordKind {
   const char* plural() const override { return "ships"; }
   std::span<const FieldSpec> fields() const override { return kShipFieldSpecs; }
 
-  std::vector<RecordEntry> List(GameSession& session) const override {
-    std::vector<RecordEntry> entries;
-    for (const std::string& name : BuildShipLists(session.info, session.switches).ships) {
-      const ShipFile file = ShipFileOf(session, name);
-      entries.push_back({name, file.file.empty() ? std::string() : "Ships\\" + file.file});
-    }
-    return entries;
+  std::vector<std::string> Names(GameSession& session) const override {
+    return SortedEntries(session.info, "ships");  // the Ships page's chooser
+  }
+
+  RecordEntry Entry(GameSession& session, const std::string& name) const override {
+    const ShipFile file = ShipFileOf(session, name);
+    return {name, file.file.empty() ? std::string() : "Ships\\" + file.file};
   }
 
   std::unique_ptr<Record> Load(GameSession& session, const RecordEntry& entry) const override {

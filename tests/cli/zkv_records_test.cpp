@@ -63,6 +63,16 @@ TEST_F(ZkvRecordsTest, ShowPrintsTheShownValuesOfTheItemsTheShipHas) {
   EXPECT_NE(text.out.find("\nspeed_max=520\n"), std::string::npos) << text.out;
 }
 
+TEST_F(ZkvRecordsTest, ShowReadsNoOtherShipFile) {
+  // A folder in place of a file can't be opened: any read of another ship would fail.
+  for (const char* other : {"ember", "halden", "marrow", "sorrow", "tarn", "varkan"}) {
+    const std::string path = GamePath("Ships\\" + std::string(other) + ".iff");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+  }
+  EXPECT_EQ(ShowJson("ship", "Kestrel")["fields"]["speed_max"], 520);
+}
+
 TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
   const Json fields = Json::parse(Run({"--json", "fields", "ships"}).out);
   ASSERT_EQ(fields.size(), kShipFieldSpecs.size());

@@ -39,6 +39,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o) {
   std::vector<Command> commands;
   auto add = [&](const char* name, const char* description, std::function<int(Context&)> run) {
     CLI::App* sub = app.add_subcommand(name, description);
+    sub->footer("Exit status: 0 done, 1 refused or failed (nothing changed), 2 usage error.");
     commands.push_back({sub, std::move(run)});
     return sub;
   };

@@ -248,6 +248,26 @@ TEST_F(ZkvRecordsTest, ReducedEditingRefusesTheValuesItDoesNotSave) {
   EXPECT_EQ(Run({"set", "ship", "Halden Freighter", "armour_front=5"}).code, 0);
 }
 
+TEST_F(ZkvRecordsTest, TheManPageDescribesEveryCommand) {
+  const std::string help = Run({"--help"}).out;
+  const std::string page = ReadFileText(std::string(ZKV_SOURCE_DIR) + "/zkv.1");
+  const std::size_t commands = help.find("Subcommands:");
+  ASSERT_NE(commands, std::string::npos);
+  std::istringstream lines(help.substr(commands));
+  std::string line;
+  std::getline(lines, line);
+  int described = 0;
+  while (std::getline(lines, line) && !line.empty()) {
+    const std::string command = line.substr(2, line.find(' ', 2) - 2);
+    // A command's entry begins its own line: ".B diff" or ".BI "set " ...".
+    EXPECT_TRUE(page.find("\n.B " + command + "\n") != std::string::npos ||
+                page.find("\n.BI \"" + command + " ") != std::string::npos)
+        << command;
+    ++described;
+  }
+  EXPECT_GE(described, 12);
+}
+
 TEST_F(ZkvRecordsTest, BatchScalesTheFieldOfTheChosenShipsAndSkipsThoseWithoutIt) {
   const Json varkan = ShowJson("ship", "Varkan Raider")["fields"];
   const ZkvRun all = Run({"batch", "ships", "hit_points", "110"});

@@ -1,4 +1,4 @@
-#include "weapons/field_input.h"
+#include "gamefile/record_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@ namespace zkv::cli {
 namespace {
 
 constexpr const char* kFooter = R"(JSON (--json):
-  list    [{"name", "file"}, ...]
+  list    [{"name", "file"}, ...] (pilots with their "caption")
   show    {"kind", "name", "file", "fields": {FIELD: VALUE, ...}}
   fields  [{"name", "caption", "unit", "min", "max", "batch"}, ...]
   set, batch, diff

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/terminal_progress.h"
+#include "records/mesh_records.h"
 #include "records/record_access.h"
 #include "records/record_batch.h"
 
@@ -25,7 +26,7 @@ const RecordKind& KindOf(const Context& context) {
   const RecordKind* kind = FindRecordKind(context.options.kind);
   if (!kind) {
     throw UsageError("\"" + context.options.kind + "\" is no kind of record; zkv knows " +
-                     KindNames() + ".");
+                     KindNames() + " (and lists meshes).");
   }
   return *kind;
 }
@@ -57,22 +58,31 @@ void NoteDryRun(Context& context) {
 }  // namespace
 
 int ListCommand(Context& context) {
-  const RecordKind& kind = KindOf(context);
-  const std::vector<RecordEntry> entries = kind.List(context.Session());
+  // Meshes are listed as the Mesh page lists them; their hardpoints appear in diff.
+  const std::string& kind_name = context.options.kind;
+  const bool meshes = kind_name == "meshes" || kind_name == "mesh";
+  std::vector<RecordEntry> entries;
+  if (meshes) {
+    entries = MeshEntries(context.Session());
+  } else {
+    entries = KindOf(context).List(context.Session());
+  }
   if (context.options.json) {
     Json list = Json::array();
     for (const RecordEntry& entry : entries) {
-      list.push_back({{"name", entry.name}, {"file", entry.file}});
+      Json item = {{"name", entry.name}, {"file", entry.file}};
+      if (!entry.caption.empty()) item["caption"] = entry.caption;
+      list.push_back(std::move(item));
     }
     PrintJson(context.out, list);
     return kExitDone;
   }
-  // Ships and meshes each have a file of their own.
-  const std::string plural = kind.plural();
-  const bool with_file = plural == "ships" || plural == "meshes";
+  // Ships and meshes each have a file of their own; pilots have captions.
+  const bool with_file = meshes || KindOf(context).plural() == std::string("ships");
   for (const RecordEntry& entry : entries) {
     context.out << entry.name;
     if (with_file) context.out << "\t" << entry.file;
+    if (!entry.caption.empty()) context.out << "\t" << entry.caption;
     context.out << "\n";
   }
   return kExitDone;

@@ -86,7 +86,7 @@ std::string ValueOf(const FileRecord* record, const std::string& field) {
   return {};
 }
 
-void AddFieldChanges(const RecordKind& kind, const FileRecord* old_record,
+void AddFieldChanges(const RecordFiles& kind, const FileRecord* old_record,
                      const FileRecord* new_record, std::vector<FieldChange>& changes) {
   const RecordEntry& entry = new_record ? new_record->entry : old_record->entry;
   for (const FieldSpec& field : kind.fields()) {
@@ -101,9 +101,9 @@ void AddFieldChanges(const RecordKind& kind, const FileRecord* old_record,
 
 }  // namespace
 
-const std::vector<RecordEntry>& FileDescriber::ListOf(const RecordKind& kind) {
-  auto it = lists_.find(&kind);
-  if (it == lists_.end()) it = lists_.emplace(&kind, kind.List(session_)).first;
+const std::vector<RecordEntry>& FileDescriber::CatalogueOf(const RecordFiles& kind) {
+  auto it = catalogues_.find(&kind);
+  if (it == catalogues_.end()) it = catalogues_.emplace(&kind, kind.Catalogue(session_)).first;
   return it->second;
 }
 
@@ -114,9 +114,9 @@ FileChanges FileDescriber::Describe(const std::string& relative, const std::stri
   std::vector<FileRecord> all_old, all_new;
   bool described = false;
   try {
-    for (const RecordKind* kind : RecordKinds()) {
+    for (const RecordFiles* kind : RecordFileKinds()) {
       if (!kind->HoldsRecords(relative)) continue;
-      const std::vector<RecordEntry>& list = ListOf(*kind);
+      const std::vector<RecordEntry>& list = CatalogueOf(*kind);
       std::vector<FileRecord> old_records, new_records;
       if (Exists(old_file)) old_records = kind->ReadFile(list, relative, old_file);
       if (Exists(new_file)) new_records = kind->ReadFile(list, relative, new_file);

@@ -26,10 +26,10 @@ class FileDescriber {
                        const std::string& new_file);
 
  private:
-  const std::vector<RecordEntry>& ListOf(const RecordKind& kind);
+  const std::vector<RecordEntry>& CatalogueOf(const RecordFiles& kind);
 
   GameSession& session_;
-  std::map<const RecordKind*, std::vector<RecordEntry>> lists_;
+  std::map<const RecordFiles*, std::vector<RecordEntry>> catalogues_;
 };
 
 // The describer in the shape the history and the command line share.

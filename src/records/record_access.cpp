@@ -5,7 +5,10 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "records/mesh_records.h"
+#include "records/pilot_records.h"
 #include "records/ship_records.h"
+#include "records/weapon_records.h"
 
 namespace zkv {
 
@@ -22,7 +25,15 @@ std::string NormalPath(std::string_view path) {
 }  // namespace
 
 std::span<const RecordKind* const> RecordKinds() {
-  static const std::array<const RecordKind*, 1> kinds = {&ShipRecords()};
+  static const std::array<const RecordKind*, 4> kinds = {&ShipRecords(), &GunRecords(),
+                                                         &MissileRecords(), &PilotRecords()};
+  return kinds;
+}
+
+std::span<const RecordFiles* const> RecordFileKinds() {
+  static const std::array<const RecordFiles*, 6> kinds = {&ShipRecords(),      &GunRecords(),
+                                                          &MissileRecords(),   &PilotRecords(),
+                                                          &HardpointRecords(), &FlameRecords()};
   return kinds;
 }
 
@@ -35,14 +46,14 @@ const RecordKind* FindRecordKind(std::string_view name) {
 
 bool SameGamePath(std::string_view a, std::string_view b) { return NormalPath(a) == NormalPath(b); }
 
-const FieldSpec* FindField(const RecordKind& kind, std::string_view name) {
+const FieldSpec* FindField(const RecordFiles& kind, std::string_view name) {
   for (const FieldSpec& field : kind.fields()) {
     if (name == field.name) return &field;
   }
   return nullptr;
 }
 
-std::string FieldNames(const RecordKind& kind) {
+std::string FieldNames(const RecordFiles& kind) {
   std::string names;
   for (const FieldSpec& field : kind.fields()) {
     if (!names.empty()) names += ", ";

@@ -34,6 +34,7 @@ struct FieldSpec {
 struct RecordEntry {
   std::string name;
   std::string file;
+  std::string caption = {};  // what the page shows beside a number (pilots)
 };
 
 struct FieldValue {
@@ -81,13 +82,33 @@ struct FileRecord {
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
 };
 
-class RecordKind {
+// What the field diff needs of a kind: which game files hold its records,
+// and the records and fields of a given version of such a file.
+class RecordFiles {
  public:
-  virtual ~RecordKind() = default;
+  virtual ~RecordFiles() = default;
 
   virtual const char* singular() const = 0;  // "ship", as FieldChange::kind
-  virtual const char* plural() const = 0;    // "ships"
   virtual std::span<const FieldSpec> fields() const = 0;
+
+  // Whether the game file `relative` (a relative game path) holds records of
+  // this kind.
+  virtual bool HoldsRecords(std::string_view relative) const = 0;
+  // What names the records of a file: the kind's list (nothing for kinds
+  // whose files name their records themselves).
+  virtual std::vector<RecordEntry> Catalogue(GameSession&) const { return {}; }
+  // The records that the version at `path` of the game file `relative`
+  // holds, named after `catalogue`. Raises when that version cannot be read
+  // as such a file.
+  virtual std::vector<FileRecord> ReadFile(const std::vector<RecordEntry>& catalogue,
+                                           std::string_view relative,
+                                           const std::string& path) const = 0;
+};
+
+// A kind whose records the command line lists, shows and changes.
+class RecordKind : public RecordFiles {
+ public:
+  virtual const char* plural() const = 0;  // "ships"
 
   // The names of the records in the order of the page's chooser.
   virtual std::vector<std::string> Names(GameSession& session) const = 0;
@@ -95,24 +116,18 @@ class RecordKind {
   // touching the other records.
   virtual RecordEntry Entry(GameSession& session, const std::string& name) const = 0;
   // Every entry, in the chooser's order.
-  std::vector<RecordEntry> List(GameSession& session) const;
+  virtual std::vector<RecordEntry> List(GameSession& session) const;
   // Loads a record of the list as its page does; raises with the page's
   // message when it cannot be loaded.
   virtual std::unique_ptr<Record> Load(GameSession& session, const RecordEntry& entry) const = 0;
 
-  // Whether the game file `relative` (a relative game path) holds records of
-  // this kind.
-  virtual bool HoldsRecords(std::string_view relative) const = 0;
-  // The records that the version at `path` of the game file `relative`
-  // holds, named after `list` (this kind's List). Raises when that version
-  // cannot be read as such a file.
-  virtual std::vector<FileRecord> ReadFile(const std::vector<RecordEntry>& list,
-                                           std::string_view relative,
-                                           const std::string& path) const = 0;
+  std::vector<RecordEntry> Catalogue(GameSession& session) const override { return List(session); }
 };
 
-// Every kind, in the order of the command line's help.
+// Every kind the command line changes, in the order of its help.
 std::span<const RecordKind* const> RecordKinds();
+// Every kind the field diff describes: those, the hardpoints and the flames.
+std::span<const RecordFiles* const> RecordFileKinds();
 // By singular or plural name; nullptr when there is none.
 const RecordKind* FindRecordKind(std::string_view name);
 // Whether two relative game paths name the same file (either separator,
@@ -120,9 +135,9 @@ const RecordKind* FindRecordKind(std::string_view name);
 bool SameGamePath(std::string_view a, std::string_view b);
 
 // By command-line name; nullptr when the kind has no such field.
-const FieldSpec* FindField(const RecordKind& kind, std::string_view name);
+const FieldSpec* FindField(const RecordFiles& kind, std::string_view name);
 // The field names of a kind, separated by ", " (for messages).
-std::string FieldNames(const RecordKind& kind);
+std::string FieldNames(const RecordFiles& kind);
 
 // The list entry of a name: the exact name, else the only one that matches
 // regardless of case. Raises Error when there is none or the name is ambiguous.

@@ -4,11 +4,12 @@
 
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "gamefile/record_fields.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_file.h"
 #include "ships/ship_lists.h"
 #include "ships/ship_saver.h"
-#include "weapons/field_input.h"
+#include "tools/batch.h"
 
 namespace zkv {
 
@@ -17,42 +18,18 @@ namespace {
 constexpr std::int64_t kInt32Low = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
 
-constexpr FieldSpec ShipField(const char* name, const char* caption, ShipValue value,
-                              const char* unit = "") {
-  return {name, caption, unit, kInt32Low, kInt32High, true, value};
-}
-
 }  // namespace
 
-const std::array<FieldSpec, kShipValueCount> kShipFieldSpecs = {{
-    ShipField("speed_min", "Speed, min", kSpeedMin),
-    ShipField("speed_std", "Speed, std", kSpeedStd),
-    ShipField("speed_max", "Speed, max", kSpeedMax),
-    ShipField("acceleration", "Acceleration", kAcceleration),
-    ShipField("afterburner_speed", "Afterburner speed", kAfterburnerSpeed),
-    ShipField("afterburner_acceleration", "Afterburner acceleration", kAfterburnerAccel),
-    ShipField("afterburner_fuel", "Afterburner fuel", kAfterburnerFuel),
-    ShipField("yaw", "Y", kYaw),
-    ShipField("pitch", "P", kPitch),
-    ShipField("roll", "R", kRoll),
-    ShipField("rate_of_change", "Y/P/R rate of change", kRateOfChange),
-    ShipField("hit_points", "Hitpoints", kHitPoints),
-    ShipField("armour_front", "Armor, front", kArmourFront),
-    ShipField("armour_right", "Armor, right", kArmourRight),
-    ShipField("armour_left", "Armor, left", kArmourLeft),
-    ShipField("armour_rear", "Armor, rear", kArmourRear),
-    ShipField("shield_front", "Shields, front", kShieldFront),
-    ShipField("shield_rear", "Shields, rear", kShieldRear),
-    ShipField("shield_recharge_min", "Shield recharge, min", kShieldRechargeMin),
-    ShipField("shield_recharge_std", "Shield recharge, std", kShieldRechargeStd),
-    ShipField("shield_recharge_max", "Shield recharge, max", kShieldRechargeMax),
-    ShipField("gun_energy", "Gun energy", kGunEnergy),
-    ShipField("gun_recharge_min", "Gun recharge, min", kGunRechargeMin),
-    ShipField("gun_recharge_std", "Gun recharge, std", kGunRechargeNormal),
-    ShipField("gun_recharge_max", "Gun recharge, max", kGunRechargeMax),
-    ShipField("decoys", "Decoys", kDecoys, "count"),
-    ShipField("mass", "Mass", kMass),
-}};
+std::span<const FieldSpec> ShipFieldSpecs() {
+  static const std::vector<FieldSpec> specs = [] {
+    std::vector<FieldSpec> rows;
+    for (const BatchField& field : BatchKindOf(BatchKind::kShips).fields) {
+      rows.push_back({field.name, field.caption, "", kInt32Low, kInt32High, true, field.value});
+    }
+    return rows;
+  }();
+  return specs;
+}
 
 namespace {
 
@@ -138,7 +115,7 @@ class ShipRecordImpl : public Record {
 
   std::vector<FieldValue> Fields() const override {
     std::vector<FieldValue> values;
-    for (const FieldSpec& field : kShipFieldSpecs) {
+    for (const FieldSpec& field : ShipFieldSpecs()) {
       if (Has(field)) values.push_back({field.name, Value(field)});
     }
     return values;
@@ -191,7 +168,7 @@ class ShipKind : public RecordKind {
  public:
   const char* singular() const override { return "ship"; }
   const char* plural() const override { return "ships"; }
-  std::span<const FieldSpec> fields() const override { return kShipFieldSpecs; }
+  std::span<const FieldSpec> fields() const override { return ShipFieldSpecs(); }
 
   std::vector<std::string> Names(GameSession& session) const override {
     return SortedEntries(session.info, "ships");  // the Ships page's chooser
@@ -224,7 +201,7 @@ class ShipKind : public RecordKind {
         break;
       }
     }
-    for (const FieldSpec& field : kShipFieldSpecs) {
+    for (const FieldSpec& field : ShipFieldSpecs()) {
       const ShipValue value = ValueOf(field);
       if (!ValueSaved(loaded.ship, value, loaded.ReducedEditing)) continue;
       record.values.push_back({field.name, std::to_string(loaded.values[value])});

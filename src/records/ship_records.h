@@ -11,9 +11,9 @@
 
 namespace zkv {
 
-// The ship fields in the order of the Batch page's field list; FieldSpec::index
-// is the ShipValue.
-extern const std::array<FieldSpec, kShipValueCount> kShipFieldSpecs;
+// The ship fields: every value of kShipValueFields, in the order of the Batch
+// page's field list; FieldSpec::index is the ShipValue.
+std::span<const FieldSpec> ShipFieldSpecs();
 
 const RecordKind& ShipRecords();
 

@@ -1,5 +1,6 @@
 // zkv against the pages: the same change made on a page in one demo game and
 // with zkv in another must leave the same bytes in the files it changes.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,12 +9,16 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "gamefile/ini_file.h"
 #include "records/ship_records.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "testkit/demo_content.h"
 #include "testkit/ship_builder.h"
 #include "tools/batch.h"
+#include "tools/pilot_table.h"
+#include "weapons/gun_table.h"
+#include "weapons/missile_table.h"
 #include "zkv_fixture.h"
 
 namespace zkv::testing {
@@ -91,10 +96,10 @@ TEST_F(ZkvPagesTest, SetWritesTheBytesOfTheShipsPagesSave) {
   Choose("ComboBox1", "Kestrel");
   // The ship fields are the Batch page's ship fields, edit for edit.
   const auto batch_fields = BatchKindOf(BatchKind::kShips).fields;
-  ASSERT_EQ(batch_fields.size(), kShipFieldSpecs.size());
+  ASSERT_EQ(batch_fields.size(), ShipFieldSpecs().size());
   int value = 4000;
-  for (std::size_t i = 0; i < kShipFieldSpecs.size(); ++i) {
-    const FieldSpec& field = kShipFieldSpecs[i];
+  for (std::size_t i = 0; i < ShipFieldSpecs().size(); ++i) {
+    const FieldSpec& field = ShipFieldSpecs()[i];
     EXPECT_STREQ(batch_fields[i].caption, field.caption);
     value += 13;
     SCOPED_TRACE(field.name);
@@ -108,32 +113,137 @@ TEST_F(ZkvPagesTest, SetWritesTheBytesOfTheShipsPagesSave) {
   ExpectSameFile("Ships\\kestrel.def");  // both kept the state before the first save
 }
 
-TEST_F(ZkvPagesTest, BatchAgreesWithTheBatchPage) {
+// A page whose fields are rows of a field table.
+struct TablePage {
+  const char* kind;
+  const char* name;     // the record
+  const char* chooser;  // its chooser, or the pilot number's edit
+  const char* save;
+  std::span<const FieldRow> rows;
+  const char* file;
+  const char* defaults;  // the defaults file, or nullptr
+};
+
+void PrintTo(const TablePage& page, std::ostream* os) { *os << page.kind; }
+
+class ZkvTablePageTest : public ZkvPagesTest, public ::testing::WithParamInterface<TablePage> {};
+
+TEST_P(ZkvTablePageTest, SetWritesTheBytesOfThePagesSave) {
+  const TablePage& page = GetParam();
+  Start();
+  if (std::string(page.chooser) == "Edit58") {
+    Find<QLineEdit>(page.chooser)->setText(page.name);  // the number's change loads the pilot
+  } else {
+    Choose(page.chooser, page.name);
+  }
+  const int missiles = static_cast<int>(Find<QComboBox>("ComboBox5")->count());
+  for (std::size_t i = 0; i < page.rows.size(); ++i) {
+    const FieldRow& row = page.rows[i];
+    SCOPED_TRACE(row.name);
+    const std::int64_t high = FieldMaximum(row);
+    std::int64_t value = high == 1 ? static_cast<std::int64_t>(i % 2 == 0)
+                                   : (high == 255 ? static_cast<std::int64_t>(i) * 7 % missiles
+                                                  : 4000 + 13 * static_cast<std::int64_t>(i));
+    if (auto* edit = form_->findChild<QLineEdit*>(row.control)) {
+      edit->setText(QString::number(value));
+    } else if (auto* box = form_->findChild<QCheckBox*>(row.control)) {
+      box->setChecked(value != 0);
+    } else {
+      Find<QComboBox>(row.control)->setCurrentIndex(static_cast<int>(value));
+    }
+    Click(page.save);
+    const ZkvRun run =
+        Run({"set", page.kind, page.name, std::string(row.name) + "=" + std::to_string(value)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectSameFile(page.file);
+  }
+  if (page.defaults) {
+    // Both recorded the record's values before the first save as its defaults.
+    EXPECT_EQ(IniFile(GamePath(page.defaults)).ReadSectionValues(page.name),
+              IniFile(PageGamePath(page.defaults)).ReadSectionValues(page.name));
+    EXPECT_FALSE(IniFile(GamePath(page.defaults)).ReadSectionValues(page.name).empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ZkvTablePageTest,
+    ::testing::Values(TablePage{"gun", "Flak Repeater", "ComboBox4", "Button7", kGunFields,
+                                "Game\\bullet.iff", "Game\\bullet.def"},
+                      TablePage{"missile", "Lancet FF", "ComboBox5", "Button8", kMissileFields,
+                                "Game\\missile.iff", "Game\\missile.def"},
+                      TablePage{"pilot", "3", "Edit58", "Button21", kPilotFields,
+                                "pilots\\pilots.iff", nullptr}));
+
+struct BatchCase {
+  const char* kind_caption;  // in the Batch page's kind chooser
+  const char* field_caption;
+  const char* kind;  // for zkv
+  const char* field;
+  const char* percent;
+  std::vector<std::string> records;
+  std::vector<std::string> files;  // that both must leave alike
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.kind; }
+
+class ZkvBatchPageTest : public ZkvPagesTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(ZkvBatchPageTest, BatchAgreesWithTheBatchPage) {
+  const BatchCase& batch = GetParam();
   WriteShipInBoth("kestrel.iff", KestrelWithHalves());
   Start();
   form_->PageControl()->setCurrentWidget(Find<QWidget>("TabSheet9"));
   QComboBox* kinds = Find<QComboBox>("ComboBox10");
-  kinds->setCurrentIndex(kinds->findText("Ships"));
+  kinds->setCurrentIndex(kinds->findText(batch.kind_caption));
   emit kinds->activated(kinds->currentIndex());
   QComboBox* fields = Find<QComboBox>("ComboBox11");
-  fields->setCurrentIndex(fields->findText("Hitpoints"));
+  fields->setCurrentIndex(fields->findText(batch.field_caption));
+  ASSERT_GE(fields->currentIndex(), 0);
   QListWidget* records = Find<QListWidget>("ListBox6");
-  const std::vector<std::string> chosen = {"Ember Wisp", "Halden Freighter", "Kestrel",
-                                           "Tarn Gunboat"};
-  for (const std::string& name : chosen) {
+  for (const std::string& name : batch.records) {
     records->findItems(QString::fromStdString(name), Qt::MatchExactly).at(0)->setSelected(true);
   }
-  Find<QLineEdit>("Edit75")->setText("110");
+  Find<QLineEdit>("Edit75")->setText(batch.percent);
   Click("Button24");
 
-  std::vector<std::string> args = {"batch", "ships", "hit_points", "110", "--only"};
-  args.insert(args.end(), chosen.begin(), chosen.end());
+  std::vector<std::string> args = {"batch", batch.kind, batch.field, batch.percent, "--only"};
+  args.insert(args.end(), batch.records.begin(), batch.records.end());
   const ZkvRun run = Run(args);
   ASSERT_EQ(run.code, 0) << run.err;
-  for (const testkit::DemoShip& demo : testkit::demo_ships()) {
-    ExpectSameFile("Ships\\" + demo.catalogue.file);
-  }
+  for (const std::string& file : batch.files) ExpectSameFile(file);
 }
+
+std::vector<std::string> DemoShipFiles() {
+  std::vector<std::string> files;
+  for (const testkit::DemoShip& demo : testkit::demo_ships()) {
+    files.push_back("Ships\\" + demo.catalogue.file);
+  }
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ZkvBatchPageTest,
+                         ::testing::Values(BatchCase{"Ships",
+                                                     "Hitpoints",
+                                                     "ships",
+                                                     "hit_points",
+                                                     "110",
+                                                     {"Ember Wisp", "Halden Freighter", "Kestrel",
+                                                      "Tarn Gunboat"},
+                                                     DemoShipFiles()},
+                                           BatchCase{"Guns",
+                                                     "Refire delay",
+                                                     "guns",
+                                                     "refire_delay",
+                                                     "150",
+                                                     {"Ion Pulse", "Mass Driver", "Void Lance"},
+                                                     {"Game\\bullet.iff"}},
+                                           BatchCase{"Missiles",
+                                                     "Spoof probability",
+                                                     "missiles",
+                                                     "spoof",
+                                                     "45",
+                                                     {"Dart", "Lancet FF"},
+                                                     {"Game\\missile.iff"}}));
 
 }  // namespace
 }  // namespace zkv::testing

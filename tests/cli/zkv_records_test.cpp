@@ -41,7 +41,7 @@ TEST_F(ZkvRecordsTest, ShowPrintsTheShownValuesOfTheItemsTheShipHas) {
   EXPECT_EQ(kestrel["kind"], "ship");
   EXPECT_EQ(kestrel["name"], "Kestrel");
   EXPECT_EQ(kestrel["file"], "Ships\\kestrel.iff");
-  EXPECT_EQ(kestrel["fields"].size(), kShipFieldSpecs.size());
+  EXPECT_EQ(kestrel["fields"].size(), ShipFieldSpecs().size());
   EXPECT_EQ(kestrel["fields"]["speed_max"], 520);
   EXPECT_EQ(kestrel["fields"]["hit_points"], 380);
   EXPECT_EQ(kestrel["fields"]["decoys"], 8);
@@ -75,14 +75,15 @@ TEST_F(ZkvRecordsTest, ShowReadsNoOtherShipFile) {
 
 TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
   const Json fields = Json::parse(Run({"--json", "fields", "ships"}).out);
-  ASSERT_EQ(fields.size(), kShipFieldSpecs.size());
+  ASSERT_EQ(fields.size(), ShipFieldSpecs().size());
   EXPECT_EQ(fields[2], (Json{{"name", "speed_max"},
                              {"caption", "Speed, max"},
                              {"unit", ""},
                              {"min", -2147483648LL},
                              {"max", 2147483647},
                              {"batch", true}}));
-  EXPECT_NE(Run({"fields", "ship"}).out.find("decoys\tcount\t"), std::string::npos);
+  EXPECT_NE(Run({"fields", "ship"}).out.find("decoys\t-\t-2147483648..2147483647\tbatch\tDecoys\n"),
+            std::string::npos);
 }
 
 // Every field gets its own value in one set; each must come back in its own place.
@@ -90,7 +91,7 @@ TEST_F(ZkvRecordsTest, SetThenShowRoundTripsEveryShipField) {
   std::vector<std::string> args = {"set", "ship", "Kestrel"};
   std::map<std::string, int> values;
   int i = 0;
-  for (const FieldSpec& field : kShipFieldSpecs) {
+  for (const FieldSpec& field : ShipFieldSpecs()) {
     const int value = (i % 3 == 0 ? -1 : 1) * (1000 + 37 * i);
     values[field.name] = value;
     args.push_back(std::string(field.name) + "=" + std::to_string(value));
@@ -104,7 +105,7 @@ TEST_F(ZkvRecordsTest, SetThenShowRoundTripsEveryShipField) {
 
 TEST_F(ZkvRecordsTest, SetChangesOnlyTheFieldItNames) {
   const Json before = ShowJson("ship", "Kestrel")["fields"];
-  for (const FieldSpec& field : kShipFieldSpecs) {
+  for (const FieldSpec& field : ShipFieldSpecs()) {
     const int value = before[field.name].get<int>() + 7;
     const ZkvRun set =
         Run({"set", "ship", "Kestrel", std::string(field.name) + "=" + std::to_string(value)});

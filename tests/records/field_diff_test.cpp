@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "models/hardpoint_tables.h"
+#include "records/pilot_records.h"
 #include "records/ship_records.h"
+#include "records/weapon_records.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -41,11 +44,14 @@ class FieldDiffTest : public ::testing::Test {
                        const std::string& new_file) {
     return FileDescriber(*session_).Describe(relative, old_file, new_file);
   }
+  void SetField(const RecordKind& kind, const std::string& name, const char* field,
+                const std::string& text) {
+    std::unique_ptr<Record> record = kind.Load(*session_, FindRecordEntry(kind, *session_, name));
+    record->Set(*FindField(kind, field), text);
+    record->Save();
+  }
   void SetShip(const std::string& name, const char* field, const std::string& text) {
-    const RecordKind& ships = ShipRecords();
-    std::unique_ptr<Record> ship = ships.Load(*session_, FindRecordEntry(ships, *session_, name));
-    ship->Set(*FindField(ships, field), text);
-    ship->Save();
+    SetField(ShipRecords(), name, field, text);
   }
   static tk::ShipSpec Demo(const std::string& name) {
     for (const tk::DemoShip& demo : tk::demo_ships()) {
@@ -70,6 +76,78 @@ TEST_F(FieldDiffTest, OneSetIsExactlyThatField) {
   EXPECT_EQ(changes.fields, (std::vector<FieldChange>{{"ship", "Kestrel", "ships\\kestrel.iff",
                                                        "speed_max", "520", "640"}}));
   EXPECT_EQ(changes.other_bytes, 0);
+}
+
+struct OneSet {
+  const RecordKind& (*kind)();
+  std::string name;
+  const char* field;
+  std::string text;
+  std::string file;
+  FieldChange expected;
+};
+
+class FieldDiffKindTest : public FieldDiffTest, public ::testing::WithParamInterface<OneSet> {};
+
+TEST_P(FieldDiffKindTest, OneSetOfAnyKindIsExactlyThatField) {
+  const OneSet& set = GetParam();
+  const std::string before = Keep(set.file);
+  SetField(set.kind(), set.name, set.field, set.text);
+  const FileChanges changes = Describe(set.file, before, GamePath(set.file));
+  EXPECT_EQ(changes.fields, std::vector<FieldChange>{set.expected});
+  EXPECT_EQ(changes.other_bytes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FieldDiffKindTest,
+    ::testing::Values(
+        OneSet{&GunRecords,
+               "Flak Repeater",
+               "refire_delay",
+               "333",
+               "Game\\bullet.iff",
+               {"gun", "Flak Repeater", "Game\\bullet.iff", "refire_delay", "100", "333"}},
+        OneSet{&MissileRecords,
+               "Lancet FF",
+               "rear_firing",
+               "1",
+               "Game\\missile.iff",
+               {"missile", "Lancet FF", "Game\\missile.iff", "rear_firing", "0", "1"}},
+        OneSet{&PilotRecords,
+               "3",
+               "value_7",
+               "-5",
+               "pilots\\pilots.iff",
+               {"pilot", "3", "pilots\\pilots.iff", "value_7", "406", "-5"}}));
+
+TEST_F(FieldDiffTest, HardpointsAndFlamesAreDescribedByNameAndAxis) {
+  const std::string mesh = GamePath("mesh\\kestrel.iff");
+  const std::string old_mesh = Keep("mesh\\kestrel.iff");
+  TMesh hardpoints;
+  ASSERT_TRUE(ReadHardpointTable(mesh, hardpoints));
+  ASSERT_FALSE(hardpoints.Entries.empty());
+  hardpoints.Entries[0].Position[1] += 25;
+  SaveHardpointTable(mesh, hardpoints);
+  const FileChanges mesh_changes = Describe("mesh\\kestrel.iff", old_mesh, mesh);
+  ASSERT_EQ(mesh_changes.fields.size(), 1u);
+  EXPECT_EQ(mesh_changes.fields[0].kind, "hardpoint");
+  EXPECT_EQ(mesh_changes.fields[0].name, hardpoints.Entries[0].Name);
+  EXPECT_EQ(mesh_changes.fields[0].field, "y");
+  EXPECT_EQ(mesh_changes.fields[0].new_value, std::to_string(hardpoints.Entries[0].Position[1]));
+  EXPECT_EQ(mesh_changes.other_bytes, 0);
+
+  const std::string ship = GamePath("Ships\\ember.iff");  // the demo ship with flames
+  const std::string old_ship = Keep("Ships\\ember.iff");
+  FlameTable flames;
+  ASSERT_TRUE(ReadFlameTable(ship, flames));
+  ASSERT_GE(flames.Entries.size(), 2u);
+  flames.Entries[1].Position[2] = -777;
+  SaveFlameTable(ship, flames);
+  const FileChanges ship_changes = Describe("Ships\\ember.iff", old_ship, ship);
+  EXPECT_EQ(
+      ship_changes.fields,
+      (std::vector<FieldChange>{{"flame", "Flame 1", "Ships\\ember.iff", "z", "-520", "-777"}}));
+  EXPECT_EQ(ship_changes.other_bytes, 0);
 }
 
 TEST_F(FieldDiffTest, BytesOutsideTheFieldsAreCounted) {

@@ -11,16 +11,22 @@ namespace zkv {
 
 namespace {
 
+// The field of row `index` of a field table (kShipValueFields, kGunFields,
+// kMissileFields), under its caption in the field chooser.
+template <typename Rows>
+constexpr BatchField Of(const char* caption, const Rows& rows, int index) {
+  const auto& row = rows[static_cast<std::size_t>(index)];
+  return {caption, index, row.control, row.name};
+}
+
 constexpr BatchField Ship(const char* caption, ShipValue value) {
-  return {caption, value, kShipValueFields[value].control, kShipValueFields[value].name};
+  return Of(caption, kShipValueFields, value);
 }
-
 constexpr BatchField Gun(const char* caption, gun::Field field) {
-  return {caption, field, kGunFields[field].control, kGunFields[field].name};
+  return Of(caption, kGunFields, field);
 }
-
 constexpr BatchField Missile(const char* caption, missile::Field field) {
-  return {caption, field, kMissileFields[field].control, kMissileFields[field].name};
+  return Of(caption, kMissileFields, field);
 }
 
 constexpr BatchField kShipBatch[] = {

@@ -159,23 +159,13 @@ void GunsPage::RestoreGunDefaults() {
     dialogs().Message(kNoDefaultsMessage);
     return;
   }
-  fields_.Edit(gun::kSpeed)->setText(Qs(values->speed));
-  fields_.Edit(gun::kRange)->setText(Qs(values->range));
-  fields_.Edit(gun::kRefireDelay)->setText(Qs(values->delay));
-  fields_.Edit(gun::kEnergy)->setText(Qs(values->energy));
-  fields_.Edit(gun::kDamage)->setText(Qs(values->damage));
-  fields_.Edit(gun::kNameNumber)->setText(Qs(values->name));
+  for (const auto& [text, row] : kGunDefaultTexts) fields_.Edit(row)->setText(Qs(*values.*text));
   fields_.Check(gun::kNeedsAmmo)->setChecked(values->needs_ammo);
 }
 
 GunDefaults GunsPage::DefaultsFromPage() const {
   GunDefaults values;
-  values.speed = Ss(fields_.Text(gun::kSpeed));
-  values.range = Ss(fields_.Text(gun::kRange));
-  values.delay = Ss(fields_.Text(gun::kRefireDelay));
-  values.energy = Ss(fields_.Text(gun::kEnergy));
-  values.damage = Ss(fields_.Text(gun::kDamage));
-  values.name = Ss(fields_.Text(gun::kNameNumber));
+  for (const auto& [text, row] : kGunDefaultTexts) values.*text = Ss(fields_.Text(row));
   values.needs_ammo = fields_.Check(gun::kNeedsAmmo)->isChecked();
   return values;
 }

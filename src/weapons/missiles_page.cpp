@@ -230,24 +230,8 @@ void MissilesPage::SetMissileDefaults() {
 void MissilesPage::RestoreMissileDefaults() {
   const MissileDefaults v =
       RecordedMissileDefaults(editor_.session->missile_defaults, SelectedName(combo_box5_));
-  const auto put = [this](int row, const std::string& text) {
-    fields_.Edit(static_cast<std::size_t>(row))->setText(Qs(text));
-  };
-  put(missile::kLockTime, v.lock_time);
-  put(missile::kSpeed, v.speed);
-  put(missile::kDuration, v.duration);
-  put(missile::kRange, v.range);
-  put(missile::kY, v.y);
-  put(missile::kP, v.p);
-  put(missile::kSpinRate, v.spin_rate);
-  put(missile::kAcceleration, v.acceleration);
-  put(missile::kRefireDelay, v.delay);
-  put(missile::kDamage, v.damage);
-  put(missile::kSpoof, v.spoof);
-  put(missile::kNameNumber, v.name);
+  for (const auto& [text, row] : kMissileDefaultTexts) fields_.Edit(row)->setText(Qs(v.*text));
   check_box3_->setChecked(v.spawn);
-  put(missile::kSpawnDelay, v.spawn_delay);
-  put(missile::kSpawnCount, v.spawn_count);
   combo_box7_->setCurrentIndex(
       v.spawn_missile >= 0 && v.spawn_missile < combo_box7_->count() ? v.spawn_missile : -1);
   ShowMissileFlags(v.flags);
@@ -271,23 +255,9 @@ std::uint16_t MissilesPage::MissileFlagsFromPage() const {
 }
 
 MissileDefaults MissilesPage::DefaultsFromPage() const {
-  const auto text = [this](int row) { return Ss(fields_.Text(static_cast<std::size_t>(row))); };
   MissileDefaults v;
-  v.lock_time = text(missile::kLockTime);
-  v.speed = text(missile::kSpeed);
-  v.duration = text(missile::kDuration);
-  v.range = text(missile::kRange);
-  v.y = text(missile::kY);
-  v.p = text(missile::kP);
-  v.spin_rate = text(missile::kSpinRate);
-  v.acceleration = text(missile::kAcceleration);
-  v.delay = text(missile::kRefireDelay);
-  v.damage = text(missile::kDamage);
-  v.spoof = text(missile::kSpoof);
-  v.name = text(missile::kNameNumber);
+  for (const auto& [text, row] : kMissileDefaultTexts) v.*text = Ss(fields_.Text(row));
   v.spawn = check_box3_->isChecked();
-  v.spawn_delay = text(missile::kSpawnDelay);
-  v.spawn_count = text(missile::kSpawnCount);
   v.spawn_missile = combo_box7_->currentIndex();
   v.flags = MissileFlagsFromPage();
   return v;

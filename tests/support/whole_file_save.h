@@ -8,21 +8,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "support/temp_dir.h"
 
 namespace zkv::testing {
-
-inline std::vector<unsigned char> FileContents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // `save` changes the file at `target` when it succeeds; it is run once per
 // path, the last time to succeed.
@@ -39,7 +33,7 @@ inline void ExpectWholeFileSave(const std::string& target, const std::function<v
     std::uintmax_t new_size = 0;
     bool refuse = false;
   } observer;
-  const std::vector<unsigned char> before = FileContents(target);
+  const std::vector<unsigned char> before = ReadFileBytes(target);
   const auto expect_io = [&](int code) {
     try {
       save();
@@ -47,7 +41,7 @@ inline void ExpectWholeFileSave(const std::string& target, const std::function<v
     } catch (const IoError& e) {
       EXPECT_EQ(e.code(), code) << e.what();
     }
-    EXPECT_EQ(FileContents(target), before);
+    EXPECT_EQ(ReadFileBytes(target), before);
   };
   {
     SCOPED_TRACE("read-only");
@@ -66,7 +60,7 @@ inline void ExpectWholeFileSave(const std::string& target, const std::function<v
     SCOPED_TRACE("the replacement is refused");
     observer.refuse = true;
     EXPECT_THROW(save(), Error);
-    EXPECT_EQ(FileContents(target), before);
+    EXPECT_EQ(ReadFileBytes(target), before);
   }
   {
     SCOPED_TRACE("the replacement is seen before it lands");
@@ -76,7 +70,7 @@ inline void ExpectWholeFileSave(const std::string& target, const std::function<v
     const std::string name = std::filesystem::path(target).filename().string();
     EXPECT_EQ(observer.seen, std::vector<std::string>{name});
     EXPECT_EQ(observer.new_size, before.size());
-    EXPECT_NE(FileContents(target), before);
+    EXPECT_NE(ReadFileBytes(target), before);
   }
   SetReplacementObserver(previous);
 }

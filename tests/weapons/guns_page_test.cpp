@@ -4,7 +4,6 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
-#include <limits>
 
 #include "gamefile/ini_file.h"
 #include "testkit/demo_content.h"
@@ -182,19 +181,10 @@ TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {
 TEST_F(GunsPageTest, AGunThatFailsToLoadClearsThePageAndCannotBeSaved) {
   WriteGame();
   Start();
-  struct Case {
-    float speed;
-    const char* error;
-  };
-  const Case cases[] = {
-      {std::numeric_limits<float>::infinity(), "Invalid floating point operation"},
-      {std::numeric_limits<float>::quiet_NaN(), "Invalid floating point operation"},
-      {9.3e18f, "Range check error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.speed);
+  for (const UnshowableSingle& c : UnshowableSingles()) {
+    SCOPED_TRACE(c.stored);
     std::vector<tk::GunRecordSpec> specs = DemoGunSpecs();
-    specs[1].speed = c.speed;
+    specs[1].speed = c.stored;
     tk::write_file(GamePath("Game\\bullet.iff"), tk::build_gun_table(specs).bytes);
     Select("ComboBox4", 0);
     ASSERT_EQ(Text("Edit30"), "1800");

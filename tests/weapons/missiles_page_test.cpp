@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QTest>
 #include <functional>
-#include <limits>
 
 #include "gamefile/ini_file.h"
 #include "testkit/demo_content.h"
@@ -183,19 +182,10 @@ TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
 TEST_F(MissilesPageTest, AMissileThatFailsToLoadClearsThePageAndCannotBeSaved) {
   WriteGame();
   Start();
-  struct Case {
-    float speed;
-    const char* error;
-  };
-  const Case cases[] = {
-      {std::numeric_limits<float>::infinity(), "Invalid floating point operation"},
-      {-std::numeric_limits<float>::quiet_NaN(), "Invalid floating point operation"},
-      {-9.3e18f, "Range check error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.speed);
+  for (const UnshowableSingle& c : UnshowableSingles()) {
+    SCOPED_TRACE(c.stored);
     std::vector<tk::MissileRecordSpec> specs = DemoMissileSpecs();
-    specs[1].spin_rate = c.speed;
+    specs[1].spin_rate = c.stored;
     tk::write_file(GamePath("Game\\missile.iff"), tk::build_missile_table(specs).bytes);
     Select("ComboBox5", kHydraCluster);
     ASSERT_TRUE(Check("CheckBox3")->isChecked());

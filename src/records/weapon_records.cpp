@@ -27,44 +27,25 @@ struct WeaponKindInfo {
   void (*record_defaults)(GameSession&, const std::string& name, const Values& values);
 };
 
+// The defaults the pages record from what they show after loading a weapon.
 void RecordGunDefaultsOf(GameSession& session, const std::string& name, const Values& v) {
   GunDefaults d;
-  d.speed = FieldText(v[gun::kSpeed]);
-  d.range = FieldText(v[gun::kRange]);
-  d.delay = FieldText(v[gun::kRefireDelay]);
-  d.energy = FieldText(v[gun::kEnergy]);
-  d.damage = FieldText(v[gun::kDamage]);
-  d.name = FieldText(v[gun::kNameNumber]);
+  for (const auto& [text, row] : kGunDefaultTexts) d.*text = FieldText(v[row]);
   d.needs_ammo = v[gun::kNeedsAmmo] != 0;
   RecordGunDefaults(session.gun_defaults, name, d);
 }
 
 void RecordMissileDefaultsOf(GameSession& session, const std::string& name, const Values& v) {
   MissileDefaults d;
-  d.lock_time = FieldText(v[missile::kLockTime]);
-  d.speed = FieldText(v[missile::kSpeed]);
-  d.duration = FieldText(v[missile::kDuration]);
-  d.range = FieldText(v[missile::kRange]);
-  d.y = FieldText(v[missile::kY]);
-  d.p = FieldText(v[missile::kP]);
-  d.spin_rate = FieldText(v[missile::kSpinRate]);
-  d.acceleration = FieldText(v[missile::kAcceleration]);
-  d.delay = FieldText(v[missile::kRefireDelay]);
-  d.damage = FieldText(v[missile::kDamage]);
-  d.spoof = FieldText(v[missile::kSpoof]);
-  d.name = FieldText(v[missile::kNameNumber]);
-  d.spawn = v[missile::kSpawnCount] != 0;
-  d.spawn_delay = FieldText(v[missile::kSpawnDelay]);
-  d.spawn_count = FieldText(v[missile::kSpawnCount]);
+  for (const auto& [text, row] : kMissileDefaultTexts) d.*text = FieldText(v[row]);
+  d.spawn = v[missile::kSpawnCount] != 0;  // the "Split up" box
   // The page's chooser has no entry for a number beyond the missile list.
   const auto missiles = static_cast<std::int64_t>(session.info.ReadSection("Missiles").size());
   const std::int64_t spawn = v[missile::kSpawnMissile];
   d.spawn_missile = spawn < missiles ? static_cast<std::int32_t>(spawn) : -1;
-  std::int32_t flags = 0;
-  for (int k = 0; k < missile::kFlagCount; ++k) {
-    if (v[missile::kFlag1 + k] != 0) flags |= kMissileFields[missile::kFlag1 + k].mask;
-  }
-  d.flags = flags;
+  MissileFlagBoxes boxes{};
+  for (int k = 0; k < missile::kFlagCount; ++k) boxes[k] = v[missile::kFlag1 + k] != 0;
+  d.flags = FlagsOfBoxes(boxes);
   RecordMissileDefaults(session.missile_defaults, name, d);
 }
 

@@ -57,12 +57,12 @@ class ZkvTest : public ::testing::Test {
 
   void WriteGame() { testkit::writeDemoGame(dir_.path(), options_); }
 
-  // zkv --game-dir <the folder> args...
-  ZkvRun Run(std::vector<std::string> args) const {
+  // zkv --game-dir <the folder> args..., standard error a terminal or not.
+  ZkvRun Run(std::vector<std::string> args, bool terminal = false) const {
     args.insert(args.begin(), {"--game-dir", dir_.str()});
     std::ostringstream out, err;
     ZkvRun run;
-    run.code = cli::RunZkv(args, out, err);
+    run.code = cli::RunZkv(args, out, err, terminal);
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -289,6 +289,17 @@ TEST_F(ZkvRecordsTest, BatchScalesTheFieldOfTheChosenShipsAndSkipsThoseWithoutIt
   EXPECT_EQ(ShowJson("ship", "Varkan Raider")["fields"]["speed_max"], varkan["speed_max"]);
 }
 
+TEST_F(ZkvRecordsTest, LongOperationsShowProgressOnlyOnATerminal) {
+  const ZkvRun plain = Run({"batch", "ships", "mass", "100"});
+  EXPECT_EQ(plain.err.find("\r"), std::string::npos) << plain.err;
+  const ZkvRun batch = Run({"batch", "ships", "mass", "100"}, true);
+  EXPECT_NE(batch.err.find("\rSaving 1/7 Ember Wisp"), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("\rSaving 7/7 Varkan Raider"), std::string::npos) << batch.err;
+  EXPECT_EQ(batch.out, plain.out);  // the changes themselves go to standard output alike
+  const ZkvRun backup = Run({"backup"}, true);
+  EXPECT_NE(backup.err.find("\rBacking up files... "), std::string::npos) << backup.err;
+}
+
 TEST_F(ZkvRecordsTest, BatchSkipsAShipWhoseFileIsMissing) {
   std::filesystem::remove(GamePath("Ships\\varkan.iff"));
   const ZkvRun run = Run({"batch", "ships", "mass", "200"});

@@ -154,10 +154,8 @@ int BatchCommand(Context& context) {
   if (!context.options.dry_run) {
     TerminalProgress progress(context.err, context.err_is_terminal, plan.records.size());
     progress.Begin("Saving", false);
-    SaveBatch(plan, [&](std::size_t i, std::size_t, const std::string& name) {
-      progress.SetPosition(static_cast<std::int32_t>(i));
-      progress.ShowFile(name);
-    });
+    SaveBatch(plan,
+              [&](std::size_t, std::size_t, const std::string& name) { progress.ShowFile(name); });
     progress.Finish();
   }
   PrintChanges(context, plan.changes);

@@ -3,8 +3,9 @@
 namespace zkv::cli {
 
 void TerminalProgress::ShowFile(const std::string& name_line) {
+  ++shown_files_;
   if (!enabled_) return;
-  std::string line = caption_ + " " + std::to_string(position_ + 1);
+  std::string line = caption_ + " " + std::to_string(shown_files_);
   if (total_ > 0) line += "/" + std::to_string(total_);
   line += " " + name_line;
   constexpr std::size_t kWidth = 79;

@@ -1,5 +1,6 @@
 // Progress of a long operation on standard error, when that is a terminal:
-// one line, rewritten in place, with the position and the current file.
+// one line, rewritten in place, with the count of files so far and the
+// current one.
 #pragma once
 
 #include <ostream>
@@ -17,7 +18,7 @@ class TerminalProgress : public BackupProgress {
 
   void Begin(const std::string& caption, bool) override { caption_ = caption; }
   void SetMaximum(std::int32_t) override {}
-  void SetPosition(std::int32_t index) override { position_ = index; }
+  void SetPosition(std::int32_t) override {}
   void ShowFile(const std::string& name_line) override;
   void ShowBytes(std::int64_t) override {}
   void Finish() noexcept override;
@@ -28,7 +29,7 @@ class TerminalProgress : public BackupProgress {
   std::size_t total_;
   bool shown_ = false;
   std::string caption_;
-  std::int32_t position_ = 0;
+  std::size_t shown_files_ = 0;
 };
 
 }  // namespace zkv::cli

@@ -10,6 +10,7 @@
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
 #include "records/field_diff.h"
+#include "ships/catalogue.h"
 #include "records/ship_records.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_lists.h"
@@ -114,6 +115,10 @@ int BackupCommand(Context& context) {
                 " exists already. It is kept, since it holds the files as they were before the "
                 "first change; move it away first to make a new backup.");
   }
+  // As at the first start, the swap table exists before the backup, so that a
+  // restore brings it back with the ship files.
+  if (!FileExists(session.game.Path("Ships\\switch.dat"))) SyncSwitchEntries(session);
+
   bool asked_about_tre = false;
   context.dialogs.SetAnswerRule([&](const std::string& question) -> std::optional<bool> {
     if (question.find("data.tre") == std::string::npos) return std::nullopt;

@@ -109,6 +109,8 @@ TEST_F(ZkvFilesTest, BackupIsMadeOnceAndRestoreNeedsYes) {
   EXPECT_EQ(Info("AskBackup"), "0");
   const std::vector<std::string> names = ArchiveNames();
   EXPECT_NE(std::find(names.begin(), names.end(), "ships\\kestrel.iff"), names.end());
+  // The swap table is made first, as at the first start, so that a restore brings it back.
+  EXPECT_NE(std::find(names.begin(), names.end(), "ships\\switch.dat"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "data.tre"), names.end());  // Umbrex: never
   const auto archived = testkit::read_backup_archive(testkit::read_file(GamePath("backup.dat")));
   const auto info =

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils python3-xdg
+  g++-mingw-w64-x86-64 googletest wine wine64
 )
 
 missing=()

@@ -234,9 +234,11 @@ TEST_F(FileAccessTest, ReplaceFileKeepsPermissionsAndRefusesReadOnlyTargets) {
   ::chmod(file_.c_str(), 0640);
   ReplaceFile(source, file_, NoContentCheck);
   EXPECT_EQ(ReadFileBytes(file_), Range(5000));
+#ifndef _WIN32  // Windows keeps no group and other bits
   struct stat st {};
   ::stat(file_.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 
   ::chmod(file_.c_str(), 0440);
   WriteFileBytes(source, {9, 9});

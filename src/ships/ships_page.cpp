@@ -238,7 +238,7 @@ void ShipsPage::ConnectHandlers() {
           [this] { Guard([this] { RestoreShipDefaults(); }); });
   connect(button11_, &QPushButton::clicked, this,
           [this] { Guard([this] { ShowBoosterDialog(); }); });
-  connect(check_box2_, &QCheckBox::clicked, this, [this](bool checked) {
+  connect(check_box2_, &QCheckBox::toggled, this, [this](bool checked) {
     editor_.ship.BoosterWanted = checked;
     button11_->setEnabled(checked);
   });

@@ -67,6 +67,11 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o) {
   batch->add_option("--only", o.only, "only these records (names)");
   batch->add_flag("--dry-run", o.dry_run, "print every old -> new and write nothing");
 
+  auto* diff =
+      add("diff", "What differs between the game folder and the backup archive.", DiffCommand);
+  diff->add_option("--against", o.against, "the archive to compare with (default backup.dat)")
+      ->type_name("FILE");
+
   auto* exp = add("export", "Writes a ship's values to an exchange file (.zks).", ExportCommand);
   exp->add_option("name", o.name, "the ship's name")->required();
   exp->add_option("file", o.file, "the exchange file")->required()->type_name("FILE.zks");

@@ -10,8 +10,8 @@
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
 #include "records/field_diff.h"
-#include "ships/catalogue.h"
 #include "records/ship_records.h"
+#include "ships/catalogue.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_lists.h"
 #include "ships/ship_swap.h"
@@ -110,14 +110,19 @@ int SwapCommand(Context& context) {
 int BackupCommand(Context& context) {
   GameSession& session = context.Session();
   const std::string archive = session.game.Path(kBackupFile);
-  if (FileExists(archive)) {
+  // A complete backup holds the files as they were before the first change;
+  // only the records of a backup that stopped part way are made whole.
+  if (ArchiveIsComplete(archive)) {
     throw Error(archive +
                 " exists already. It is kept, since it holds the files as they were before the "
                 "first change; move it away first to make a new backup.");
   }
   // As at the first start, the swap table exists before the backup, so that a
   // restore brings it back with the ship files.
-  if (!FileExists(session.game.Path("Ships\\switch.dat"))) SyncSwitchEntries(session);
+  if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
+      DirectoryExists(session.game.Path("Ships"))) {
+    SyncSwitchEntries(session);
+  }
 
   bool asked_about_tre = false;
   context.dialogs.SetAnswerRule([&](const std::string& question) -> std::optional<bool> {
@@ -158,9 +163,9 @@ int RestoreCommand(Context& context) {
   if (!context.options.yes) {
     throw Error(std::string(kRestoreQuestion) + " Give --yes to restore; nothing was changed.");
   }
+  // As "&Restore all files" does: the swap table comes back with the ship files.
   TerminalProgress progress(context.err, context.err_is_terminal);
-  if (RestoreBackupArchive(progress, archive, session.game.str(), false, "Restoring files...",
-                           context.dialogs) == RestoreResult::kRejected) {
+  if (RestoreGameFiles(progress, session.game, context.dialogs) == RestoreResult::kRejected) {
     throw Error(archive + " is no backup archive; nothing was restored.");
   }
   session.info.WriteBool("Info", "AskBackup", false);

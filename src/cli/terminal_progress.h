@@ -17,8 +17,7 @@ class TerminalProgress : public BackupProgress {
       : err_(err), enabled_(enabled), total_(total) {}
 
   void Begin(const std::string& caption, bool) override { caption_ = caption; }
-  void SetMaximum(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
+  void SetTotal(std::int64_t) override {}
   void ShowFile(const std::string& name_line) override;
   void ShowBytes(std::int64_t) override {}
   void Finish() noexcept override;

@@ -140,6 +140,19 @@ TEST_F(ZkvFilesTest, BackupIsMadeOnceAndRestoreNeedsYes) {
             (std::vector<std::string>{"Ships/kestrel.def", "Ships/tempfgtr.if~"}));
 }
 
+TEST_F(ZkvFilesTest, ABackupThatStoppedPartWayIsMadeWhole) {
+  WriteGame();
+  testkit::Bytes partial = testkit::build_backup_archive(
+      {{"ships\\kestrel.iff", testkit::read_file(GamePath("Ships\\kestrel.iff"))},
+       {"ships\\varkan.iff", testkit::read_file(GamePath("Ships\\varkan.iff"))}});
+  partial.resize(partial.size() - 10);  // the second record cut short
+  testkit::write_file(GamePath("backup.dat"), partial);
+  const ZkvRun backup = Run({"backup"});
+  ASSERT_EQ(backup.code, 0) << backup.err;
+  const std::vector<std::string> names = ArchiveNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "ships\\tarn.iff"), names.end());
+}
+
 TEST_F(ZkvFilesTest, DataTreIsPackedOnlyWithItsFlag) {
   options_.exe = testkit::GameExe::kVorune;  // the base game: the question is asked
   WriteGame();

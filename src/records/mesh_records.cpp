@@ -11,15 +11,6 @@ namespace zkv {
 
 namespace {
 
-std::vector<FieldSpec> SpecsOf(std::span<const FieldRow> rows) {
-  std::vector<FieldSpec> specs;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    specs.push_back({rows[i].name, rows[i].label, rows[i].unit, FieldMinimum(rows[i]),
-                     FieldMaximum(rows[i]), false, static_cast<int>(i)});
-  }
-  return specs;
-}
-
 bool IffIn(std::string_view relative, const char* folder) {
   const std::string name = FileNamePart(relative);
   return SameGamePath(FolderPart(relative), folder) && name.size() > 4 &&
@@ -40,7 +31,7 @@ class HardpointFiles : public RecordFiles {
  public:
   const char* singular() const override { return "hardpoint"; }
   std::span<const FieldSpec> fields() const override {
-    static const std::vector<FieldSpec> specs = SpecsOf(kHardpointFields);
+    static const std::vector<FieldSpec> specs = FieldSpecsOf(kHardpointFields);
     return specs;
   }
   bool HoldsRecords(std::string_view relative) const override { return IffIn(relative, "mesh\\"); }
@@ -66,7 +57,7 @@ class FlameFiles : public RecordFiles {
  public:
   const char* singular() const override { return "flame"; }
   std::span<const FieldSpec> fields() const override {
-    static const std::vector<FieldSpec> specs = SpecsOf(kFlameFields);
+    static const std::vector<FieldSpec> specs = FieldSpecsOf(kFlameFields);
     return specs;
   }
   bool HoldsRecords(std::string_view relative) const override { return IffIn(relative, "Ships\\"); }

@@ -10,16 +10,6 @@ namespace {
 
 constexpr const char* kPilotTable = "pilots\\pilots.iff";
 
-std::vector<FieldSpec> PilotSpecs() {
-  std::vector<FieldSpec> specs;
-  for (std::size_t i = 0; i < kPilotFields.size(); ++i) {
-    const FieldRow& row = kPilotFields[i];
-    specs.push_back({row.name, row.label, row.unit, FieldMinimum(row), FieldMaximum(row), false,
-                     static_cast<int>(i)});
-  }
-  return specs;
-}
-
 std::vector<PilotEntry> Pilots(GameSession& session) {
   const std::string table = PilotTablePath(session.game);
   if (!FileExists(table)) throw Error("File " + table + " not found. Cannot load pilots!");
@@ -64,7 +54,7 @@ class PilotKind : public RecordKind {
   const char* singular() const override { return "pilot"; }
   const char* plural() const override { return "pilots"; }
   std::span<const FieldSpec> fields() const override {
-    static const std::vector<FieldSpec> specs = PilotSpecs();
+    static const std::vector<FieldSpec> specs = FieldSpecsOf(kPilotFields);
     return specs;
   }
 

@@ -44,6 +44,20 @@ const RecordKind* FindRecordKind(std::string_view name) {
   return nullptr;
 }
 
+std::vector<FieldSpec> FieldSpecsOf(std::span<const FieldRow> rows,
+                                    std::span<const char* const> batch) {
+  std::vector<FieldSpec> specs;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FieldRow& row = rows[i];
+    const bool scaled = std::any_of(batch.begin(), batch.end(), [&](const char* name) {
+      return std::string_view(name) == row.name;
+    });
+    specs.push_back({row.name, row.label, row.unit, FieldMinimum(row), FieldMaximum(row), scaled,
+                     static_cast<int>(i)});
+  }
+  return specs;
+}
+
 bool SameGamePath(std::string_view a, std::string_view b) { return NormalPath(a) == NormalPath(b); }
 
 const FieldSpec* FindField(const RecordFiles& kind, std::string_view name) {

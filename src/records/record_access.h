@@ -16,6 +16,7 @@
 
 #include "app/session.h"
 #include "gamefile/field_change.h"
+#include "gamefile/record_fields.h"
 
 namespace zkv {
 
@@ -123,6 +124,11 @@ class RecordKind : public RecordFiles {
 
   std::vector<RecordEntry> Catalogue(GameSession& session) const override { return List(session); }
 };
+
+// The fields of a field table's rows, in row order (FieldSpec::index is the
+// row); `batch` names the rows a batch can scale (none when empty).
+std::vector<FieldSpec> FieldSpecsOf(std::span<const FieldRow> rows,
+                                    std::span<const char* const> batch = {});
 
 // Every kind the command line changes, in the order of its help.
 std::span<const RecordKind* const> RecordKinds();

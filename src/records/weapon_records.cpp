@@ -67,15 +67,9 @@ const WeaponKindInfo kMissiles{"missile",
                                &RecordMissileDefaultsOf};
 
 std::vector<FieldSpec> SpecsOf(const WeaponKindInfo& info) {
-  std::vector<FieldSpec> specs;
-  const std::span<const FieldRow> rows = info.table.rows;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const FieldRow& row = rows[i];
-    const bool batch = FindBatchField(BatchKindOf(info.batch), row.name) != nullptr;
-    specs.push_back({row.name, row.label, row.unit, FieldMinimum(row), FieldMaximum(row), batch,
-                     static_cast<int>(i)});
-  }
-  return specs;
+  std::vector<const char*> batch;
+  for (const BatchField& field : BatchKindOf(info.batch).fields) batch.push_back(field.name);
+  return FieldSpecsOf(info.table.rows, batch);
 }
 
 // The value the page shows for a row after saving `value` into it.

@@ -28,7 +28,7 @@ constexpr const char* kFooter = R"(JSON (--json):
 Exit status: 0 done, 1 refused input or failed operation (the reason on
 standard error; no file was changed), 2 usage error.)";
 
-constexpr const char* kKinds = "ship, gun, missile, pilot (or their plurals)";
+constexpr const char* kKinds = "ship, gun, missile, pilot, hardpoint or flame (or their plurals)";
 
 struct Command {
   CLI::App* app;
@@ -44,7 +44,8 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o) {
     return sub;
   };
   auto* list = add("list", "Names in the pages' order (ships with their ship file).", ListCommand);
-  list->add_option("kind", o.kind, "ships, guns, missiles, meshes or pilots")->required();
+  list->add_option("kind", o.kind, "ships, guns, missiles, meshes, pilots, hardpoints or flames")
+      ->required();
 
   auto* show = add("show", "Every field of one record, as the page shows it.", ShowCommand);
   show->add_option("kind", o.kind, kKinds)->required();
@@ -135,6 +136,8 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.add_option("--game-dir", o.game_dir, "the game's folder (default: the current folder)")
       ->type_name("DIR");
   app.add_flag("--json", o.json, "machine-readable output");
+  app.set_version_flag("--version", std::string("zkv ") + ZKV_VERSION,
+                       "print zkv's version and end");
   app.footer(kFooter);
   const std::vector<Command> commands = AddCommands(app, o);
 

@@ -77,8 +77,11 @@ int ListCommand(Context& context) {
     PrintJson(context.out, list);
     return kExitDone;
   }
-  // Ships and meshes each have a file of their own; pilots have captions.
-  const bool with_file = meshes || KindOf(context).plural() == std::string("ships");
+  // Ships, meshes and their tables' entries each lie in a file of their own
+  // (several hardpoints in one); guns, missiles and pilots share one table
+  // file, and pilots have captions.
+  const std::string plural = meshes ? "meshes" : KindOf(context).plural();
+  const bool with_file = plural != "guns" && plural != "missiles" && plural != "pilots";
   for (const RecordEntry& entry : entries) {
     context.out << entry.name;
     if (with_file) context.out << "\t" << entry.file;

@@ -25,8 +25,9 @@ std::string NormalPath(std::string_view path) {
 }  // namespace
 
 std::span<const RecordKind* const> RecordKinds() {
-  static const std::array<const RecordKind*, 4> kinds = {&ShipRecords(), &GunRecords(),
-                                                         &MissileRecords(), &PilotRecords()};
+  static const std::array<const RecordKind*, 6> kinds = {&ShipRecords(),      &GunRecords(),
+                                                         &MissileRecords(),   &PilotRecords(),
+                                                         &HardpointRecords(), &FlameRecords()};
   return kinds;
 }
 

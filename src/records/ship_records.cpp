@@ -214,6 +214,10 @@ class ShipKind : public RecordKind {
 
 }  // namespace
 
+std::string ShipFileNameOf(GameSession& session, const std::string& entry) {
+  return ShipFileOf(session, entry).file;
+}
+
 const RecordKind& ShipRecords() {
   static const ShipKind kind;
   return kind;

@@ -17,6 +17,12 @@ std::span<const FieldSpec> ShipFieldSpecs();
 
 const RecordKind& ShipRecords();
 
+// The name of the ship file (in Ships\) that holds the data of a chooser
+// entry: the catalogue file of the ship its switch entry names (itself when
+// the switch table has no entry, as start-up would make it); empty when the
+// catalogue names no file.
+std::string ShipFileNameOf(GameSession& session, const std::string& entry);
+
 // The Ships page's "&Export...": the ship's values, check boxes and mounts as
 // loaded, written to the exchange file at `path` in one step.
 void ExportShipExchange(GameSession& session, const RecordEntry& ship, const std::string& path);

@@ -46,6 +46,28 @@ TEST_F(ZkvDiffTest, OneSetOfAWeaponIsExactlyThatField) {
        "old": 0, "new": 1}])"));
 }
 
+TEST_F(ZkvDiffTest, OneSetOfAHardpointOrFlameIsExactlyThatAxis) {
+  // backup.dat holds the ship files but no mesh files; another archive
+  // holds the mesh file as it was.
+  const std::string mesh = GamePath("mesh\\kestrel.iff");
+  const std::string other = (dir_.path() / "other.dat").string();
+  testkit::write_file(
+      other, testkit::build_backup_archive({{"mesh\\kestrel.iff", testkit::read_file(mesh)}}));
+  const Json shown = Json::parse(Run({"--json", "show", "hardpoint", "Kestrel/gun_c"}).out);
+  ASSERT_NE(shown["fields"]["y"], -15);
+  ASSERT_EQ(Run({"set", "hardpoint", "Kestrel/gun_c", "y=-15"}).code, 0);
+  ASSERT_EQ(Run({"set", "flame", "Ember Wisp/Flame 1", "x=75"}).code, 0);
+  // The diff reads the files alone and names the entries within their file.
+  EXPECT_EQ(Diff(), Json::parse(R"([{"kind": "flame", "name": "Flame 1",
+      "file": "Ships\\ember.iff", "field": "x", "old": 70, "new": 75}])"));
+  EXPECT_EQ(Diff({"--against", other}), (Json::array({{{"kind", "hardpoint"},
+                                                       {"name", "gun_c"},
+                                                       {"file", "mesh\\kestrel.iff"},
+                                                       {"field", "y"},
+                                                       {"old", shown["fields"]["y"]},
+                                                       {"new", -15}}})));
+}
+
 TEST_F(ZkvDiffTest, OtherFilesBySizeAndDifferingBytes) {
   const std::string language = GamePath("language\\spacefli.eng");
   std::string text = ReadFileText(language);

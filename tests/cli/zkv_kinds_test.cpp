@@ -1,6 +1,7 @@
-// Every kind zkv changes (ships, guns, missiles, pilots), the same way: set
-// then show gives back each field in its own place, one set changes one field,
-// a dry run writes nothing and a refused value changes no file.
+// Every kind zkv changes (ships, guns, missiles, pilots, hardpoints, flames),
+// the same way: set then show gives back each field in its own place, one set
+// changes one field, a dry run writes nothing and a refused value changes no
+// file.
 #include <nlohmann/json.hpp>
 
 #include "zkv_fixture.h"
@@ -118,7 +119,9 @@ TEST_P(ZkvKindTest, RefusedValuesChangeNoFile) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ZkvKindTest,
                          ::testing::Values(KindCase{"ship", "Kestrel"},
                                            KindCase{"gun", "Ion Pulse"},
-                                           KindCase{"missile", "Dart"}, KindCase{"pilot", "2"}));
+                                           KindCase{"missile", "Dart"}, KindCase{"pilot", "2"},
+                                           KindCase{"hardpoint", "Kestrel/gun_c"},
+                                           KindCase{"flame", "Ember Wisp/Flame 1"}));
 
 TEST_F(ZkvTest, WeaponValuesAreShownAsThePageShowsThem) {
   WriteGame();
@@ -147,6 +150,11 @@ TEST_F(ZkvTest, ListsEveryKindInThePagesOrder) {
   EXPECT_EQ(pilots[1],
             (Json{{"name", "1"}, {"file", "pilots\\pilots.iff"}, {"caption", "p01=Dace Morrow"}}));
   EXPECT_EQ(Run({"list", "meshes"}).out.rfind("Ember Wisp\tmesh\\ember.iff\nHalden", 0), 0u);
+  // The entries of the Mesh page's tables, named after their ship.
+  EXPECT_EQ(Run({"list", "hardpoints"}).out.rfind("Ember Wisp/gun_l\tmesh\\ember.iff\n", 0), 0u);
+  const Json flames = Json::parse(Run({"--json", "list", "flames"}).out);
+  ASSERT_EQ(flames.size(), 3u);
+  EXPECT_EQ(flames[2], (Json{{"name", "Ember Wisp/Flame 2"}, {"file", "Ships\\ember.iff"}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "gamefile/ini_file.h"
+#include "models/hardpoint_tables.h"
 #include "records/ship_records.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
@@ -173,6 +174,54 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Game\\missile.iff", "Game\\missile.def"},
                       TablePage{"pilot", "3", "Edit58", "Button21", kPilotFields,
                                 "pilots\\pilots.iff", nullptr}));
+
+// An entry of one of the Mesh page's tables: its ship, its row, the table's
+// Change and Save buttons, and the file the save writes.
+struct MeshTableCase {
+  const char* kind;
+  const char* ship;
+  const char* list;
+  int row;
+  const char* change;
+  const char* save;
+  std::span<const FieldRow> rows;
+  const char* file;
+};
+
+void PrintTo(const MeshTableCase& c, std::ostream* os) { *os << c.kind; }
+
+class ZkvMeshPageTest : public ZkvPagesTest, public ::testing::WithParamInterface<MeshTableCase> {};
+
+TEST_P(ZkvMeshPageTest, SetWritesTheBytesOfTheMeshPagesSave) {
+  const MeshTableCase& page = GetParam();
+  Start();
+  Choose("ComboBox8", page.ship);
+  QListWidget* list = Find<QListWidget>(page.list);
+  const std::string entry = list->item(page.row)->text().toStdString();
+  const std::string name = std::string(page.ship) + "/" + entry.substr(0, entry.find(" ("));
+  const std::string before = ReadFileText(GamePath(page.file));
+  for (std::size_t i = 0; i < page.rows.size(); ++i) {
+    const FieldRow& row = page.rows[i];
+    SCOPED_TRACE(row.name);
+    const std::int64_t value = -1234 + 517 * static_cast<std::int64_t>(i);
+    list->setCurrentRow(page.row);
+    Find<QLineEdit>(row.control)->setText(QString::number(value));
+    Click(page.change);
+    Click(page.save);
+    const ZkvRun run =
+        Run({"set", page.kind, name, std::string(row.name) + "=" + std::to_string(value)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectSameFile(page.file);
+  }
+  EXPECT_NE(ReadFileText(GamePath(page.file)), before) << "both saves wrote";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ZkvMeshPageTest,
+    ::testing::Values(MeshTableCase{"hardpoint", "Kestrel", "ListBoxHards", 2, "Button17",
+                                    "Button16", kHardpointFields, "mesh\\kestrel.iff"},
+                      MeshTableCase{"flame", "Ember Wisp", "ListBoxCones", 1, "Button15",
+                                    "Button18", kFlameFields, "Ships\\ember.iff"}));
 
 struct BatchCase {
   const char* kind_caption;  // in the Batch page's kind chooser

@@ -232,6 +232,9 @@ TEST_F(ZkvRecordsTest, HelpListsTheCommandsAndTheJsonShapes) {
         R"([{"kind", "name", "file", "field", "old", "new"}, ...])"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
+  const ZkvRun version = Run({"--version"});
+  EXPECT_EQ(version.code, 0) << version.err;
+  EXPECT_EQ(version.out.rfind("zkv 1.", 0), 0u) << version.out;
 }
 
 TEST_F(ZkvRecordsTest, ReducedEditingRefusesTheValuesItDoesNotSave) {

@@ -87,7 +87,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o) {
   swap->add_option("b", o.second_name, "the other ship's name")->required();
 
   auto* backup =
-      add("backup", "Packs every file the editor may change into backup.dat.", BackupCommand);
+      add("backup", "Packs the files the window's backup packs into backup.dat.", BackupCommand);
   backup->add_flag("--include-data-tre", o.include_data_tre,
                    "also pack data.tre (and language.tre) of the base game");
 

@@ -1,12 +1,13 @@
 // zkv over many ships, each figure against a reference timed alike in the
-// same run:
-//  - BM_BatchGrowth: "zkv batch ships mass 100" (every ship loaded and
-//    saved) over 10,000 ships against the same over 1,000; "growth" is the
-//    ratio of the two times, 10 for a batch that costs linear time.
-//  - BM_ShowInManyShips: "zkv show ship" of one ship in a folder of 1,000
-//    ships against the same in a folder of one ship; "ratio" near 1 shows
-//    that the other ship files are not read (what remains is the larger
-//    catalogue).
+// same run (scripts/bench.sh interleaves the repetitions at random):
+//  - BM_Batch: "zkv batch ships mass 100" (every ship loaded and saved) over
+//    1,000 and 10,000 ships; the figure is the growth, 10 for a batch that
+//    costs linear time (100 for quadratic).
+//  - BM_Show: "zkv show ship" of the last ship in a folder of 1,000 ships and
+//    of the only ship in a folder of one; a ratio near 1 shows that the other
+//    ship files are not read (what remains is the larger catalogue), where
+//    reading them would cost as much as BM_DryRun/1000, a batch --dry-run that
+//    loads every ship, shown beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,13 +19,13 @@
 #include <string>
 
 #include "cli/cli_app.h"
+#include "ratio_report.h"
 #include "testkit/files.h"
 #include "testkit/ship_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::string ShipName(int i) { return "Ship " + std::to_string(100000 + i).substr(1); }
 
@@ -57,59 +58,55 @@ const fs::path& Folder(int count) {
   }
   zkv::testkit::write_text_file(dir / "uxinfo.dat", info);
   fs::last_write_time(dir / "uxinfo.dat", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  // The first batch writes every ship's defaults file; the timed ones only save.
+  std::ostringstream out, err;
+  if (zkv::cli::RunZkv({"--game-dir", dir.string(), "batch", "ships", "mass", "100"}, out, err) !=
+      0) {
+    throw std::runtime_error("bench: zkv failed: " + err.str());
+  }
   return dir;
 }
 
-double TimeZkv(const fs::path& dir, std::vector<std::string> args) {
+void RunZkv(const fs::path& dir, std::vector<std::string> args) {
   args.insert(args.begin(), {"--game-dir", dir.string()});
   std::ostringstream out, err;
-  const auto start = Clock::now();
-  const int code = zkv::cli::RunZkv(args, out, err);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (code != 0) throw std::runtime_error("bench: zkv failed: " + err.str());
-  return seconds;
+  if (zkv::cli::RunZkv(args, out, err) != 0) {
+    throw std::runtime_error("bench: zkv failed: " + err.str());
+  }
+  benchmark::DoNotOptimize(out.str().size());
 }
 
-void BM_BatchGrowth(benchmark::State& state) {
-  const std::vector<std::string> batch = {"batch", "ships", "mass", "100"};
-  const fs::path& small = Folder(1000);
-  const fs::path& large = Folder(10000);
-  // The first batch writes every ship's defaults file; the timed ones only save.
-  TimeZkv(small, batch);
-  TimeZkv(large, batch);
-  double small_seconds = 0, large_seconds = 0;
-  for (auto _ : state) {
-    small_seconds += TimeZkv(small, batch);
-    const double seconds = TimeZkv(large, batch);
-    state.SetIterationTime(seconds);
-    large_seconds += seconds;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["us_per_ship_1000"] = small_seconds / n / 1000 * 1e6;
-  state.counters["us_per_ship_10000"] = large_seconds / n / 10000 * 1e6;
-  state.counters["growth"] = large_seconds / small_seconds;
+void BM_Batch(benchmark::State& state) {
+  const fs::path& dir = Folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) RunZkv(dir, {"batch", "ships", "mass", "100"});
 }
-BENCHMARK(BM_BatchGrowth)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ShowInManyShips(benchmark::State& state) {
-  const fs::path& many = Folder(1000);
-  const fs::path& one = Folder(1);
-  const std::vector<std::string> show_last = {"show", "ship", ShipName(999)};
-  const std::vector<std::string> show_only = {"show", "ship", ShipName(0)};
-  double many_seconds = 0, one_seconds = 0;
-  for (auto _ : state) {
-    const double seconds = TimeZkv(many, show_last);
-    state.SetIterationTime(seconds);
-    many_seconds += seconds;
-    one_seconds += TimeZkv(one, show_only);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["us_1000_ships"] = many_seconds / n * 1e6;
-  state.counters["us_1_ship"] = one_seconds / n * 1e6;
-  state.counters["ratio"] = many_seconds / one_seconds;
+void BM_DryRun(benchmark::State& state) {
+  const fs::path& dir = Folder(static_cast<int>(state.range(0)));
+  for (auto _ : state) RunZkv(dir, {"batch", "ships", "mass", "100", "--dry-run"});
 }
-BENCHMARK(BM_ShowInManyShips)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DryRun)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_Show(benchmark::State& state) {
+  const int ships = static_cast<int>(state.range(0));
+  const fs::path& dir = Folder(ships);
+  const std::string name = ShipName(ships - 1);
+  for (auto _ : state) RunZkv(dir, {"show", "ship", name});
+}
+BENCHMARK(BM_Show)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using zkv::bench::Goal;
+  using zkv::bench::PrintRatio;
+  return zkv::bench::RunAndReport(argc, argv, [](const zkv::bench::MedianCollector& m) {
+    PrintRatio(m, "zkv batch, 10,000 vs 1,000 ships (linear: 10)", "BM_Batch/10000",
+               "BM_Batch/1000", Goal::kAtMost, 12);
+    PrintRatio(m, "zkv show of one ship, 1,000 ships vs 1", "BM_Show/1000", "BM_Show/1",
+               Goal::kAtMost, 3);
+    PrintRatio(m, "zkv batch --dry-run (every ship read) vs show, 1,000 ships", "BM_DryRun/1000",
+               "BM_Show/1000", Goal::kNone, 0);
+  });
+}

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils python3-xdg
+  dpkg-dev lintian appstream librsvg2-bin man-db file hicolor-icon-theme
   g++-mingw-w64-x86-64 googletest wine wine64
 )
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "support/env_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -83,6 +86,29 @@ TEST(StartupTest, AFailedBackupIsShownAndOfferedAgainAtTheNextStart) {
   EXPECT_FALSE(info.ReadBool("Info", "AskBackup", true));
   EXPECT_TRUE(dialogs.Done());
 }
+
+TEST(StartupTest, TheGameFolderIsTheFolderOfTheChosenSettingsFile) {
+  testing::ScriptedDialogs dialogs;
+  dialogs.ExpectOpenFile(kChooseGameTitle, "/games/Umbrex/UXINFO.DAT")
+      .ExpectOpenFile(kChooseGameTitle, std::nullopt);
+  EXPECT_EQ(ChooseGameFolder(dialogs, "/games"), "/games/Umbrex/");
+  EXPECT_EQ(dialogs.seen().back().options.folder, "/games");
+  EXPECT_TRUE(dialogs.seen().back().options.must_exist);
+  EXPECT_EQ(ChooseGameFolder(dialogs, "/games"), std::nullopt);  // cancelled
+}
+
+#ifndef _WIN32
+TEST(StartupTest, TheChooserStartsInThePrefixsDriveElseAtHome) {
+  testing::TempDir prefix;
+  testing::TempDir home;
+  const std::string home_path = home.path().string();
+  const testing::EnvScope home_env("HOME", home_path.c_str());
+  const testing::EnvScope prefix_env("WINEPREFIX", prefix.str().c_str());  // with its "/"
+  EXPECT_EQ(GameFolderSearchStart(), home_path);  // the prefix has no drive_c
+  std::filesystem::create_directories(prefix.path() / "drive_c");
+  EXPECT_EQ(GameFolderSearchStart(), prefix.path().string() + "/drive_c");
+}
+#endif
 
 }  // namespace
 }  // namespace zkv

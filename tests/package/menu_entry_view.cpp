@@ -49,12 +49,15 @@ Entry ReadEntry(const QString& file_name) {
 // between a drawing and itself scaled from a neighbouring size.
 constexpr double kSameDrawing = 40;
 
-// The mean over the pixels of the summed channel differences; the largest
-// when the sizes differ.
-double MeanDifference(const QImage& a_image, const QImage& b_image) {
-  if (a_image.size() != b_image.size() || a_image.isNull()) return 1020;
-  const QImage a = a_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QImage b = b_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+// The mean over the pixels of the summed channel differences between an icon
+// as looked up and the drawing. Qt gives a smaller neighbouring size as it is
+// rather than scaling it up, so the drawing is scaled to the icon's size; an
+// empty icon is the largest difference.
+double MeanDifference(const QImage& icon, const QImage& drawing) {
+  if (icon.isNull() || drawing.isNull()) return 1020;
+  const QImage a = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage b = drawing.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   double sum = 0;
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {

@@ -4,6 +4,7 @@
 
 #include "app/session.h"
 #include "gamefile/file_access.h"
+#include "install/game_registry.h"
 #include "install/wine_registry.h"
 
 namespace zkv {
@@ -42,6 +43,10 @@ std::optional<std::string> ChooseGameFolder(Dialogs& dialogs, const std::string&
 }
 
 std::string GameFolderSearchStart() {
+  for (const char* key : {kUmbrexKey, kVoruneKey}) {
+    const std::string folder = RegisteredGameFolder(key);
+    if (!folder.empty() && DirectoryExists(folder)) return folder;
+  }
   std::string prefix = WinePrefixFolder();
   while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
   if (!prefix.empty() && DirectoryExists(prefix + "/drive_c")) return prefix + "/drive_c";

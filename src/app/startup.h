@@ -20,8 +20,10 @@ std::string ChooseInfoFileName(const GameDir& game);
 // the dialog is cancelled.
 std::optional<std::string> ChooseGameFolder(Dialogs& dialogs, const std::string& start_folder);
 
-// Where that dialog starts: the drive_c folder of the Wine prefix (the games
-// run under wine), else the home folder, else the current folder.
+// Where that dialog starts: the folder the add-on, else the base game, was
+// installed to (as the installer finds them), else the drive_c folder of the
+// Wine prefix (the games run under wine), else the home folder, else the
+// current folder.
 std::string GameFolderSearchStart();
 
 inline constexpr const char* kChooseGameTitle = "Choose the game's settings file";

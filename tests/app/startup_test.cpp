@@ -9,6 +9,7 @@
 #include "support/env_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/wine_prefix.h"
 
 namespace zkv {
 namespace {
@@ -98,7 +99,7 @@ TEST(StartupTest, TheGameFolderIsTheFolderOfTheChosenSettingsFile) {
 }
 
 #ifndef _WIN32
-TEST(StartupTest, TheChooserStartsInThePrefixsDriveElseAtHome) {
+TEST(StartupTest, TheChooserStartsInTheInstalledGameElseThePrefixsDriveElseAtHome) {
   testing::TempDir prefix;
   testing::TempDir home;
   const std::string home_path = home.path().string();
@@ -106,7 +107,20 @@ TEST(StartupTest, TheChooserStartsInThePrefixsDriveElseAtHome) {
   const testing::EnvScope prefix_env("WINEPREFIX", prefix.str().c_str());  // with its "/"
   EXPECT_EQ(GameFolderSearchStart(), home_path);  // the prefix has no drive_c
   std::filesystem::create_directories(prefix.path() / "drive_c");
-  EXPECT_EQ(GameFolderSearchStart(), prefix.path().string() + "/drive_c");
+  const std::string drive = prefix.path().string() + "/drive_c";
+  EXPECT_EQ(GameFolderSearchStart(), drive);
+
+  testkit::WinePrefixSpec plan;
+  plan.folders = {"drive_c/Games/Vorune"};
+  plan.values = {
+      {"Software\\Kelvane\\Zelkar Vorune", "Installed To:", "C:\\Games\\Vorune"},
+      {"Software\\Kelvane\\Zelkar Umbrex", "Installed To:", "C:\\Games\\Umbrex"},
+  };
+  testkit::write_wine_prefix(prefix.path(), plan);
+  const std::string games = std::filesystem::canonical(prefix.path() / "drive_c/Games").string();
+  EXPECT_EQ(GameFolderSearchStart(), games + "/Vorune/");  // the add-on's folder is gone
+  std::filesystem::create_directories(prefix.path() / "drive_c/Games/Umbrex");
+  EXPECT_EQ(GameFolderSearchStart(), games + "/Umbrex/");
 }
 #endif
 

@@ -8,10 +8,7 @@ set(zkv_docdir ${CMAKE_INSTALL_DATADIR}/doc/zkvedit)
 set(zkv_packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(zkv_staged ${CMAKE_BINARY_DIR}/packaging)
 
-install(TARGETS zkvedit zkv-demo-game RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET zkv)
-  install(TARGETS zkv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS zkvedit zkv zkv-demo-game RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The icon: the drawing itself, and the fixed sizes menus look up first.
 find_program(ZKV_RSVG_CONVERT rsvg-convert)
@@ -35,10 +32,8 @@ install(FILES ${zkv_packaging}/zkvedit.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/
 
 # Man pages and the Debian changelog, compressed as Debian keeps them
 # (-n: no name or time stamp, so the same input gives the same bytes).
-set(zkv_man_pages ${zkv_packaging}/zkvedit.1 ${zkv_packaging}/zkv-demo-game.1)
-if(EXISTS ${CMAKE_SOURCE_DIR}/zkv.1)
-  list(APPEND zkv_man_pages ${CMAKE_SOURCE_DIR}/zkv.1)
-endif()
+set(zkv_man_pages ${zkv_packaging}/zkvedit.1 ${zkv_packaging}/zkv-demo-game.1
+                  ${CMAKE_SOURCE_DIR}/zkv.1)
 set(zkv_compressed)
 foreach(source ${zkv_man_pages} ${zkv_packaging}/changelog.Debian)
   get_filename_component(name ${source} NAME)

@@ -22,8 +22,7 @@ failed=0
 fail() { echo "package.sh: $*" >&2; failed=1; }
 
 # Every file of the install rules.
-programs=(zkvedit)
-[ -f "$root/zkv.1" ] && programs+=(zkv)  # the command line, where this tree has it
+programs=(zkvedit zkv)
 expected=(
   usr/bin/zkvedit usr/bin/zkv-demo-game
   usr/share/applications/zkvedit.desktop

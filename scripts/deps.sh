@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils python3-xdg
+  dpkg-dev lintian appstream librsvg2-bin man-db file hicolor-icon-theme
   g++-mingw-w64-x86-64 googletest wine wine64
 )
 

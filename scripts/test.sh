@@ -2,8 +2,9 @@
 # Installs what is missing, then builds and runs every test twice: in a normal
 # build and in one with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # widget tests use Qt's offscreen platform; the OpenGL tests run in Xvfb with
-# Mesa's software renderer. Then the core and its tests are cross-built for
-# Windows and run under wine.
+# Mesa's software renderer. Then the Debian package is made from the normal
+# build and checked (scripts/package.sh). Then the core and its tests are
+# cross-built for Windows and run under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -17,6 +18,10 @@ for kind in normal sanitize; do
   echo "=== $kind tests"
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+# The Debian package, made from the normal build and checked.
+echo "=== package"
+"$root/scripts/package.sh"
 
 # --- Windows: the core tests as Windows programs under wine -----------------
 # A scratch prefix inside the build folder (never the user's ~/.wine); no

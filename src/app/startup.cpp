@@ -1,7 +1,11 @@
 #include "app/startup.h"
 
+#include <stdlib.h>
+
 #include "app/session.h"
 #include "gamefile/file_access.h"
+#include "install/game_registry.h"
+#include "install/wine_registry.h"
 
 namespace zkv {
 
@@ -21,6 +25,34 @@ std::string ChooseInfoFileName(const GameDir& game) {
   if (FileExists(game.Path("vorune.exe"))) name = "zkvinfo.dat";
   if (FileExists(game.Path("umbrex.exe"))) name = "uxinfo.dat";
   return name.empty() ? "uxinfo.dat" : name;
+}
+
+std::optional<std::string> ChooseGameFolder(Dialogs& dialogs, const std::string& start_folder) {
+  FileDialogOptions options;
+  options.title = kChooseGameTitle;
+  options.folder = start_folder;
+  // Any letter case: the game's own files are often in capitals.
+  options.filters = {{"Game settings: uxinfo.dat or zkvinfo.dat (*.dat *.DAT)", "*.dat *.DAT"},
+                     {"All files (*)", "*"}};
+  options.must_exist = true;
+  const std::optional<std::string> file = dialogs.OpenFile(options);
+  if (!file) return std::nullopt;
+  const std::size_t slash = file->find_last_of('/');
+  if (slash == std::string::npos) return std::string("./");
+  return file->substr(0, slash + 1);
+}
+
+std::string GameFolderSearchStart() {
+  for (const char* key : {kUmbrexKey, kVoruneKey}) {
+    const std::string folder = RegisteredGameFolder(key);
+    if (!folder.empty() && DirectoryExists(folder)) return folder;
+  }
+  std::string prefix = WinePrefixFolder();
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  if (!prefix.empty() && DirectoryExists(prefix + "/drive_c")) return prefix + "/drive_c";
+  const char* home = ::getenv("HOME");
+  if (home && *home && DirectoryExists(home)) return home;
+  return ".";
 }
 
 std::string MissingSettingsMessage(const std::string& info_file_name) {

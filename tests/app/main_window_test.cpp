@@ -1,8 +1,6 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +18,7 @@
 #include "gamefile/file_access.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
+#include "support/fake_wine.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -166,14 +165,12 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   options.ask_backup = false;
   WriteGame(options);
   testing::TempDir bin;
-  testing::WriteFileText(bin / "wine", "#!/bin/sh\n");
-  ::chmod((bin / "wine").c_str(), 0755);
-  const std::string old_path = ::getenv("PATH");
-  ::setenv("PATH", bin.str().c_str(), 1);
   dialogs_.ExpectMessage(kPatched);
-  const auto form = Start();
-  QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-  ::setenv("PATH", old_path.c_str(), 1);
+  {
+    const testing::FakeWine wine(bin.path().string());
+    const auto form = Start();
+    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
   EXPECT_EQ(launcher_.started[0].arguments, (std::vector<std::string>{dir_ / "umbrex.exe"}));

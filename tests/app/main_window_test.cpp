@@ -29,6 +29,11 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kBackupQuestionText =
+    "ZKVEdit can now backup all necessairy file so that you can restore your original setup "
+    "should anything go wrong. Do you wish to create a backup?";
+
 constexpr const char* kPatched = "Data.tre patched successfully.";
 
 CommandLine Args(std::vector<std::string> arguments) {
@@ -63,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, FrameHasTheNinePagesInOrder) {
   WriteGame();
-  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
+  dialogs_.ExpectQuestion(kBackupQuestionText, false).ExpectMessage(kPatched);
   const auto form = Start();
   EXPECT_EQ(form->windowTitle(), "ZKVEdit 1.8");
   EXPECT_EQ(form->size(), QSize(464, 464));
@@ -111,7 +116,7 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
 
 TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
   WriteGame();
-  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
+  dialogs_.ExpectQuestion(kBackupQuestionText, false).ExpectMessage(kPatched);
   {
     const auto form = Start();
     EXPECT_EQ(form->pos(), QPoint(50, 54));  // a fresh settings file
@@ -182,7 +187,7 @@ TEST_F(MainWindowTest, FirstStartBacksUpTheUnpatchedArchiveThenPatchesIt) {
   options.exe = testkit::GameExe::kVorune;  // data.tre is offered for the base game only
   WriteGame(options);
   const testkit::Bytes original = testkit::read_file(dir_.path() / "data.tre");
-  dialogs_.ExpectQuestion(kBackupQuestion, true)
+  dialogs_.ExpectQuestion(kBackupQuestionText, true)
       .ExpectQuestion(IncludeDataTreQuestion(static_cast<std::int64_t>(original.size())), true)
       .ExpectMessage(kPatched);
   {
@@ -212,7 +217,7 @@ TEST_F(MainWindowTest, AFailedFirstBackupIsReportedKeptInPartAndOfferedAgain) {
       std::find(names.begin(), names.end(), "ships\\broken.dat") - names.begin());
   ASSERT_LT(failed, names.size());
   // Start-up adds the swap table Ships\switch.dat, which comes after broken.dat.
-  dialogs_.ExpectQuestion(kBackupQuestion, true)
+  dialogs_.ExpectQuestion(kBackupQuestionText, true)
       .ExpectError(
           "The backup is incomplete: ships\\broken.dat could not be backed up (File not "
           "found). backup.dat holds only the files before it (" +
@@ -233,7 +238,7 @@ TEST_F(MainWindowTest, AFailedFirstBackupIsReportedKeptInPartAndOfferedAgain) {
   EXPECT_EQ(kept, std::vector<std::string>(names.begin(), names.begin() + failed));
 
   // The next start offers the backup again.
-  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  dialogs_.ExpectQuestion(kBackupQuestionText, false);
   Start();
   EXPECT_TRUE(dialogs_.Done());
   EXPECT_FALSE(FileExists(dir_ / "backup.dat"));

@@ -19,6 +19,10 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kAlignmentPromptText =
+    "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
+
 class CatalogueTest : public ::testing::Test {
  protected:
   CatalogueTest() {
@@ -56,9 +60,9 @@ const char* const kDeletedQuestion =
 TEST_F(CatalogueTest, NewShipsAreEnteredWithTheirPrompts) {
   dialogs_.ExpectQuestion(kNewQuestion, true)
       .ExpectPromptCancel("Please input a name for the ship \"2fast.iff\"")
-      .ExpectPrompt(kAlignmentPrompt, "1")
+      .ExpectPrompt(kAlignmentPromptText, "1")
       .ExpectPrompt("Please input a name for the ship \"viper.iff\"", "Viper Mk2")
-      .ExpectPromptCancel(kAlignmentPrompt);
+      .ExpectPromptCancel(kAlignmentPromptText);
   FindNewShips(Session());
   for (const auto& seen : dialogs_.seen()) {
     if (seen.kind == testing::ScriptedDialogs::Kind::kPrompt) {
@@ -113,10 +117,10 @@ TEST_F(CatalogueTest, BadAlignmentRepliesEnterNothingAndTheNextFileIsOffered) {
     GameSession session(GameDir(dir_.str()), "uxinfo.dat", dialogs, launcher_);
     dialogs.ExpectQuestion(kNewQuestion, true)
         .ExpectPromptCancel("Please input a name for the ship \"2fast.iff\"")
-        .ExpectPrompt(kAlignmentPrompt, reply)
+        .ExpectPrompt(kAlignmentPromptText, reply)
         .ExpectError(error)
         .ExpectPromptCancel("Please input a name for the ship \"viper.iff\"")
-        .ExpectPrompt(kAlignmentPrompt, "255");
+        .ExpectPrompt(kAlignmentPromptText, "255");
     FindNewShips(session);
     EXPECT_FALSE(session.info.ValueExists("ships", "2fast")) << reply;
     EXPECT_FALSE(session.info.ValueExists("align", "2fast")) << reply;
@@ -199,7 +203,7 @@ TEST_F(CatalogueTest, CommandLineAndRemoval) {
 // catalogued gets its entries replaced, not a second set beside them.
 TEST_F(CatalogueTest, NamesAreEnteredWithoutTheBlanksAroundThem) {
   dialogs_.ExpectPrompt("Please input a name for the ship \"kestrel.iff\"", " Kestrel \t")
-      .ExpectPrompt(kAlignmentPrompt, "1");
+      .ExpectPrompt(kAlignmentPromptText, "1");
   AddShipPrompt(Session(), "kestrel.iff");
   AddShipFromCommandLine(Session(), "  Ghost ", "ghost2.iff", "ghostm.iff");
   IniFile& info = Session().info;

@@ -16,6 +16,9 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kNoDefaultsMessageText = "Sorry, no defaults found!";
+
 namespace tk = testkit;
 
 using GunsPageTest = WeaponPageTest;
@@ -140,7 +143,7 @@ TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
 
   // Defaults whose Speed is "0" cannot be restored.
   form_->session()->gun_defaults.WriteString("Plasma Lance", "Speed", "0");
-  dialogs_.ExpectMessage(kNoDefaultsMessage);
+  dialogs_.ExpectMessage(kNoDefaultsMessageText);
   Click("Button30");
   EXPECT_EQ(Text("Edit30"), "1600");
 }

@@ -18,6 +18,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/settings_keys.h"
 #include "install/archive_patch.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
@@ -202,7 +203,8 @@ TForm1::StartOutcome TForm1::FormCreate() {
     session_->game_executable = ChooseGameExecutable(game_dir_, info);
     WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
 
-    move(info.ReadInteger("Info", "Left", 50), info.ReadInteger("Info", "Top", 54));
+    move(info.ReadInteger(settings::kInfo, settings::kLeft, 50),
+         info.ReadInteger(settings::kInfo, settings::kTop, 54));
 
     ReconcileCatalogue();
 
@@ -217,11 +219,11 @@ TForm1::StartOutcome TForm1::FormCreate() {
       return StartOutcome::kQuit;
     }
 
-    SetPageVisible(kPilotsPage, info.ReadBool("Info", "PilotTab", false));
+    SetPageVisible(kPilotsPage, info.ReadBool(settings::kInfo, settings::kPilotTab, false));
 
     TestArchivePatch();
 
-    editor_.about->ShowGameName(info.ReadString("Info", "ZK", ""));
+    editor_.about->ShowGameName(info.ReadString(settings::kInfo, settings::kGameName, ""));
     editor_.about->ShowRestoreButton(FileExists(game_dir_.Path("backup.dat")));
 
     RestoreModelViewer();
@@ -267,9 +269,10 @@ void TForm1::ShowGuruMeditation() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (session_) {
     Guarded(dialogs_, [this] {
-      session_->info.WriteStrings("Info", {{"Top", std::to_string(pos().y())},
-                                           {"Left", std::to_string(pos().x())},
-                                           {"ShowModel", speed_button1_->isChecked() ? "1" : "0"}});
+      session_->info.WriteStrings(
+          settings::kInfo, {{settings::kTop, std::to_string(pos().y())},
+                            {settings::kLeft, std::to_string(pos().x())},
+                            {settings::kShowModel, speed_button1_->isChecked() ? "1" : "0"}});
       SaveModelViewerPlacement();
     });
   }
@@ -361,7 +364,7 @@ void TForm1::TestArchivePatch() {
 }
 
 void TForm1::RestoreModelViewer() {
-  speed_button1_->setChecked(session_->info.ReadBool("Info", "ShowModel", false));
+  speed_button1_->setChecked(session_->info.ReadBool(settings::kInfo, settings::kShowModel, false));
   Guarded(dialogs_, [this] { viewer_link_->SpeedButton1Click(speed_button1_->isChecked()); });
 }
 

@@ -8,6 +8,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "ships/catalogue.h"
 #include "ships/ship_check.h"
 #include "ships/ship_file.h"
 
@@ -116,9 +117,8 @@ std::string CoordsText(const Coords& c) {
 MeshPageFiles MeshPageFilesFor(const GameDir& game, const IniFile& info, const IniFile& switches,
                                const std::string& ship_name) {
   MeshPageFiles files;
-  files.MeshFile = game.Path("mesh\\" + info.ReadString("mesh", ship_name, ""));
-  const std::string key = switches.ReadString("swships", ship_name, "");
-  files.ShipFileName = info.ReadString("ships", key, "");
+  files.MeshFile = game.Path("mesh\\" + CatalogueMesh(info, ship_name));
+  files.ShipFileName = CatalogueShipFile(info, MappedShip(switches, ship_name, ""));
   files.ShipFile = ShipFilePath(game, files.ShipFileName);
   return files;
 }

@@ -8,6 +8,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "gamefile/settings_keys.h"
 #include "ships/ship_check.h"
 #include "ships/ship_file.h"
 #include "ships/ship_saver.h"
@@ -169,9 +170,10 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   // All of it in one write of the settings file.
   const std::string& section = ship.CurrentShipFile;
   std::vector<std::pair<std::string, std::string>> keys;
-  keys.emplace_back("Guns", std::to_string(table.count));
+  keys.emplace_back(settings::kSlotCount, std::to_string(table.count));
   for (std::size_t n = 0; n < data_offsets.size(); ++n) {
-    keys.emplace_back("Gun" + std::to_string(n + 1), std::to_string(data_offsets[n]));
+    keys.emplace_back(settings::kSlotOffsetPrefix + std::to_string(n + 1),
+                      std::to_string(data_offsets[n]));
   }
   for (const char* key : kCarriedKeys) {
     const std::int32_t value = info.ReadInteger(section, key, 0);

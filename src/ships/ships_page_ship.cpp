@@ -52,8 +52,8 @@ void ShipsPage::SelectShip() {
     return;
   }
   const std::string shown = Ss(combo_box1_->currentText());
-  ship.CurrentShipName = editor_.session->switches.ReadString("swships", shown, "");
-  ship.CurrentShipFile = editor_.info().ReadString("Ships", ship.CurrentShipName, "");
+  ship.CurrentShipName = MappedShip(editor_.session->switches, shown, "");
+  ship.CurrentShipFile = CatalogueShipFile(editor_.info(), ship.CurrentShipName);
   const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
   if (!FileExists(path)) {
     dialogs().Message(ship.CurrentShipFile.empty() ? "Couldn't find file for " + shown
@@ -72,7 +72,7 @@ void ShipsPage::SelectShip() {
 
 void ShipsPage::LoadShip(const std::string& key) {
   const std::string name = key;
-  const std::string file = editor_.info().ReadString("Ships", key, "");
+  const std::string file = CatalogueShipFile(editor_.info(), key);
   const FlagScope loading(editor_.ShipLoading);
   editor_.gun_slots.count = 0;  // the gun slot table belongs to the ship loaded before
   LoadedShip loaded;

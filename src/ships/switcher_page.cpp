@@ -8,6 +8,7 @@
 #include "app/number_edit.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
+#include "ships/catalogue.h"
 #include "ships/ship_swap.h"
 #include "ships/ships_page.h"
 
@@ -93,8 +94,8 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   const QListWidgetItem* item = list->currentItem();
   if (!item) return;
   const std::string name = SwappedItemLeftName(Ss(item->text()));
-  const std::string mapped = editor_.session->switches.ReadString("swships", name, "");
-  const std::string mesh = editor_.info().ReadString("mesh", mapped, "");
+  const std::string mesh =
+      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, ""));
   const std::string path = editor_.game().Path("mesh\\" + mesh);
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;

@@ -5,6 +5,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/settings_keys.h"
 
 namespace zkv {
 
@@ -63,7 +64,8 @@ std::vector<std::int32_t> PilotRecordOffsets(std::span<const std::uint8_t> table
 std::vector<PilotEntry> ListPilots(const GameDir& game) {
   const std::vector<std::int32_t> records = PilotRecordOffsets(ReadWholeFile(PilotTablePath(game)));
   std::vector<std::pair<std::string, std::string>> captions;
-  if (FileExists(MisbPath(game))) captions = IniFile(MisbPath(game)).ReadSectionValues("ppilots");
+  if (FileExists(MisbPath(game)))
+    captions = IniFile(MisbPath(game)).ReadSectionValues(settings::kPilotCaptions);
   std::vector<PilotEntry> pilots;
   for (std::size_t n = 0; n < records.size(); ++n) {
     PilotEntry entry;
@@ -113,7 +115,7 @@ void SavePilotValues(const std::string& table, std::int32_t record, const PilotV
 }
 
 std::string PilotCaption(const IniFile& misb, std::int32_t pilot) {
-  const auto entries = misb.ReadSectionValues("ppilots");
+  const auto entries = misb.ReadSectionValues(settings::kPilotCaptions);
   const std::int64_t index = static_cast<std::int64_t>(pilot) - 1;
   if (index < 0 || index >= static_cast<std::int64_t>(entries.size())) throw ListError();
   const auto& [key, value] = entries[static_cast<std::size_t>(index)];

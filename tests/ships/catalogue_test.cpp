@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "ships/ship_lists.h"
 #include "support/recording_launcher.h"
@@ -197,6 +198,33 @@ TEST_F(CatalogueTest, CommandLineAndRemoval) {
   EXPECT_FALSE(info.ValueExists("ships", "Wasp"));
   EXPECT_FALSE(Session().switches.ValueExists("swships", "Wasp"));
   EXPECT_TRUE(info.ValueExists("mesh", "Wasp"));
+}
+
+// The lookups go through the switch table where a ship's data moved; a mesh
+// is entered only for a ship that has none.
+TEST_F(CatalogueTest, LookupsAndTheMissingMesh) {
+  GameSession& session = Session();
+  session.switches.WriteString("swships", "Ghost", "Kestrel");
+  EXPECT_EQ(MappedShip(session.switches, "Ghost", "-"), "Kestrel");
+  EXPECT_EQ(MappedShip(session.switches, "Nobody", "-"), "-");
+  EXPECT_EQ(CatalogueShipFile(session.info, "kestrel"), "Kestrel.IFF");
+  EXPECT_EQ(CatalogueMesh(session.info, "Empty"), "");
+  EXPECT_EQ(ShipFileOf(session.game, session.info, "Kestrel"),
+            session.game.Path("Ships\\Kestrel.IFF"));
+  for (const char* ship : {"Ghost", "Empty", "Nobody"}) {  // no file on disk, an empty entry, none
+    try {
+      ShipFileOf(session.game, session.info, ship);
+      ADD_FAILURE() << ship;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), kIoFileNotFound) << ship;
+    }
+  }
+
+  EXPECT_FALSE(EnterMissingMesh(session, "Ghost", "other.iff"));  // Kestrel has its mesh
+  EXPECT_EQ(CatalogueMesh(session.info, "Kestrel"), "kestrel.iff");
+  EXPECT_TRUE(EnterMissingMesh(session, "Empty", "empty.iff"));  // its own key
+  EXPECT_EQ(IniFile(dir_ / "uxinfo.dat").ReadString("mesh", "Empty", ""), "empty.iff");
+  EXPECT_FALSE(EnterMissingMesh(session, "Empty", "again.iff"));
 }
 
 // Blanks around a typed or given name are not part of it: a ship already

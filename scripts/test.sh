@@ -14,7 +14,8 @@ echo "=== format"
 # .clang-format); the build folders are left out.
 find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \
   \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leaks fail every test but the GL ones (tests/CMakeLists.txt says why).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for kind in normal sanitize; do
   echo "=== $kind build"

@@ -19,10 +19,6 @@ namespace {
 
 constexpr const char* kCarriedKeys[] = {"misspowr", "bdecy", "nfshpowr", "armrdata"};
 
-std::int32_t LowWordBE(const Bytes& b, std::int32_t at) {
-  return LoadBe16(&b[static_cast<std::size_t>(at)]);
-}
-
 void SetLowWordBE(Bytes& b, std::int32_t at, std::int64_t value) {
   StoreBe16(&b[static_cast<std::size_t>(at)],
             static_cast<std::uint16_t>(CheckRange(value, 0, 65535)));
@@ -148,9 +144,8 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   // Every length is checked before the first byte is written.
   SetLowWordBE(head, g + kIffLengthLowWord, new_length);
   for (const int form : structure.Ancestors(guns_node)) {
-    const std::int32_t at =
-        structure.Nodes[static_cast<std::size_t>(form)].Offset + kIffLengthLowWord;
-    SetLowWordBE(head, at, LowWordBE(head, at) + static_cast<std::int64_t>(delta));
+    const std::int32_t at = structure.Nodes[static_cast<std::size_t>(form)].Offset;
+    SetLowWordBE(head, at + kIffLengthLowWord, CorrectedLengthWord(old_file, at, delta, path));
   }
   if (end > std::numeric_limits<std::int32_t>::max()) throw RangeError();
   const Bytes tail(old_file.begin() + m, old_file.end());

@@ -73,7 +73,7 @@ TForm1::TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialo
       dialogs_(dialogs),
       launcher_(launcher) {
   run_modal = [](QDialog& dialog) { dialog.exec(); };
-  editor_.form = this;
+  editor_.host = this;
   editor_.dialog_box = &dialogs_;
   viewer_link_ = std::make_unique<MeshViewerLink>(editor_, this);
   editor_.viewer = viewer_link_.get();
@@ -208,8 +208,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
 
     ReconcileCatalogue();
 
-    for (Page* page : pages_) page->StartUpSelect();
-    for (Page* page : pages_) Guarded(dialogs_, [page] { page->StartUpLoad(); });
+    RestartPages();
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -234,7 +233,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
   }
 }
 
-void TForm1::FillShipLists() {
+void TForm1::RestartPages() {
+  for (Page* page : pages_) page->StartUpSelect();
+  for (Page* page : pages_) Guarded(dialogs_, [page] { page->StartUpLoad(); });
+}
+
+void TForm1::RefillLists() {
   const ShipLists lists = BuildShipLists(session_->info, session_->switches);
   for (Page* page : pages_) page->FillLists(lists);
   SetPageVisible(kMeshPage, !lists.meshes.empty());
@@ -344,7 +348,7 @@ void TForm1::ReconcileCatalogue() {
   Guarded(dialogs_, [this] { FindNewShips(*session_); });
   Guarded(dialogs_, [this] { FindDeletedShips(*session_); });
   Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
-  Guarded(dialogs_, [this] { FillShipLists(); });
+  Guarded(dialogs_, [this] { RefillLists(); });
 }
 
 void TForm1::HandleUninstallSwitch() {

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/ini_file.h"
@@ -161,8 +160,8 @@ void MeshViewerLink::ShowShipModel(const std::string& mesh_path,
 
   // A ship without a mesh in the catalogue gets this one, and the Mesh page
   // lists it. The key is the ship's name mapped through the switch table.
-  if (EnterMissingMesh(*editor_.session, current_ship_name, mesh_name + ".iff") && editor_.form) {
-    editor_.form->RefillMeshList();
+  if (EnterMissingMesh(*editor_.session, current_ship_name, mesh_name + ".iff") && editor_.host) {
+    editor_.host->RefillMeshList();
   }
 }
 

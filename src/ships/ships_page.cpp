@@ -261,6 +261,8 @@ void ShipsPage::ConnectHandlers() {
           [this] { Guard([this] { ApplyMissileMount(); }); });
 }
 
+QComboBox* ShipsPage::ship_chooser() const { return combo_box1_; }
+
 void ShipsPage::FillLists(const ShipLists& lists) {
   guns_ = lists.guns;
   missiles_ = lists.missiles;

@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
@@ -188,11 +187,8 @@ void ShipsPage::AddShip() {
   AddShipPrompt(*editor_.session, FileNamePart(*chosen));
   // The lists are refilled and every chooser starts again at its first entry,
   // which is loaded, so that every page shows what its chooser shows.
-  editor_.form->FillShipLists();
-  for (Page* page : editor_.form->pages()) page->StartUpSelect();
-  for (Page* page : editor_.form->pages()) {
-    Guarded(dialogs(), [page] { page->StartUpLoad(); });
-  }
+  editor_.host->RefillLists();
+  editor_.host->RestartPages();
 }
 
 void ShipsPage::RemoveCurrentShip(bool delete_file) {
@@ -201,7 +197,7 @@ void ShipsPage::RemoveCurrentShip(bool delete_file) {
   if (name.empty()) return;  // no ship is chosen
   if (!dialogs().Question(RemoveShipQuestion(name))) return;
   RemoveShipEntries(*editor_.session, name);
-  editor_.form->FillShipLists();
+  editor_.host->RefillLists();
   StartUpSelect();
   Guarded(dialogs(), [this] { SelectShip(); });
   if (delete_file && !file.empty()) DeleteFileIfExists(ShipFilePath(editor_.game(), file));
@@ -213,7 +209,7 @@ void ShipsPage::ShowMeshName() { dialogs().Message(editor_.ship.MeshName); }
 
 void ShipsPage::ShowBoosterDialog() {
   TForm3 dialog(editor_.ship.BoosterValues, dialogs(), this);
-  editor_.form->run_modal(dialog);
+  editor_.host->RunModal(dialog);
 }
 
 }  // namespace zkv

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/main_window.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
@@ -84,7 +83,7 @@ void SwitcherPage::SwapShips() {
   GameSession& session = *editor_.session;
   zkv::SwapShips(session.game, session.info, session.switches,
                  ships_[static_cast<std::size_t>(left)], ships_[static_cast<std::size_t>(right)]);
-  editor_.form->FillShipLists();
+  editor_.host->RefillLists();
   SelectRow(list_box4_, left);
   SelectRow(list_box5_, right);
   editor_.ships->SelectShip();

@@ -111,29 +111,26 @@ bool MeshModel::LoadMesh(const std::string& file_name) {
     IffHandle iff(file_name);
     IffItem item;
 
-    if (!IffFindItem(iff, item, "VERT", kIffChunkHeader)) return false;
-    int got = ReadChunkRecords(file_name, item.Offset, item.Length, kVectorRecord,
-                               kMeshVertexCapacity, "vertices");
-    for (int i = 0; i < got; ++i) {
-      const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kVectorRecord];
-      vertices_[static_cast<std::size_t>(i)] = {FloatAt(r), FloatAt(r + 4), FloatAt(r + 8)};
-    }
-    vertex_count_ = got;
-    short_read(got, item.Length, kVectorRecord, kMeshVertexCapacity);
-
-    if (!IffFindItem(iff, item, "VTNM", kIffChunkHeader)) return false;
-    got = ReadChunkRecords(file_name, item.Offset, item.Length, kVectorRecord, kMeshVertexCapacity,
-                           "normals");
-    for (int i = 0; i < got; ++i) {
-      const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kVectorRecord];
-      normals_[static_cast<std::size_t>(i)] = {FloatAt(r), FloatAt(r + 4), FloatAt(r + 8)};
-    }
-    normal_count_ = got;
-    short_read(got, item.Length, kVectorRecord, kMeshVertexCapacity);
+    // The vertices and the normals: three singles per record.
+    const auto read_vectors = [&](const char* id, const char* what, std::vector<MeshVector>& into,
+                                  int& count) {
+      if (!IffFindItem(iff, item, id, kIffChunkHeader)) return false;
+      const int got = ReadChunkRecords(file_name, item.Offset, item.Length, kVectorRecord,
+                                       kMeshVertexCapacity, what);
+      for (int i = 0; i < got; ++i) {
+        const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kVectorRecord];
+        into[static_cast<std::size_t>(i)] = {FloatAt(r), FloatAt(r + 4), FloatAt(r + 8)};
+      }
+      count = got;
+      short_read(got, item.Length, kVectorRecord, kMeshVertexCapacity);
+      return true;
+    };
+    if (!read_vectors("VERT", "vertices", vertices_, vertex_count_)) return false;
+    if (!read_vectors("VTNM", "normals", normals_, normal_count_)) return false;
 
     if (!IffFindItem(iff, item, "FVRT", kIffChunkHeader)) return false;
-    got = ReadChunkRecords(file_name, item.Offset, item.Length, kCornerRecord, kMeshCornerCapacity,
-                           "face corners");
+    int got = ReadChunkRecords(file_name, item.Offset, item.Length, kCornerRecord,
+                               kMeshCornerCapacity, "face corners");
     for (int i = 0; i < got; ++i) {
       const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kCornerRecord];
       corners_[static_cast<std::size_t>(i)] = {Int32At(r), Int32At(r + 4), FloatAt(r + 8),

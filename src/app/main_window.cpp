@@ -154,7 +154,7 @@ void TForm1::BuildWindow() {
   connect(button1_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { Launch(); }); });
   connect(speed_button1_, &QPushButton::toggled, this, [this](bool down) {
-    Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
+    Guarded(dialogs_, [this, down] { viewer_link_->ShowModelToggled(down); });
   });
   connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
@@ -369,7 +369,7 @@ void TForm1::TestArchivePatch() {
 
 void TForm1::RestoreModelViewer() {
   speed_button1_->setChecked(session_->info.ReadBool(settings::kInfo, settings::kShowModel, false));
-  Guarded(dialogs_, [this] { viewer_link_->SpeedButton1Click(speed_button1_->isChecked()); });
+  Guarded(dialogs_, [this] { viewer_link_->ShowModelToggled(speed_button1_->isChecked()); });
 }
 
 void TForm1::SaveModelViewerPlacement() { viewer_link_->SavePlacement(); }

@@ -90,7 +90,7 @@ MeshViewerLink::~MeshViewerLink() {
   if (owner_) owner_->removeEventFilter(watcher_.get());
 }
 
-void MeshViewerLink::SpeedButton1Click(bool down) {
+void MeshViewerLink::ShowModelToggled(bool down) {
   if (!editor_.session) return;  // before start-up opened the game
   if (down && !view_) Open();
   if (!down && view_) Close();

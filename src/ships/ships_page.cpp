@@ -232,8 +232,8 @@ void ShipsPage::ConnectHandlers() {
   connect(combo_box1_, &QComboBox::activated, this, [this] { Guard([this] { SelectShip(); }); });
   connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
   connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
-  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });
-  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { Button5Click(); }); });
+  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseExportFile(); }); });
+  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseImportFile(); }); });
   connect(button9_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreShipDefaults(); }); });
   connect(button11_, &QPushButton::clicked, this,

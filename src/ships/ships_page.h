@@ -71,8 +71,8 @@ class ShipsPage : public Page {
   void ExportShip(const std::string& path);
   void ImportShip(const std::string& path);
   // "&Export..." (Button6) and "&Import..." (Button5): the file dialogs.
-  void Button6Click();
-  void Button5Click();
+  void ChooseExportFile();
+  void ChooseImportFile();
   // "&Restore Defaults" (Button9): imports the shown ship's defaults file.
   void RestoreShipDefaults();
 

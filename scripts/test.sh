@@ -9,7 +9,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 jobs="${ZKV_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+
+echo "=== format"
+# Every C++ file of the tree must be as clang-format writes it (the root
+# .clang-format); the build folders are left out.
+find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \
+  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+# Leaks fail every test but the GL ones (tests/CMakeLists.txt says why).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for kind in normal sanitize; do
   echo "=== $kind build"

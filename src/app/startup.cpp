@@ -4,6 +4,7 @@
 
 #include "app/session.h"
 #include "gamefile/file_access.h"
+#include "gamefile/settings_keys.h"
 #include "install/game_registry.h"
 #include "install/wine_registry.h"
 
@@ -61,7 +62,7 @@ std::string MissingSettingsMessage(const std::string& info_file_name) {
 }
 
 std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {
-  std::string name = info.ReadString("Info", "Run", "");
+  std::string name = info.ReadString(settings::kInfo, settings::kRun, "");
   if (name.empty()) {
     if (FileExists(game.Path("vorune.exe"))) name = "vorune.exe";
     if (FileExists(game.Path("umbrex.exe"))) name = "umbrex.exe";
@@ -72,16 +73,16 @@ std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {
 void WarnIfGameMissing(const GameDir& game, IniFile& info, Dialogs& dialogs,
                        const std::string& game_executable) {
   if (FileExists(game.Path(game_executable))) return;
-  if (info.ReadBool("Info", "IgnoreGameNotFound", false)) return;
+  if (info.ReadBool(settings::kInfo, settings::kIgnoreGameNotFound, false)) return;
   dialogs.Message(game_executable +
                   " not found. It is recommended to install ZKVEdit into the folder where ZKV or "
                   "UX is installed!");
-  info.WriteBool("Info", "IgnoreGameNotFound", true);
+  info.WriteBool(settings::kInfo, settings::kIgnoreGameNotFound, true);
 }
 
 void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
                    const std::function<void()>& backup) {
-  if (info.ReadBool("Info", "AskBackup", true)) {
+  if (info.ReadBool(settings::kInfo, settings::kAskBackup, true)) {
     if (dialogs.Question(kBackupQuestion)) {
       // A failed backup is reported and start-up goes on; the next start
       // offers the backup again.
@@ -90,7 +91,7 @@ void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
       DeleteFileIfExists(game.Path("backup.dat"));
     }
   }
-  info.WriteBool("Info", "AskBackup", false);
+  info.WriteBool(settings::kInfo, settings::kAskBackup, false);
 }
 
 }  // namespace zkv

@@ -63,8 +63,8 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   const std::string& texture_dir() const { return texture_dir_; }
 
   // Handlers.
-  void Timer1Timer();
-  void Reset1Click();
+  void RotateStep();
+  void ResetRotation();
 
   // View state, for the main window and for tests.
   const ViewMatrix& model_transform() const { return model_transform_; }
@@ -103,7 +103,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void BuildMenu();
   QAction* AddItem(const char* name, const char* caption);
   void RotateItemClick();
-  void Wireframe1Click();
+  void WireframeToggled();
   void LoadTexture(std::int32_t number);
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // Runs a handler; an error it raises goes to the error box.

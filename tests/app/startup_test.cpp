@@ -14,6 +14,11 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kBackupQuestionText =
+    "ZKVEdit can now backup all necessairy file so that you can restore your original setup "
+    "should anything go wrong. Do you wish to create a backup?";
+
 TEST(StartupTest, SettingsFileAndGameExecutableFollowTheExecutablesPresent) {
   struct Case {
     std::vector<const char*> exes;
@@ -63,7 +68,7 @@ TEST(StartupTest, BackupQuestionOnceWhateverTheAnswer) {
     const GameDir game(dir.str());
     IniFile info(dir / "uxinfo.dat");
     testing::ScriptedDialogs dialogs;
-    dialogs.ExpectQuestion(kBackupQuestion, yes);
+    dialogs.ExpectQuestion(kBackupQuestionText, yes);
     int backups = 0;
     AskBackupOnce(game, info, dialogs, [&] { ++backups; });
     AskBackupOnce(game, info, dialogs, [&] { ++backups; });
@@ -77,10 +82,10 @@ TEST(StartupTest, AFailedBackupIsShownAndOfferedAgainAtTheNextStart) {
   testing::TempDir dir;
   IniFile info(dir / "uxinfo.dat");
   testing::ScriptedDialogs dialogs;
-  dialogs.ExpectQuestion(kBackupQuestion, true).ExpectError("Disk full");
+  dialogs.ExpectQuestion(kBackupQuestionText, true).ExpectError("Disk full");
   AskBackupOnce(GameDir(dir.str()), info, dialogs, [] { throw IoError(kIoDiskFull); });
   EXPECT_TRUE(info.ReadBool("Info", "AskBackup", true));
-  dialogs.ExpectQuestion(kBackupQuestion, true);
+  dialogs.ExpectQuestion(kBackupQuestionText, true);
   int backups = 0;
   AskBackupOnce(GameDir(dir.str()), info, dialogs, [&] { ++backups; });
   EXPECT_EQ(backups, 1);

@@ -23,6 +23,11 @@ std::string ChooseInfoFileName(const GameDir& game) {
   return name.empty() ? "uxinfo.dat" : name;
 }
 
+void RemoveLeftoverTempFiles(const GameDir& game) {
+  RemoveLeftoverReplacementFiles(game.str());
+  RemoveLeftoverReplacementFiles(game.Path("Ships"));
+}
+
 std::string MissingSettingsMessage(const std::string& info_file_name) {
   return "Couldn't find file " + info_file_name +
          ". This file must be in the same directory as zkvedit.exe";

@@ -14,6 +14,10 @@ namespace zkv {
 // (it wins when both do), "uxinfo.dat" when neither does.
 std::string ChooseInfoFileName(const GameDir& game);
 
+// Deletes the temporary files of replacements that an earlier run, ended in
+// the middle of one (a backup, a save), left in the game folder and Ships\.
+void RemoveLeftoverTempFiles(const GameDir& game);
+
 // The message for a missing settings file.
 std::string MissingSettingsMessage(const std::string& info_file_name);
 

@@ -16,4 +16,13 @@ for kind in normal sanitize; do
   echo "=== $kind tests"
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+# The fuzz targets: a short run of each (their regression inputs are replayed
+# by the suite above, with or without clang).
+if command -v clang++ > /dev/null; then
+  echo "=== fuzz targets, ${ZKV_FUZZ_SECONDS:-5} s each"
+  ZKV_FUZZ_JOBS="${ZKV_FUZZ_JOBS:-$jobs}" "$root/scripts/fuzz.sh" "${ZKV_FUZZ_SECONDS:-5}"
+else
+  echo "=== fuzz targets skipped: clang++ is not installed"
+fi
 echo "All tests passed."

@@ -62,6 +62,16 @@ testing::MemoryFolder* MemoryFor(std::string_view path) {
   return g_memory != nullptr && g_memory->Holds(path) ? g_memory : nullptr;
 }
 
+// The memory file of an existing file's name (the file is looked for first:
+// that is the common case of the fuzz targets); IoError when the name lies
+// in the memory folder but no such file is there; nullptr for a disk file.
+Bytes* ExistingMemoryFile(const std::string& file_name) {
+  if (g_memory == nullptr) return nullptr;
+  if (Bytes* file = g_memory->Find(file_name)) return file;
+  if (g_memory->Holds(file_name)) throw IoError(kIoFileNotFound, file_name);
+  return nullptr;
+}
+
 // Writes count bytes at pos of a disk file, all of them or an error.
 void PwriteAll(int fd, std::int64_t pos, const std::uint8_t* bytes, std::size_t count,
                const std::string& name) {
@@ -156,11 +166,7 @@ bool NoOneMayWrite(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
 // Opens an existing file for reading and writing.
 Fd OpenExisting(const std::string& file_name) {
-  if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
-    Bytes* file = memory->Find(file_name);
-    if (!file) throw IoError(kIoFileNotFound, file_name);
-    return Fd(file, file_name);
-  }
+  if (Bytes* file = ExistingMemoryFile(file_name)) return Fd(file, file_name);
   const int fd = ::open(file_name.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) ThrowIoFromErrno(errno, file_name);
   Fd file(fd, file_name);
@@ -172,11 +178,7 @@ Fd OpenExisting(const std::string& file_name) {
 
 // Opens an existing file for reading only (a source that may be read-only).
 Fd OpenForReading(const std::string& file_name) {
-  if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
-    Bytes* file = memory->Find(file_name);
-    if (!file) throw IoError(kIoFileNotFound, file_name);
-    return Fd(file, file_name);
-  }
+  if (Bytes* file = ExistingMemoryFile(file_name)) return Fd(file, file_name);
   const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowIoFromErrno(errno, file_name);
   Fd file(fd, file_name);
@@ -653,16 +655,38 @@ MemoryFolder::MemoryFolder(std::string root) : root_(std::move(root)) {
 
 MemoryFolder::~MemoryFolder() { g_memory = nullptr; }
 
+namespace {
+
+// Paths compared from their end (the files of a memory folder share their
+// start) without memcmp, which a fuzzer intercepts at every call.
+bool SamePath(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = a.size();
+  for (; i >= 8; i -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i - 8, 8);
+    std::memcpy(&y, b.data() + i - 8, 8);
+    if (x != y) return false;
+  }
+  for (; i > 0; --i) {
+    if (a[i - 1] != b[i - 1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool MemoryFolder::Holds(std::string_view path) const {
-  return path.size() >= root_.size() - 1 &&
-         path.compare(0, root_.size() - 1, root_, 0, root_.size() - 1) == 0 &&
-         (path.size() == root_.size() - 1 || path[root_.size() - 1] == '/');
+  const std::size_t folder = root_.size() - 1;  // the root without its "/"
+  return path.size() >= folder &&
+         SamePath(path.substr(0, folder), std::string_view(root_).substr(0, folder)) &&
+         (path.size() == folder || path[folder] == '/');
 }
 
 void MemoryFolder::Put(const std::string& path, std::span<const std::uint8_t> bytes) {
   File* slot = nullptr;
   for (File& file : files_) {
-    if (file.path == path) slot = &file;
+    if (SamePath(file.path, path)) slot = &file;
   }
   for (auto it = files_.begin(); slot == nullptr && it != files_.end(); ++it) {
     if (!it->exists) slot = &*it;  // a removed file's buffer
@@ -677,14 +701,14 @@ void MemoryFolder::Put(const std::string& path, std::span<const std::uint8_t> by
 
 Bytes* MemoryFolder::Find(std::string_view path) {
   for (File& file : files_) {
-    if (file.exists && file.path == path) return &file.bytes;
+    if (file.exists && SamePath(file.path, path)) return &file.bytes;
   }
   return nullptr;
 }
 
 void MemoryFolder::Remove(std::string_view path) {
   for (File& file : files_) {
-    if (file.exists && file.path == path) {
+    if (file.exists && SamePath(file.path, path)) {
       file.exists = false;
       file.bytes.clear();
     }

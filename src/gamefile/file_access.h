@@ -184,15 +184,16 @@ void LimitFreeSpace(std::int64_t bytes);
 // run many thousands of inputs a second. While a MemoryFolder exists, every
 // operation of this unit on a path inside its root (the positioned
 // primitives, the whole-file operations and the replacements) works on its
-// buffers; every other path still goes to the disk. Folders inside the root
-// exist implicitly. A file cannot grow beyond kMemoryFileLimit bytes (the
-// write fails as on a full disk). At most one exists at a time; the program
-// itself never makes one.
+// buffers, whatever the disk holds there; every other path still goes to the
+// disk. Folders inside the root exist implicitly. A file cannot grow beyond
+// kMemoryFileLimit bytes (the write fails as on a full disk). At most one
+// exists at a time; the program itself never makes one.
 inline constexpr std::size_t kMemoryFileLimit = 64 << 20;
 
 class MemoryFolder {
  public:
-  // root: an absolute folder that does not exist on disk, ending with "/".
+  // root: an absolute folder, ending with "/". (An empty folder on disk at
+  // that place lets the game's path resolver find it quickly.)
   explicit MemoryFolder(std::string root);
   ~MemoryFolder();
   MemoryFolder(const MemoryFolder&) = delete;

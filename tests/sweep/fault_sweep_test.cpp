@@ -131,8 +131,8 @@ struct Writer {
   // game's and which it builds afresh every time.
   std::set<std::string> scratch = {"Ships/tempfgtr.if~"};
   // Files changed in place a byte at a time, checked by their own rule.
-  std::function<void(const Files& before, const Files& after, const Files& now)> in_place;
-  std::set<std::string> in_place_files;
+  std::function<void(const Files& before, const Files& after, const Files& now)> in_place = nullptr;
+  std::set<std::string> in_place_files = {};
 };
 
 // The demo game without the parts no writer touches, with an identity switch

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
@@ -12,9 +13,11 @@ namespace zkv {
 
 namespace {
 
-// Positions of the values, from the chunk's header.
-constexpr std::int32_t kHardX = 20, kHardY = 36, kHardZ = 52, kHardName = 56;
-constexpr std::int32_t kConeX = 16, kConeY = 20, kConeZ = 24;  // + NameExtra
+// The name of a hardpoint, from its chunk's header.
+constexpr std::int32_t kHardName = 56;
+// The bytes from an entry's base that hold its position.
+constexpr std::int32_t kHardBytes = FieldsEnd(kHardpointFields);
+constexpr std::int32_t kConeBytes = FieldsEnd(kFlameFields);
 // How far before the FORM's end the walks stop stepping.
 constexpr std::int32_t kHardWalkMargin = 80, kConeWalkMargin = 32;
 
@@ -22,14 +25,18 @@ std::int32_t Offset32(std::int64_t value) {
   return static_cast<std::int32_t>(CheckRange(value, 0, 0x7FFFFFFF));
 }
 
-std::int32_t ShownPosition(const std::string& file, std::int64_t offset) {
-  float value = 0;
-  ReadFloatAt(file, Offset32(offset), value, 0);
-  return static_cast<std::int32_t>(
-      CheckRange(RoundHalfEven(static_cast<long double>(value) * 100.0L), INT32_MIN, INT32_MAX));
+// The position of the entry whose rows start at base, as the page shows it.
+Coords ShownPosition(const std::string& file, std::span<const FieldRow, 3> rows, std::int64_t base,
+                     std::int32_t size) {
+  Bytes bytes(static_cast<std::size_t>(size));
+  if (ReadBytesAt(file, Offset32(base), bytes, size) < size) {
+    throw IoError(kIoReadBeyondEnd, file);
+  }
+  Coords position{};
+  ReadFields(rows, bytes, position);
+  for (std::int64_t& value : position) value = CheckRange(value, INT32_MIN, INT32_MAX);
+  return position;
 }
-
-float StoredPosition(std::int32_t shown) { return StoreSingle(shown, 0.01L); }
 
 // The low 16 bits of the big-endian length field at offset.
 std::int32_t LowLength(const std::string& file, std::int32_t length_offset) {
@@ -69,13 +76,20 @@ struct ChunkHeader {
   std::int64_t length = 0;
 };
 
-ChunkHeader ReadHeader(const std::string& file, std::int32_t chunk) {
-  std::uint8_t b[8] = {};
+ChunkHeader HeaderAt(const Bytes& file, std::int32_t chunk) {
   ChunkHeader h;
-  h.complete = ReadBytesAt(file, chunk, b, 8) == 8;
-  h.id.assign(reinterpret_cast<const char*>(b), 4);
-  h.length = (std::int64_t{b[4]} << 24) | (b[5] << 16) | (b[6] << 8) | b[7];
+  const auto at = static_cast<std::size_t>(chunk);
+  h.complete = chunk >= 0 && at + 8 <= file.size();
+  if (!h.complete) return h;
+  h.id.assign(reinterpret_cast<const char*>(file.data() + at), 4);
+  h.length = (std::int64_t{file[at + 4]} << 24) | (file[at + 5] << 16) | (file[at + 6] << 8) |
+             file[at + 7];
   return h;
+}
+
+std::span<std::uint8_t> BytesFrom(Bytes& file, std::int64_t base, std::int32_t size) {
+  return std::span<std::uint8_t>(file).subspan(static_cast<std::size_t>(base),
+                                               static_cast<std::size_t>(size));
 }
 
 // Checks that the 12 position bytes [first, first + 4) .. [last, last + 4)
@@ -89,12 +103,6 @@ std::string PositionProblem(const ChunkHeader& h, std::int64_t chunk, std::int64
     return "its position at " + At(first) + " lies outside its " + id + " chunk at " + At(chunk);
   }
   return {};
-}
-
-[[noreturn]] void RefuseSave(const std::string& what, const std::string& file,
-                             const std::string& reason) {
-  throw Error("Cannot save the " + what + " into " + file + ": " + reason +
-              ". Nothing was written.");
 }
 
 std::string CoordsText(const Coords& c) {
@@ -134,8 +142,7 @@ bool ReadHardpointTable(const std::string& mesh_file, TMesh& table) {
     }
     HardpointEntry entry;
     entry.ChunkOffset = Offset32(h);
-    entry.Position = {ShownPosition(mesh_file, h + kHardX), ShownPosition(mesh_file, h + kHardY),
-                      ShownPosition(mesh_file, h + kHardZ)};
+    entry.Position = ShownPosition(mesh_file, kHardpointFields, h, kHardBytes);
     ReadStringAt(mesh_file, Offset32(h + kHardName), entry.Name);
     t.Entries.push_back(std::move(entry));
     if (h >= walk_end) break;
@@ -176,9 +183,7 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table) {
     entry.ChunkOffset = Offset32(h);
     entry.NameExtra = static_cast<std::uint8_t>(length - kMinConeLength);
     const std::int64_t d = entry.NameExtra;
-    entry.Position = {ShownPosition(ship_file, h + kConeX + d),
-                      ShownPosition(ship_file, h + kConeY + d),
-                      ShownPosition(ship_file, h + kConeZ + d)};
+    entry.Position = ShownPosition(ship_file, kFlameFields, h + d, kConeBytes);
     t.Entries.push_back(entry);
     if (h >= walk_end) break;
     h += StepLength(ship_file, entry.ChunkOffset);
@@ -189,44 +194,63 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table) {
 
 void SaveHardpointTable(const std::string& mesh_file, const TMesh& table) {
   if (table.Entries.empty()) return;
-  const std::int64_t size = FileSize(mesh_file);
+  const Bytes old_bytes = ReadWholeFile(mesh_file);
+  const auto size = static_cast<std::int64_t>(old_bytes.size());
+  const std::string what = "the hardpoints into " + mesh_file;
+  const auto last = [](std::span<const FieldRow> rows) { return rows.back().offset; };
   for (const HardpointEntry& e : table.Entries) {
     const std::int64_t h = e.ChunkOffset;
-    const std::string problem = PositionProblem(ReadHeader(mesh_file, e.ChunkOffset), h, h + kHardX,
-                                                h + kHardZ, size, "HARD");
-    if (!problem.empty())
-      RefuseSave("hardpoints", mesh_file, "hardpoint \"" + e.Name + "\": " + problem);
+    const std::string problem =
+        PositionProblem(HeaderAt(old_bytes, e.ChunkOffset), h, h + kHardpointFields[0].offset,
+                        h + last(kHardpointFields), size, "HARD");
+    if (!problem.empty()) RefuseSave(what, "hardpoint \"" + e.Name + "\": " + problem);
   }
+  Bytes new_bytes = old_bytes;
   for (const HardpointEntry& e : table.Entries) {
-    const std::int32_t h = e.ChunkOffset;
-    WriteFloatAt(mesh_file, h + kHardX, 0, StoredPosition(e.Position[0]));
-    WriteFloatAt(mesh_file, h + kHardY, 0, StoredPosition(e.Position[1]));
-    WriteFloatAt(mesh_file, h + kHardZ, 0, StoredPosition(e.Position[2]));
+    WriteFields(kHardpointFields, e.Position, BytesFrom(new_bytes, e.ChunkOffset, kHardBytes));
   }
+  SaveWholeFile(mesh_file, old_bytes, new_bytes, [&](const std::string& new_file) {
+    TMesh again;
+    bool same = ReadHardpointTable(new_file, again) && again.Entries.size() == table.Entries.size();
+    for (std::size_t i = 0; same && i < table.Entries.size(); ++i) {
+      same = again.Entries[i].ChunkOffset == table.Entries[i].ChunkOffset &&
+             again.Entries[i].Name == table.Entries[i].Name;
+    }
+    if (!same) RefuseSave(what, "the hardpoints would not be found again as they were");
+  });
 }
 
 void SaveFlameTable(const std::string& ship_file, const FlameTable& table) {
   if (table.Entries.empty()) return;
-  const std::int64_t size = FileSize(ship_file);
+  const Bytes old_bytes = ReadWholeFile(ship_file);
+  const auto size = static_cast<std::int64_t>(old_bytes.size());
+  const std::string what = "the engine flames into " + ship_file;
   for (std::size_t i = 0; i < table.Entries.size(); ++i) {
     const FlameEntry& e = table.Entries[i];
     const std::int64_t h = e.ChunkOffset;
-    const std::int64_t d = e.NameExtra;
-    const ChunkHeader header = ReadHeader(ship_file, e.ChunkOffset);
-    std::string problem = PositionProblem(header, h, h + kConeX + d, h + kConeZ + d, size, "CONE");
-    if (problem.empty() && (header.length & 0xFF) != d + kMinConeLength) {
+    const std::int64_t base = h + e.NameExtra;
+    const ChunkHeader header = HeaderAt(old_bytes, e.ChunkOffset);
+    std::string problem = PositionProblem(header, h, base + kFlameFields[0].offset,
+                                          base + kFlameFields[2].offset, size, "CONE");
+    if (problem.empty() && (header.length & 0xFF) != e.NameExtra + kMinConeLength) {
       problem = "the CONE chunk at " + At(h) + " has changed its length";
     }
-    if (!problem.empty()) {
-      RefuseSave("engine flames", ship_file, "flame " + std::to_string(i) + ": " + problem);
-    }
+    if (!problem.empty()) RefuseSave(what, "flame " + std::to_string(i) + ": " + problem);
   }
+  Bytes new_bytes = old_bytes;
   for (const FlameEntry& e : table.Entries) {
-    const std::int32_t h = e.ChunkOffset + e.NameExtra;
-    WriteFloatAt(ship_file, h + kConeX, 0, StoredPosition(e.Position[0]));
-    WriteFloatAt(ship_file, h + kConeY, 0, StoredPosition(e.Position[1]));
-    WriteFloatAt(ship_file, h + kConeZ, 0, StoredPosition(e.Position[2]));
+    WriteFields(kFlameFields, e.Position,
+                BytesFrom(new_bytes, std::int64_t{e.ChunkOffset} + e.NameExtra, kConeBytes));
   }
+  SaveWholeFile(ship_file, old_bytes, new_bytes, [&](const std::string& new_file) {
+    FlameTable again;
+    bool same = ReadFlameTable(new_file, again) && again.Entries.size() == table.Entries.size();
+    for (std::size_t i = 0; same && i < table.Entries.size(); ++i) {
+      same = again.Entries[i].ChunkOffset == table.Entries[i].ChunkOffset &&
+             again.Entries[i].NameExtra == table.Entries[i].NameExtra;
+    }
+    if (!same) RefuseSave(what, "the engine flames would not be found again as they were");
+  });
 }
 
 std::string HardpointLine(const HardpointEntry& entry) {

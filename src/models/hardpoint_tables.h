@@ -2,7 +2,19 @@
 // its FORM "HARD") and the engine flames of a ship file (the CONE chunks of its
 // FORM "CONS") lie, and where they stand, in whole hundredths of a model unit
 // (a stored 1.5 is 150). Saving writes every position back as its number
-// times 0.01 in place; no chunk and no length changes.
+// times 0.01; no chunk and no length changes, and the saved file differs from
+// the old one only in the bytes of the positions.
+//
+// Core API (no widgets), shared by the Mesh page and the command line:
+//   - the ships of the page, in its order: BuildShipLists(...).meshes
+//     (ship_lists.h); MeshPageFilesFor gives a ship's mesh and ship file;
+//   - ReadHardpointTable(mesh file) and ReadFlameTable(ship file): the
+//     entries, their Position as the page shows it (kHardpointFields,
+//     kFlameFields);
+//   - ApplyFieldSettings(kHardpointFields, entry.Position, {{"x", "150"}},
+//     "hardpoint") (record_fields.h): "field=text" changes through the page's
+//     checks;
+//   - SaveHardpointTable, SaveFlameTable: the page's saves.
 //
 // The walks locate the FORM with the IFF reader and then step from chunk to
 // chunk by the last byte of each length field alone (hardpoint and flame
@@ -17,6 +29,7 @@
 
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
+#include "gamefile/record_fields.h"
 
 namespace zkv {
 
@@ -25,7 +38,20 @@ inline constexpr std::size_t kTableCapacity = 256;
 // A CONE chunk holds at least an 8-byte name field and three singles.
 inline constexpr std::int32_t kMinConeLength = 20;
 
-using Coords = std::array<std::int32_t, 3>;  // X, Y, Z in hundredths
+// The position of a hardpoint, from its HARD chunk's header, and of a flame,
+// from its CONE chunk's header + NameExtra; shown in hundredths.
+inline constexpr std::array<FieldRow, 3> kHardpointFields = {{
+    {"x", "Hardpoint X", "Edit50", 20, FieldType::kSingle, kHundredths, "1/100"},
+    {"y", "Hardpoint Y", "Edit51", 36, FieldType::kSingle, kHundredths, "1/100"},
+    {"z", "Hardpoint Z", "Edit52", 52, FieldType::kSingle, kHundredths, "1/100"},
+}};
+inline constexpr std::array<FieldRow, 3> kFlameFields = {{
+    {"x", "Flame X", "Edit53", 16, FieldType::kSingle, kHundredths, "1/100"},
+    {"y", "Flame Y", "Edit54", 20, FieldType::kSingle, kHundredths, "1/100"},
+    {"z", "Flame Z", "Edit55", 24, FieldType::kSingle, kHundredths, "1/100"},
+}};
+
+using Coords = FieldValues<3>;  // X, Y, Z in hundredths, each within 32 bits
 
 struct HardpointEntry {
   std::int32_t ChunkOffset = -1;  // header of its HARD chunk
@@ -78,7 +104,11 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table);
 // Write every position of the table back (value * 0.01 as a single). Before
 // anything is written, every write position is checked to lie inside its
 // chunk, which must still be the chunk the walk found, and inside the file;
-// otherwise an Error says which entry and nothing is written.
+// otherwise an Error says which entry and nothing is written. The whole file
+// is then replaced by a copy in which only the positions differ, checked
+// before it lands (it must nest as the old file did, and the walk must find
+// the same entries in it). On any failure the file is unchanged; a read-only
+// file fails with code 5.
 void SaveHardpointTable(const std::string& mesh_file, const TMesh& table);
 void SaveFlameTable(const std::string& ship_file, const FlameTable& table);
 

@@ -43,7 +43,10 @@ void Reselect(QListWidget* list, int row) {
 
 }  // namespace
 
-MeshPage::MeshPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet7", parent) {
+MeshPage::MeshPage(Editor& editor, QWidget* parent)
+    : Page(editor, "TabSheet7", parent),
+      hard_fields_(kHardpointFields, FieldControls::Errors::kPlain),
+      cone_fields_(kFlameFields, FieldControls::Errors::kPlain) {
   combo_box8_ = new BadgeComboBox(editor_.align_source, "ComboBox8", this);
   combo_box8_->setGeometry(62, 6, 190, 21);
   label48_ = MakeLabel(QStringLiteral("&Meshfile:"), this, combo_box8_);
@@ -62,12 +65,10 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet7", 
   label77_->setGeometry(8, 42, 300, 16);
   label77_->setVisible(false);
 
-  hards_ = BuildGroup(QStringLiteral("Hardpoints"), "GroupBox11", "ListBoxHards",
-                      QStringLiteral("Hardpoint"), 50, "Button17", "Button16",
-                      QRect(4, 34, kGroupWidth, 214), 186);
-  cones_ = BuildGroup(QStringLiteral("Engine Flames"), "GroupBox12", "ListBoxCones",
-                      QStringLiteral("Flame"), 53, "Button15", "Button18",
-                      QRect(4, 252, kGroupWidth, 144), 116);
+  hards_ = BuildGroup(QStringLiteral("Hardpoints"), "GroupBox11", "ListBoxHards", hard_fields_,
+                      "Button17", "Button16", QRect(4, 34, kGroupWidth, 214), 186);
+  cones_ = BuildGroup(QStringLiteral("Engine Flames"), "GroupBox12", "ListBoxCones", cone_fields_,
+                      "Button15", "Button18", QRect(4, 252, kGroupWidth, 144), 116);
   hards_.list->setAccessibleName(QStringLiteral("Hardpoints"));
   cones_.list->setAccessibleName(QStringLiteral("Engine flames"));
 
@@ -76,11 +77,11 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet7", 
 }
 
 MeshPage::EntryGroup MeshPage::BuildGroup(const QString& title, const char* group_name,
-                                          const char* list_name, const QString& entry,
-                                          int first_edit, const char* change_name,
-                                          const char* save_name, const QRect& geometry,
-                                          int list_height) {
+                                          const char* list_name, FieldControls& fields,
+                                          const char* change_name, const char* save_name,
+                                          const QRect& geometry, int list_height) {
   EntryGroup g;
+  g.fields = &fields;
   g.group = new QGroupBox(title, this);
   g.group->setObjectName(QString::fromLatin1(group_name));
   g.group->setGeometry(geometry);
@@ -90,13 +91,11 @@ MeshPage::EntryGroup MeshPage::BuildGroup(const QString& title, const char* grou
   const char* axes[] = {"X", "Y", "Z"};
   for (int i = 0; i < 3; ++i) {
     auto* edit = new QLineEdit(g.group);
-    edit->setObjectName(QStringLiteral("Edit%1").arg(first_edit + i));
     edit->setGeometry(kColumn + 16, 18 + 22 * i, kButtonWidth - 16, 19);
     MakeNumberEdit(edit, dialogs());
     QLabel* label = MakeLabel(QString::fromLatin1(axes[i]), g.group, edit);
     label->setGeometry(kColumn, 20 + 22 * i, 14, 15);
-    edit->setAccessibleName(entry + QLatin1Char(' ') + QString::fromLatin1(axes[i]));
-    g.edits[static_cast<std::size_t>(i)] = edit;
+    fields.Bind(static_cast<std::size_t>(i), edit);  // named by its row: "Hardpoint X"
   }
   g.change = new QPushButton(QStringLiteral("Change"), g.group);
   g.change->setObjectName(QString::fromLatin1(change_name));
@@ -306,17 +305,17 @@ Coords MeshPage::ReadEdits(const EntryGroup& group) {
   // All three are read before any is stored: a text that is no number
   // changes nothing.
   Coords coords{};
-  for (std::size_t i = 0; i < 3; ++i) coords[i] = StrToInt(Ss(group.edits[i]->text()));
+  group.fields->Read(coords);
   return coords;
 }
 
 void MeshPage::ShowCoords(const EntryGroup& group, const Coords& coords) {
-  for (std::size_t i = 0; i < 3; ++i) group.edits[i]->setText(QString::number(coords[i]));
+  group.fields->Show(coords);
   group.change->setEnabled(true);
 }
 
 void MeshPage::ClearEntry(const EntryGroup& group) {
-  for (QLineEdit* edit : group.edits) edit->clear();
+  group.fields->Clear();
   group.change->setEnabled(false);
 }
 

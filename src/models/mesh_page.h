@@ -8,12 +8,12 @@
 #include <array>
 #include <string>
 
+#include "app/field_controls.h"
 #include "app/page.h"
 #include "models/hardpoint_tables.h"
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -53,13 +53,13 @@ class MeshPage : public Page {
   struct EntryGroup {
     QGroupBox* group = nullptr;
     QListWidget* list = nullptr;
-    std::array<QLineEdit*, 3> edits{};
+    FieldControls* fields = nullptr;  // the X, Y and Z edits
     QPushButton* change = nullptr;
     QPushButton* save = nullptr;
   };
   EntryGroup BuildGroup(const QString& title, const char* group_name, const char* list_name,
-                        const QString& entry, int first_edit, const char* change_name,
-                        const char* save_name, const QRect& geometry, int list_height);
+                        FieldControls& fields, const char* change_name, const char* save_name,
+                        const QRect& geometry, int list_height);
   void ConnectHandlers();
   // The ship file is missing: offers to make it; true when it exists afterwards.
   bool OfferNewShipFile();
@@ -75,6 +75,8 @@ class MeshPage : public Page {
   QLabel* label48_ = nullptr;            // "&Meshfile:"
   BadgeComboBox* combo_box8_ = nullptr;  // the ship chooser
   QLabel* label77_ = nullptr;            // "No hardpoints for this ship!"
+  FieldControls hard_fields_;            // Edit50 ... Edit52
+  FieldControls cone_fields_;            // Edit53 ... Edit55
   EntryGroup hards_;                     // GroupBox11
   EntryGroup cones_;                     // GroupBox12
   QPushButton* button19_ = nullptr;      // "Make &new shipfile"

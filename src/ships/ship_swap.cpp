@@ -1,8 +1,8 @@
 #include "ships/ship_swap.h"
 
-#include <limits>
 #include <memory>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "ships/ship_file.h"
@@ -11,15 +11,6 @@
 namespace zkv {
 
 namespace {
-
-Bytes ReadWholeFile(const std::string& path) {
-  const std::int64_t size = FileSize(path);
-  if (size > std::numeric_limits<std::int32_t>::max()) throw RangeError();
-  Bytes b(static_cast<std::size_t>(size));
-  const auto n = static_cast<std::int32_t>(size);
-  if (ReadBytesAt(path, 0, b, n) != n) throw IoError(kIoReadBeyondEnd, path);
-  return b;
-}
 
 void WriteWholeFile(const std::string& path, const Bytes& bytes) {
   AtomicFile file(path);

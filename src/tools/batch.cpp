@@ -3,64 +3,89 @@
 #include <array>
 
 #include "gamefile/numbers.h"
+#include "ships/ship_values.h"
+#include "weapons/gun_table.h"
+#include "weapons/missile_table.h"
 
 namespace zkv {
 
 namespace {
 
-constexpr BatchField kShipFields[] = {
-    {"Speed, min", "Edit1"},
-    {"Speed, std", "Edit2"},
-    {"Speed, max", "Edit15"},
-    {"Acceleration", "Edit4"},
-    {"Afterburner speed", "Edit3"},
-    {"Afterburner acceleration", "Edit6"},
-    {"Afterburner fuel", "Edit26"},
-    {"Y", "Edit7"},
-    {"P", "Edit5"},
-    {"R", "Edit8"},
-    {"Y/P/R rate of change", "Edit25"},
-    {"Hitpoints", "Edit27"},
-    {"Armor, front", "Edit10"},
-    {"Armor, right", "Edit11"},
-    {"Armor, left", "Edit12"},
-    {"Armor, rear", "Edit13"},
-    {"Shields, front", "Edit17"},
-    {"Shields, rear", "Edit16"},
-    {"Shield recharge, min", "Edit20"},
-    {"Shield recharge, std", "Edit21"},
-    {"Shield recharge, max", "Edit22"},
-    {"Gun energy", "Edit18"},
-    {"Gun recharge, min", "Edit19"},
-    {"Gun recharge, std", "Edit23"},
-    {"Gun recharge, max", "Edit24"},
-    {"Decoys", "Edit14"},
-    {"Mass", "Edit29"},
+// The field of row `index` of a field table (kShipValueFields, kGunFields,
+// kMissileFields), under its caption in the field chooser.
+template <typename Rows>
+constexpr BatchField Of(const char* caption, const Rows& rows, int index) {
+  const auto& row = rows[static_cast<std::size_t>(index)];
+  return {caption, index, row.control, row.name};
+}
+
+constexpr BatchField Ship(const char* caption, ShipValue value) {
+  return Of(caption, kShipValueFields, value);
+}
+constexpr BatchField Gun(const char* caption, gun::Field field) {
+  return Of(caption, kGunFields, field);
+}
+constexpr BatchField Missile(const char* caption, missile::Field field) {
+  return Of(caption, kMissileFields, field);
+}
+
+constexpr BatchField kShipBatch[] = {
+    Ship("Speed, min", kSpeedMin),
+    Ship("Speed, std", kSpeedStd),
+    Ship("Speed, max", kSpeedMax),
+    Ship("Acceleration", kAcceleration),
+    Ship("Afterburner speed", kAfterburnerSpeed),
+    Ship("Afterburner acceleration", kAfterburnerAccel),
+    Ship("Afterburner fuel", kAfterburnerFuel),
+    Ship("Y", kYaw),
+    Ship("P", kPitch),
+    Ship("R", kRoll),
+    Ship("Y/P/R rate of change", kRateOfChange),
+    Ship("Hitpoints", kHitPoints),
+    Ship("Armor, front", kArmourFront),
+    Ship("Armor, right", kArmourRight),
+    Ship("Armor, left", kArmourLeft),
+    Ship("Armor, rear", kArmourRear),
+    Ship("Shields, front", kShieldFront),
+    Ship("Shields, rear", kShieldRear),
+    Ship("Shield recharge, min", kShieldRechargeMin),
+    Ship("Shield recharge, std", kShieldRechargeStd),
+    Ship("Shield recharge, max", kShieldRechargeMax),
+    Ship("Gun energy", kGunEnergy),
+    Ship("Gun recharge, min", kGunRechargeMin),
+    Ship("Gun recharge, std", kGunRechargeNormal),
+    Ship("Gun recharge, max", kGunRechargeMax),
+    Ship("Decoys", kDecoys),
+    Ship("Mass", kMass),
 };
 
-constexpr BatchField kGunFields[] = {
-    {"Speed", "Edit30"},  {"Range", "Edit31"},  {"Refire delay", "Edit34"},
-    {"Energy", "Edit32"}, {"Damage", "Edit33"},
+// Times in milliseconds, the spoof probability in percent, as the pages show them.
+constexpr BatchField kGunBatch[] = {
+    Gun("Speed", gun::kSpeed),
+    Gun("Range", gun::kRange),
+    Gun("Refire delay", gun::kRefireDelay),
+    Gun("Energy", gun::kEnergy),
+    Gun("Damage", gun::kDamage),
 };
 
-constexpr BatchField kMissileFields[] = {
-    {"Lock time", "Edit42"},
-    {"Speed", "Edit37"},
-    {"Duration", "Edit38"},
-    {"Range", "Edit39"},
-    {"Y", "Edit36"},
-    {"P", "Edit35"},
-    {"Spin rate", "Edit46"},
-    {"Acceleration", "Edit40"},
-    {"Refire delay", "Edit43"},
-    {"Damage", "Edit41"},
-    {"Spoof probability", "Edit47"},
+constexpr BatchField kMissileBatch[] = {
+    Missile("Lock time", missile::kLockTime),
+    Missile("Speed", missile::kSpeed),
+    Missile("Duration", missile::kDuration),
+    Missile("Range", missile::kRange),
+    Missile("Y", missile::kY),
+    Missile("P", missile::kP),
+    Missile("Spin rate", missile::kSpinRate),
+    Missile("Acceleration", missile::kAcceleration),
+    Missile("Refire delay", missile::kRefireDelay),
+    Missile("Damage", missile::kDamage),
+    Missile("Spoof probability", missile::kSpoof),
 };
 
 constexpr std::array<BatchKindInfo, 3> kKinds = {{
-    {BatchKind::kShips, "Ships", "ComboBox1", "Button2", kShipFields},
-    {BatchKind::kGuns, "Guns", "ComboBox4", "Button7", kGunFields},
-    {BatchKind::kMissiles, "Missiles", "ComboBox5", "Button8", kMissileFields},
+    {BatchKind::kShips, "Ships", "ComboBox1", "Button2", kShipBatch},
+    {BatchKind::kGuns, "Guns", "ComboBox4", "Button7", kGunBatch},
+    {BatchKind::kMissiles, "Missiles", "ComboBox5", "Button8", kMissileBatch},
 }};
 
 }  // namespace
@@ -68,6 +93,13 @@ constexpr std::array<BatchKindInfo, 3> kKinds = {{
 std::span<const BatchKindInfo> BatchKinds() { return kKinds; }
 
 const BatchKindInfo& BatchKindOf(BatchKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+const BatchField* FindBatchField(const BatchKindInfo& kind, std::string_view name) {
+  for (const BatchField& field : kind.fields) {
+    if (name == field.name) return &field;
+  }
+  return nullptr;
+}
 
 std::int32_t ScaleByPercent(std::int32_t value, std::int32_t percent) {
   // Integer division truncates toward zero: 1098.9 becomes 1098, -3.5 becomes -3.

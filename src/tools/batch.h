@@ -11,11 +11,15 @@ namespace zkv {
 
 enum class BatchKind { kShips, kGuns, kMissiles };
 
-// A field that can be changed: its caption in the field chooser and the
-// object name of the whole-number edit it changes on the kind's page.
+// A field that can be changed: its caption in the field chooser, its row in
+// the kind's field table (a ShipValue, gun::Field or missile::Field), and, from
+// that row, the object name of the whole-number edit it changes on the kind's
+// page and its command-line name.
 struct BatchField {
   const char* caption;
+  int value;
   const char* edit;
+  const char* name;
 };
 
 // What a kind is driven through: its caption in the kind chooser, the
@@ -31,6 +35,8 @@ struct BatchKindInfo {
 // "Ships", "Guns" and "Missiles", in the order of the kind chooser.
 std::span<const BatchKindInfo> BatchKinds();
 const BatchKindInfo& BatchKindOf(BatchKind kind);
+// The kind's field of that command-line name, or nullptr.
+const BatchField* FindBatchField(const BatchKindInfo& kind, std::string_view name);
 
 // The new value of a field: value x percent / 100 with the quotient truncated
 // toward zero. The product is a 32-bit signed integer; one outside its range

@@ -14,7 +14,8 @@
 
 namespace zkv {
 
-PilotsPage::PilotsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet8", parent) {
+PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
+    : Page(editor, "TabSheet8", parent), fields_(kPilotFields, FieldControls::Errors::kPlain) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
 
@@ -43,23 +44,22 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet
   grid->addWidget(label56_, 0, 0, 1, 4);
   // Values 1-8 in the left column, 9-15 in the right one, 15 above 14.
   const int right_column_order[] = {8, 9, 10, 11, 12, 14, 13};
-  for (int i = 0; i < kPilotValueCount; ++i) {
+  for (std::size_t i = 0; i < kPilotFields.size(); ++i) {
     auto* edit = new QLineEdit(group);
-    edit->setObjectName(QStringLiteral("Edit%1").arg(59 + i));
     edit->setFrame(false);
     MakeCheckedEdit(edit, dialogs());
-    values_[static_cast<std::size_t>(i)] = edit;
+    fields_.Bind(i, edit);
   }
-  for (int row = 0; row < 8; ++row) {
-    QLineEdit* edit = values_[static_cast<std::size_t>(row)];
-    grid->addWidget(MakeLabel(QStringLiteral("Value %1:").arg(row + 1), group, edit), row + 1, 0);
-    grid->addWidget(edit, row + 1, 1);
-  }
+  const auto place = [&](std::size_t i, int row, int column) {
+    QLineEdit* edit = fields_.Edit(i);
+    grid->addWidget(
+        MakeLabel(QString::fromLatin1(kPilotFields[i].label) + QLatin1Char(':'), group, edit), row,
+        column);
+    grid->addWidget(edit, row, column + 1);
+  };
+  for (int row = 0; row < 8; ++row) place(static_cast<std::size_t>(row), row + 1, 0);
   for (int row = 0; row < 7; ++row) {
-    const int i = right_column_order[row];
-    QLineEdit* edit = values_[static_cast<std::size_t>(i)];
-    grid->addWidget(MakeLabel(QStringLiteral("Value %1:").arg(i + 1), group, edit), row + 1, 2);
-    grid->addWidget(edit, row + 1, 3);
+    place(static_cast<std::size_t>(right_column_order[row]), row + 1, 2);
   }
   layout->addWidget(group);
 
@@ -83,9 +83,9 @@ void PilotsPage::LoadPilot() {
   if (edit58_->text().isEmpty()) return;
   const std::int32_t pilot = StrToInt(Ss(edit58_->text()));
   const GameDir& game = editor_.game();
-  const std::string misb = game.Path("misb.ini");
+  const std::string misb = MisbPath(game);
   if (FileExists(misb)) label56_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
-  const std::string table = game.Path("pilots\\pilots.iff");
+  const std::string table = PilotTablePath(game);
   if (!FileExists(table)) {
     dialogs().Message("File " + table + " not found. Cannot load pilots!");
     return;
@@ -93,23 +93,17 @@ void PilotsPage::LoadPilot() {
   const std::int32_t record = PilotRecordOffset(table, pilot);
   const PilotValues values = ReadPilotValues(table, record);
   edit74_->setText(QString::number(record));
-  for (int i = 0; i < kPilotValueCount; ++i) {
-    values_[static_cast<std::size_t>(i)]->setText(
-        QString::number(values[static_cast<std::size_t>(i)]));
-  }
+  fields_.Show(values);
   button20_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
 }
 
 void PilotsPage::SavePilot() {
-  // Every text is read before the first value is written, so a text that is
-  // no number changes nothing in the table.
+  // Every text is read before the table is written, so a text that is no
+  // number changes nothing in it.
   const std::int32_t record = StrToInt(Ss(edit74_->text()));
   PilotValues values{};
-  for (int i = 0; i < kPilotValueCount; ++i) {
-    values[static_cast<std::size_t>(i)] =
-        StrToInt(Ss(values_[static_cast<std::size_t>(i)]->text()));
-  }
-  WritePilotValues(editor_.game().Path("pilots\\pilots.iff"), record, values);
+  fields_.Read(values);
+  SavePilotValues(PilotTablePath(editor_.game()), record, values);
   button20_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
   LoadPilot();
 }

@@ -1,8 +1,7 @@
 // The Pilots page: the fifteen raw values of one pilot record.
 #pragma once
 
-#include <array>
-
+#include "app/field_controls.h"
 #include "app/page.h"
 #include "tools/pilot_table.h"
 
@@ -24,10 +23,10 @@ class PilotsPage : public Page {
   void SavePilot();
 
  private:
-  QLineEdit* edit58_;                                  // pilot number
-  QLineEdit* edit74_;                                  // record offset
-  QLabel* label56_;                                    // the pilot's caption
-  std::array<QLineEdit*, kPilotValueCount> values_{};  // Edit59 ... Edit73
+  QLineEdit* edit58_;      // pilot number
+  QLineEdit* edit74_;      // record offset
+  QLabel* label56_;        // the pilot's caption
+  FieldControls fields_;   // Edit59 ... Edit73
   QPushButton* button20_;  // "Load", never shown; its caption holds the next record's offset
 };
 

@@ -27,7 +27,8 @@ constexpr int kDropDownWidth = 170;
 
 }  // namespace
 
-GunsPage::GunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet2", parent) {
+GunsPage::GunsPage(Editor& editor, QWidget* parent)
+    : Page(editor, "TabSheet2", parent), fields_(kGunFields) {
   SetHelpContext(this, 30000);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
@@ -51,24 +52,34 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet2", 
   grid_->setHorizontalSpacing(8);
   grid_->setVerticalSpacing(5);
   grid_->setColumnMinimumWidth(0, 120);
-  edit56_ = AddEdit("Edit56", QStringLiteral("Name:"), 0);
-  button27_ = MakeStringEditorButton(editor_, "Button27", edit56_, this);
-  grid_->addWidget(button27_, 0, 2, Qt::AlignLeft);
-  edit30_ = AddEdit("Edit30", QStringLiteral("Speed:"), 1);
-  edit31_ = AddEdit("Edit31", QStringLiteral("Range:"), 2);
-  edit44_ = AddEdit("Edit44", QStringLiteral("Charging time (ms):"), 3);
-  edit32_ = AddEdit("Edit32", QStringLiteral("Energy:"), 4);
-  edit33_ = AddEdit("Edit33", QStringLiteral("Damage:"), 5);
-  edit34_ = AddEdit("Edit34", QStringLiteral("Refire delay (ms):"), 6);
-  needs_ammo_ = new QCheckBox(QStringLiteral("needs ammo"), this);
-  needs_ammo_->setObjectName(QStringLiteral("CheckBoxNeedAmmo"));
-  grid_->addWidget(needs_ammo_, 7, 1, 1, 2);
+  // One line per field, in the order of the field table.
+  for (int row = 0; row < gun::kCount; ++row) {
+    const FieldRow& field = kGunFields[static_cast<std::size_t>(row)];
+    if (field.type == FieldType::kBool) {
+      auto* box = new QCheckBox(QString::fromLatin1(field.label), this);
+      fields_.Bind(static_cast<std::size_t>(row), box);
+      grid_->addWidget(box, row, 1, 1, 2);
+      continue;
+    }
+    auto* edit = new QLineEdit(this);
+    edit->setFixedWidth(kEditWidth);
+    MakeNumberEdit(edit, dialogs());
+    fields_.Bind(static_cast<std::size_t>(row), edit);
+    grid_->addWidget(MakeLabel(QString::fromLatin1(field.label) + QLatin1Char(':'), this, edit),
+                     row, 0);
+    grid_->addWidget(edit, row, 1);
+    if (row == gun::kNameNumber) {
+      button27_ = MakeStringEditorButton(editor_, "Button27", edit, this);
+      grid_->addWidget(button27_, row, 2, Qt::AlignLeft);
+    }
+  }
   grid_->setColumnStretch(3, 1);
   layout->addLayout(grid_);
   layout->addStretch(1);
 
   button7_ = new QPushButton(QStringLiteral("Save Modifications"), this);
   button7_->setObjectName(QStringLiteral("Button7"));
+  button7_->setEnabled(false);  // until a gun loads
   button32_ = new QPushButton(QStringLiteral("SetDefaults"), this);
   button32_->setObjectName(QStringLiteral("Button32"));
   button32_->setVisible(false);
@@ -94,16 +105,6 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet2", 
           [this] { Guard([this] { RestoreGunDefaults(); }); });
 }
 
-QLineEdit* GunsPage::AddEdit(const char* name, const QString& caption, int row) {
-  auto* edit = new QLineEdit(this);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setFixedWidth(kEditWidth);
-  MakeNumberEdit(edit, dialogs());
-  grid_->addWidget(MakeLabel(caption, this, edit), row, 0);
-  grid_->addWidget(edit, row, 1);
-  return edit;
-}
-
 void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(combo_box4_, lists.guns); }
 
 void GunsPage::StartUpSelect() {
@@ -121,15 +122,17 @@ void GunsPage::StartUpLoad() {
 }
 
 void GunsPage::LoadGun(int number) {
-  CheckWeaponNumber(number);
-  TableRecord record;
+  GunValues values;
   try {
-    record = FindWeaponRecord(editor_.game(), kGunTable, number);
-  } catch (const WeaponTableError&) {
-    ClearFields();  // nothing of another gun may stand for this one
+    values = ReadGunValues(editor_.game(), number);
+  } catch (...) {
+    // Nothing of another gun may stand for this one, and nothing be saved into it.
+    fields_.Clear();
+    button7_->setEnabled(false);
     throw;
   }
-  ShowGun(ReadGunRecord(record));
+  fields_.Show(values);
+  button7_->setEnabled(true);
   if (!GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(combo_box4_))) {
     SetGunDefaults();
   }
@@ -137,9 +140,10 @@ void GunsPage::LoadGun(int number) {
 
 void GunsPage::SaveGun() {
   const int number = combo_box4_->currentIndex();
-  if (number < 0) return;
-  const TableRecord record = FindWeaponRecord(editor_.game(), kGunTable, number);
-  WriteGunRecord(record, GunFromPage());
+  if (number < 0 || !button7_->isEnabled()) return;
+  GunValues values{};
+  fields_.Read(values);
+  SaveGunValues(editor_.game(), number, values);
   LoadGun(number);
 }
 
@@ -155,59 +159,15 @@ void GunsPage::RestoreGunDefaults() {
     dialogs().Message(kNoDefaultsMessage);
     return;
   }
-  edit30_->setText(Qs(values->speed));
-  edit31_->setText(Qs(values->range));
-  edit34_->setText(Qs(values->delay));
-  edit32_->setText(Qs(values->energy));
-  edit33_->setText(Qs(values->damage));
-  edit56_->setText(Qs(values->name));
-  needs_ammo_->setChecked(values->needs_ammo);
-}
-
-void GunsPage::ShowGun(const GunRecord& gun) {
-  const auto show = [](QLineEdit* edit, std::int64_t value) {
-    edit->setText(QString::number(value));
-  };
-  show(edit30_, gun.speed);
-  show(edit31_, gun.range);
-  show(edit32_, gun.energy);
-  show(edit33_, gun.damage);
-  show(edit34_, gun.delay);
-  show(edit44_, gun.charge_time);
-  needs_ammo_->setChecked(gun.needs_ammo);
-  show(edit56_, gun.name);
-}
-
-GunRecord GunsPage::GunFromPage() const {
-  GunRecord gun;
-  gun.speed = ParseEdit(edit30_);
-  gun.range = ParseEdit(edit31_);
-  gun.energy = ParseEdit(edit32_);
-  gun.damage = ParseEdit(edit33_);
-  gun.delay = ParseEdit(edit34_);
-  gun.charge_time = ParseEdit(edit44_);
-  gun.needs_ammo = needs_ammo_->isChecked();
-  gun.name = ParseEdit(edit56_);
-  return gun;
+  for (const auto& [text, row] : kGunDefaultTexts) fields_.Edit(row)->setText(Qs(*values.*text));
+  fields_.Check(gun::kNeedsAmmo)->setChecked(values->needs_ammo);
 }
 
 GunDefaults GunsPage::DefaultsFromPage() const {
   GunDefaults values;
-  values.speed = Ss(edit30_->text());
-  values.range = Ss(edit31_->text());
-  values.delay = Ss(edit34_->text());
-  values.energy = Ss(edit32_->text());
-  values.damage = Ss(edit33_->text());
-  values.name = Ss(edit56_->text());
-  values.needs_ammo = needs_ammo_->isChecked();
+  for (const auto& [text, row] : kGunDefaultTexts) values.*text = Ss(fields_.Text(row));
+  values.needs_ammo = fields_.Check(gun::kNeedsAmmo)->isChecked();
   return values;
-}
-
-void GunsPage::ClearFields() {
-  for (QLineEdit* edit : {edit56_, edit30_, edit31_, edit44_, edit32_, edit33_, edit34_}) {
-    edit->clear();
-  }
-  needs_ammo_->setChecked(false);
 }
 
 }  // namespace zkv

@@ -3,20 +3,18 @@
 // a reload from it.
 #pragma once
 
+#include "app/field_controls.h"
 #include "app/page.h"
 #include "weapons/weapon_page_util.h"
 
-class QCheckBox;
 class QGridLayout;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 namespace zkv {
 
 class BadgeComboBox;
 struct GunDefaults;
-struct GunRecord;
 
 class GunsPage : public Page {
   Q_OBJECT
@@ -29,7 +27,9 @@ class GunsPage : public Page {
   void StartUpLoad() override;
 
   // Shows gun `number` and records its defaults when it has none yet. A gun
-  // number beyond 255 is a range error before anything is read.
+  // number beyond 255 is a range error before anything is read. A gun that
+  // cannot be loaded leaves the fields empty and Save disabled until one
+  // loads.
   void LoadGun(int number);
   // Button7: writes the page into the selected gun, then reloads it. A field
   // that does not parse stops the save before anything is written.
@@ -40,21 +40,10 @@ class GunsPage : public Page {
   void RestoreGunDefaults();
 
  private:
-  void ShowGun(const GunRecord& gun);
-  GunRecord GunFromPage() const;
   GunDefaults DefaultsFromPage() const;
-  void ClearFields();
-  QLineEdit* AddEdit(const char* name, const QString& caption, int row);
 
   BadgeComboBox* combo_box4_ = nullptr;
-  QLineEdit* edit56_ = nullptr;  // Name: string number
-  QLineEdit* edit30_ = nullptr;  // Speed
-  QLineEdit* edit31_ = nullptr;  // Range
-  QLineEdit* edit44_ = nullptr;  // Charging time (ms)
-  QLineEdit* edit32_ = nullptr;  // Energy
-  QLineEdit* edit33_ = nullptr;  // Damage
-  QLineEdit* edit34_ = nullptr;  // Refire delay (ms)
-  QCheckBox* needs_ammo_ = nullptr;
+  FieldControls fields_;             // one control per row of kGunFields
   QPushButton* button27_ = nullptr;  // "&stredit"
   QPushButton* button7_ = nullptr;   // "Save Modifications"
   QPushButton* button32_ = nullptr;  // "SetDefaults"

@@ -14,7 +14,6 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
-#include "weapons/field_input.h"
 #include "weapons/missile_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -26,18 +25,17 @@ namespace {
 
 constexpr int kEditWidth = 70;
 constexpr int kDropDownWidth = 170;
-constexpr const char* kSpawnMissileField = "Split up into missile";
 
-QLineEdit* NewEdit(const char* name, int width, QWidget* parent) {
+QLineEdit* NewEdit(int width, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
   edit->setFixedWidth(width);
   return edit;
 }
 
 }  // namespace
 
-MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet3", parent) {
+MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
+    : Page(editor, "TabSheet3", parent), fields_(kMissileFields) {
   SetHelpContext(this, 40000);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 8, 10, 8);
@@ -60,35 +58,36 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   grid_ = new QGridLayout;
   grid_->setHorizontalSpacing(6);
   grid_->setVerticalSpacing(3);
-  edit57_ = AddEdit("Edit57", QStringLiteral("Name:"), 0);
-  button28_ = MakeStringEditorButton(editor_, "Button28", edit57_, this);
-  // The button stands above the flags, so the labels keep their full width.
-  grid_->addWidget(button28_, 0, 2, 1, 2, Qt::AlignLeft);
-  edit42_ = AddEdit("Edit42", QStringLiteral("Lock Time (ms):"), 1);
-  edit37_ = AddEdit("Edit37", QStringLiteral("Speed:"), 2);
-  edit38_ = AddEdit("Edit38", QStringLiteral("Duration (ms):"), 3);
-  edit39_ = AddEdit("Edit39", QStringLiteral("Range:"), 4);
-  {
-    // One label for two boxes: Y on the left, P on the right.
-    const int half = (kEditWidth - 4) / 2;
-    edit36_ = NewEdit("Edit36", half, this);
-    edit35_ = NewEdit("Edit35", half, this);
-    MakeNumberEdit(edit36_, dialogs());
-    MakeNumberEdit(edit35_, dialogs());
-    grid_->addWidget(MakeLabel(QStringLiteral("Y/P:"), this, edit36_), 5, 0);
-    SetAccessibleFromCaption(edit36_, QStringLiteral("Y"));
-    SetAccessibleFromCaption(edit35_, QStringLiteral("P"));
-    auto* pair = new QHBoxLayout;
-    pair->setSpacing(4);
-    pair->addWidget(edit36_);
-    pair->addWidget(edit35_);
-    grid_->addLayout(pair, 5, 1);
+  // The numbers, one line each; Y and P share the line "Y/P:", Y on the left.
+  int grid_row = 0;
+  for (int row = missile::kNameNumber; row <= missile::kSpoof; ++row) {
+    const FieldRow& field = kMissileFields[static_cast<std::size_t>(row)];
+    const bool pair = row == missile::kY || row == missile::kP;
+    QLineEdit* edit = NewEdit(pair ? (kEditWidth - 4) / 2 : kEditWidth, this);
+    MakeNumberEdit(edit, dialogs());
+    fields_.Bind(static_cast<std::size_t>(row), edit);
+    if (row == missile::kY) {
+      grid_->addWidget(MakeLabel(QStringLiteral("Y/P:"), this, edit), grid_row, 0);
+      yp_pair_ = new QHBoxLayout;
+      yp_pair_->setSpacing(4);
+      grid_->addLayout(yp_pair_, grid_row, 1);
+    }
+    if (pair) {
+      edit->setAccessibleName(QString::fromLatin1(field.label));
+      yp_pair_->addWidget(edit);
+      if (row == missile::kP) ++grid_row;
+      continue;
+    }
+    grid_->addWidget(MakeLabel(QString::fromLatin1(field.label) + QLatin1Char(':'), this, edit),
+                     grid_row, 0);
+    grid_->addWidget(edit, grid_row, 1);
+    if (row == missile::kNameNumber) {
+      button28_ = MakeStringEditorButton(editor_, "Button28", edit, this);
+      // The button stands above the flags, so the labels keep their full width.
+      grid_->addWidget(button28_, grid_row, 2, 1, 2, Qt::AlignLeft);
+    }
+    ++grid_row;
   }
-  edit40_ = AddEdit("Edit40", QStringLiteral("Acceleration:"), 6);
-  edit41_ = AddEdit("Edit41", QStringLiteral("Damage:"), 7);
-  edit46_ = AddEdit("Edit46", QStringLiteral("Spin rate:"), 8);
-  edit43_ = AddEdit("Edit43", QStringLiteral("Refire delay (ms):"), 9);
-  edit47_ = AddEdit("Edit47", QStringLiteral("Spoof probability:"), 10);
   grid_->setRowStretch(11, 1);
   grid_->setColumnMinimumWidth(2, 10);
   grid_->setColumnStretch(2, 1);
@@ -98,10 +97,11 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   auto* flags_layout = new QVBoxLayout(flags_box);
   flags_layout->setContentsMargins(8, 4, 8, 4);
   flags_layout->setSpacing(0);
-  for (std::size_t k = 0; k < flags_.size(); ++k) {
-    flags_[k] = new QCheckBox(QString::fromLatin1(kMissileFlags[k].caption), flags_box);
-    flags_[k]->setObjectName(QStringLiteral("Flag%1").arg(k + 1));
-    flags_layout->addWidget(flags_[k]);
+  for (int row = missile::kFlag1; row <= missile::kFlag12; ++row) {
+    auto* box = new QCheckBox(
+        QString::fromLatin1(kMissileFields[static_cast<std::size_t>(row)].label), flags_box);
+    fields_.Bind(static_cast<std::size_t>(row), box);
+    flags_layout->addWidget(box);
   }
   grid_->addWidget(flags_box, 1, 3, 11, 1, Qt::AlignTop);
   layout->addLayout(grid_);
@@ -117,22 +117,23 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   spawn->setContentsMargins(8, 4, 8, 4);
   spawn->setHorizontalSpacing(6);
   spawn->setVerticalSpacing(3);
-  edit48_ = NewEdit("Edit48", kEditWidth, group_box9_);
-  edit49_ = NewEdit("Edit49", kEditWidth, group_box9_);
-  MakeNumberEdit(edit48_, dialogs());
-  MakeNumberEdit(edit49_, dialogs());
+  QLineEdit* every = NewEdit(kEditWidth, group_box9_);
+  QLineEdit* into = NewEdit(kEditWidth, group_box9_);
+  MakeNumberEdit(every, dialogs());
+  MakeNumberEdit(into, dialogs());
   combo_box7_ = new BadgeComboBox(editor_.align_source, "ComboBox7", group_box9_);
   combo_box7_->setMinimumWidth(150);
-  spawn->addWidget(MakeLabel(QStringLiteral("every"), group_box9_, edit48_), 0, 0);
-  spawn->addWidget(edit48_, 0, 1, 1, 1, Qt::AlignLeft);
+  spawn->addWidget(MakeLabel(QStringLiteral("every"), group_box9_, every), 0, 0);
+  spawn->addWidget(every, 0, 1, 1, 1, Qt::AlignLeft);
   spawn->addWidget(new QLabel(QStringLiteral("ms"), group_box9_), 0, 2);
-  spawn->addWidget(MakeLabel(QStringLiteral("into"), group_box9_, edit49_), 1, 0);
-  spawn->addWidget(edit49_, 1, 1, 1, 1, Qt::AlignLeft);
+  spawn->addWidget(MakeLabel(QStringLiteral("into"), group_box9_, into), 1, 0);
+  spawn->addWidget(into, 1, 1, 1, 1, Qt::AlignLeft);
   spawn->addWidget(combo_box7_, 1, 2, 1, 2);
   spawn->setColumnStretch(3, 1);
-  SetAccessibleFromCaption(edit48_, QStringLiteral("Split up every (ms)"));
-  SetAccessibleFromCaption(edit49_, QStringLiteral("Split up into"));
-  SetAccessibleFromCaption(combo_box7_, QString::fromLatin1(kSpawnMissileField));
+  // The labels of the group read as a sentence; the fields are named by their rows.
+  fields_.Bind(missile::kSpawnDelay, every);
+  fields_.Bind(missile::kSpawnCount, into);
+  fields_.Bind(missile::kSpawnMissile, combo_box7_);
   QSizePolicy keep = group_box9_->sizePolicy();
   keep.setRetainSizeWhenHidden(true);  // the page does not jump when it shows
   group_box9_->setSizePolicy(keep);
@@ -143,6 +144,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
 
   button8_ = new QPushButton(QStringLiteral("Save Modifications"), this);
   button8_->setObjectName(QStringLiteral("Button8"));
+  button8_->setEnabled(false);  // until a missile loads
   button34_ = new QPushButton(QStringLiteral("SetDefaults"), this);
   button34_->setObjectName(QStringLiteral("Button34"));
   button34_->setVisible(false);
@@ -170,14 +172,6 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
           [this] { Guard([this] { RestoreMissileDefaults(); }); });
 }
 
-QLineEdit* MissilesPage::AddEdit(const char* name, const QString& caption, int row) {
-  QLineEdit* edit = NewEdit(name, kEditWidth, this);
-  MakeNumberEdit(edit, dialogs());
-  grid_->addWidget(MakeLabel(caption, this, edit), row, 0);
-  grid_->addWidget(edit, row, 1);
-  return edit;
-}
-
 void MissilesPage::FillLists(const ShipLists& lists) {
   RefillChooser(combo_box5_, lists.missiles);
   RefillChooser(combo_box7_, lists.missiles);
@@ -198,15 +192,19 @@ void MissilesPage::StartUpLoad() {
 }
 
 void MissilesPage::LoadMissile(int number) {
-  CheckWeaponNumber(number);
-  TableRecord record;
+  MissileValues values;
   try {
-    record = FindWeaponRecord(editor_.game(), kMissileTable, number);
-  } catch (const WeaponTableError&) {
-    ClearFields();  // nothing of another missile may stand for this one
+    values = ReadMissileValues(editor_.game(), number);
+  } catch (...) {
+    // Nothing of another missile may stand for this one, and nothing be saved into it.
+    fields_.Clear();
+    check_box3_->setChecked(false);
+    button8_->setEnabled(false);
     throw;
   }
-  ShowMissile(ReadMissileRecord(record));
+  fields_.Show(values);
+  check_box3_->setChecked(values[missile::kSpawnCount] != 0);
+  button8_->setEnabled(true);
   if (!MissileDefaultsRecorded(editor_.session->missile_defaults, SelectedName(combo_box5_))) {
     SetMissileDefaults();
   }
@@ -214,9 +212,12 @@ void MissilesPage::LoadMissile(int number) {
 
 void MissilesPage::SaveMissile() {
   const int number = combo_box5_->currentIndex();
-  if (number < 0) return;
-  const TableRecord record = FindWeaponRecord(editor_.game(), kMissileTable, number);
-  WriteMissileRecord(record, MissileFromPage());
+  if (number < 0 || !button8_->isEnabled()) return;
+  // A split-up missile without a list entry is not chosen in ComboBox7; the
+  // stored number then stays, so the stored values come first.
+  MissileValues values = ReadMissileValues(editor_.game(), number);
+  fields_.Read(values);
+  SaveMissileValues(editor_.game(), number, values);
   LoadMissile(number);
 }
 
@@ -229,121 +230,37 @@ void MissilesPage::SetMissileDefaults() {
 void MissilesPage::RestoreMissileDefaults() {
   const MissileDefaults v =
       RecordedMissileDefaults(editor_.session->missile_defaults, SelectedName(combo_box5_));
-  edit42_->setText(Qs(v.lock_time));
-  edit37_->setText(Qs(v.speed));
-  edit38_->setText(Qs(v.duration));
-  edit39_->setText(Qs(v.range));
-  edit36_->setText(Qs(v.y));
-  edit35_->setText(Qs(v.p));
-  edit46_->setText(Qs(v.spin_rate));
-  edit40_->setText(Qs(v.acceleration));
-  edit43_->setText(Qs(v.delay));
-  edit41_->setText(Qs(v.damage));
-  edit47_->setText(Qs(v.spoof));
-  edit57_->setText(Qs(v.name));
+  for (const auto& [text, row] : kMissileDefaultTexts) fields_.Edit(row)->setText(Qs(v.*text));
   check_box3_->setChecked(v.spawn);
-  edit48_->setText(Qs(v.spawn_delay));
-  edit49_->setText(Qs(v.spawn_count));
-  SelectSpawnMissile(v.spawn_missile);
+  combo_box7_->setCurrentIndex(
+      v.spawn_missile >= 0 && v.spawn_missile < combo_box7_->count() ? v.spawn_missile : -1);
   ShowMissileFlags(v.flags);
 }
 
 void MissilesPage::ShowMissileFlags(std::int64_t flags) {
   const MissileFlagBoxes boxes = FlagBoxesOf(flags);
-  for (std::size_t k = 0; k < flags_.size(); ++k) flags_[k]->setChecked(boxes[k]);
+  for (int k = 0; k < missile::kFlagCount; ++k) {
+    fields_.Check(static_cast<std::size_t>(missile::kFlag1 + k))
+        ->setChecked(boxes[static_cast<std::size_t>(k)]);
+  }
 }
 
 std::uint16_t MissilesPage::MissileFlagsFromPage() const {
   MissileFlagBoxes boxes{};
-  for (std::size_t k = 0; k < flags_.size(); ++k) boxes[k] = flags_[k]->isChecked();
-  return FlagsOfBoxes(boxes);
-}
-
-void MissilesPage::SelectSpawnMissile(std::int64_t position) {
-  // A number without a list entry leaves the chooser without a selection.
-  combo_box7_->setCurrentIndex(
-      position >= 0 && position < combo_box7_->count() ? static_cast<int>(position) : -1);
-}
-
-void MissilesPage::ShowMissile(const MissileRecord& m) {
-  const auto show = [](QLineEdit* edit, std::int64_t value) {
-    edit->setText(QString::number(value));
-  };
-  show(edit42_, m.lock_time);
-  show(edit37_, m.speed);
-  show(edit38_, m.duration);
-  show(edit39_, m.range);
-  show(edit36_, m.y);
-  show(edit35_, m.p);
-  show(edit40_, m.acceleration);
-  show(edit41_, m.damage);
-  show(edit46_, m.spin_rate);
-  show(edit43_, m.delay);
-  show(edit47_, m.spoof);
-  show(edit49_, m.spawn_count);
-  check_box3_->setChecked(m.spawn_count != 0);
-  show(edit48_, m.spawn_delay);
-  SelectSpawnMissile(m.spawn_missile.value_or(0));
-  show(edit57_, m.name);
-  ShowMissileFlags(m.flags);
-}
-
-MissileRecord MissilesPage::MissileFromPage() const {
-  MissileRecord m;
-  m.lock_time = ParseEdit(edit42_);
-  m.speed = ParseEdit(edit37_);
-  m.duration = ParseEdit(edit38_);
-  m.range = ParseEdit(edit39_);
-  m.y = ParseEdit(edit36_);
-  m.p = ParseEdit(edit35_);
-  m.acceleration = ParseEdit(edit40_);
-  m.damage = ParseEdit(edit41_);
-  m.spin_rate = ParseEdit(edit46_);
-  m.delay = ParseEdit(edit43_);
-  m.spoof = ParseEdit(edit47_);
-  m.spawn_count = ParseByteEdit(edit49_);
-  m.spawn_delay = ParseEdit(edit48_);
-  // With entries but none chosen (the stored number has no entry), the stored
-  // number stays; an empty chooser cannot name any missile.
-  const int spawn = combo_box7_->currentIndex();
-  if (combo_box7_->count() == 0 || spawn >= 0) {
-    m.spawn_missile = CheckBytePosition(kSpawnMissileField, spawn);
+  for (int k = 0; k < missile::kFlagCount; ++k) {
+    boxes[static_cast<std::size_t>(k)] =
+        fields_.Check(static_cast<std::size_t>(missile::kFlag1 + k))->isChecked();
   }
-  m.name = ParseEdit(edit57_);
-  m.flags = MissileFlagsFromPage();
-  return m;
+  return FlagsOfBoxes(boxes);
 }
 
 MissileDefaults MissilesPage::DefaultsFromPage() const {
   MissileDefaults v;
-  v.lock_time = Ss(edit42_->text());
-  v.speed = Ss(edit37_->text());
-  v.duration = Ss(edit38_->text());
-  v.range = Ss(edit39_->text());
-  v.y = Ss(edit36_->text());
-  v.p = Ss(edit35_->text());
-  v.spin_rate = Ss(edit46_->text());
-  v.acceleration = Ss(edit40_->text());
-  v.delay = Ss(edit43_->text());
-  v.damage = Ss(edit41_->text());
-  v.spoof = Ss(edit47_->text());
-  v.name = Ss(edit57_->text());
+  for (const auto& [text, row] : kMissileDefaultTexts) v.*text = Ss(fields_.Text(row));
   v.spawn = check_box3_->isChecked();
-  v.spawn_delay = Ss(edit48_->text());
-  v.spawn_count = Ss(edit49_->text());
   v.spawn_missile = combo_box7_->currentIndex();
   v.flags = MissileFlagsFromPage();
   return v;
-}
-
-void MissilesPage::ClearFields() {
-  for (QLineEdit* edit : {edit57_, edit42_, edit37_, edit38_, edit39_, edit36_, edit35_, edit40_,
-                          edit41_, edit46_, edit43_, edit47_, edit48_, edit49_}) {
-    edit->clear();
-  }
-  ShowMissileFlags(0);
-  check_box3_->setChecked(false);
-  combo_box7_->setCurrentIndex(-1);
 }
 
 }  // namespace zkv

@@ -7,20 +7,20 @@
 #include <array>
 #include <cstdint>
 
+#include "app/field_controls.h"
 #include "app/page.h"
 #include "weapons/weapon_page_util.h"
 
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
-class QLineEdit;
+class QHBoxLayout;
 class QPushButton;
 
 namespace zkv {
 
 class BadgeComboBox;
 struct MissileDefaults;
-struct MissileRecord;
 
 class MissilesPage : public Page {
   Q_OBJECT
@@ -33,7 +33,9 @@ class MissilesPage : public Page {
   void StartUpLoad() override;
 
   // Shows missile `number` and records its defaults when it has none yet. A
-  // missile number beyond 255 is a range error before anything is read.
+  // missile number beyond 255 is a range error before anything is read. A
+  // missile that cannot be loaded leaves the fields empty and Save disabled
+  // until one loads.
   void LoadMissile(int number);
   // Button8: writes the page into the selected missile, then reloads it. A
   // field that does not parse or does not fit stops the save before anything
@@ -49,32 +51,14 @@ class MissilesPage : public Page {
   std::uint16_t MissileFlagsFromPage() const;
 
  private:
-  void ShowMissile(const MissileRecord& missile);
-  MissileRecord MissileFromPage() const;
   MissileDefaults DefaultsFromPage() const;
-  void SelectSpawnMissile(std::int64_t position);
-  void ClearFields();
-  QLineEdit* AddEdit(const char* name, const QString& caption, int row);
 
   BadgeComboBox* combo_box5_ = nullptr;
-  QLineEdit* edit57_ = nullptr;  // Name: string number
-  QLineEdit* edit42_ = nullptr;  // Lock Time (ms)
-  QLineEdit* edit37_ = nullptr;  // Speed
-  QLineEdit* edit38_ = nullptr;  // Duration (ms)
-  QLineEdit* edit39_ = nullptr;  // Range
-  QLineEdit* edit36_ = nullptr;  // Y (left box of Y/P)
-  QLineEdit* edit35_ = nullptr;  // P (right box of Y/P)
-  QLineEdit* edit40_ = nullptr;  // Acceleration
-  QLineEdit* edit41_ = nullptr;  // Damage
-  QLineEdit* edit46_ = nullptr;  // Spin rate
-  QLineEdit* edit43_ = nullptr;  // Refire delay (ms)
-  QLineEdit* edit47_ = nullptr;  // Spoof probability (percent)
-  std::array<QCheckBox*, 12> flags_{};
-  QCheckBox* check_box3_ = nullptr;  // "Split &up"
-  QGroupBox* group_box9_ = nullptr;
-  QLineEdit* edit48_ = nullptr;          // split every ... ms
-  QLineEdit* edit49_ = nullptr;          // split into ... missiles
-  BadgeComboBox* combo_box7_ = nullptr;  // ... of this missile
+  FieldControls fields_;                 // one control per row of kMissileFields
+  QHBoxLayout* yp_pair_ = nullptr;       // the Y and P edits
+  QCheckBox* check_box3_ = nullptr;      // "Split &up": shows the group, checked when it splits
+  QGroupBox* group_box9_ = nullptr;      // the split-up settings
+  BadgeComboBox* combo_box7_ = nullptr;  // ... into this missile
   QPushButton* button28_ = nullptr;      // "&stredit"
   QPushButton* button8_ = nullptr;       // "Save Modifications"
   QPushButton* button34_ = nullptr;      // "SetDefaults"

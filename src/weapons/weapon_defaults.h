@@ -10,6 +10,8 @@
 #include <string>
 
 #include "gamefile/ini_file.h"
+#include "weapons/gun_table.h"
+#include "weapons/missile_table.h"
 
 namespace zkv {
 
@@ -51,6 +53,36 @@ struct MissileDefaults {
   std::int32_t flags = 0;
 
   bool operator==(const MissileDefaults&) const = default;
+};
+
+// The defaults that are the text of a field's edit, with the field's row.
+template <typename Defaults, typename Field>
+struct DefaultText {
+  std::string Defaults::*text;
+  Field row;
+};
+
+inline constexpr DefaultText<GunDefaults, gun::Field> kGunDefaultTexts[] = {
+    {&GunDefaults::speed, gun::kSpeed},       {&GunDefaults::range, gun::kRange},
+    {&GunDefaults::delay, gun::kRefireDelay}, {&GunDefaults::energy, gun::kEnergy},
+    {&GunDefaults::damage, gun::kDamage},     {&GunDefaults::name, gun::kNameNumber},
+};
+
+inline constexpr DefaultText<MissileDefaults, missile::Field> kMissileDefaultTexts[] = {
+    {&MissileDefaults::lock_time, missile::kLockTime},
+    {&MissileDefaults::speed, missile::kSpeed},
+    {&MissileDefaults::duration, missile::kDuration},
+    {&MissileDefaults::range, missile::kRange},
+    {&MissileDefaults::y, missile::kY},
+    {&MissileDefaults::p, missile::kP},
+    {&MissileDefaults::spin_rate, missile::kSpinRate},
+    {&MissileDefaults::acceleration, missile::kAcceleration},
+    {&MissileDefaults::delay, missile::kRefireDelay},
+    {&MissileDefaults::damage, missile::kDamage},
+    {&MissileDefaults::spoof, missile::kSpoof},
+    {&MissileDefaults::name, missile::kNameNumber},
+    {&MissileDefaults::spawn_delay, missile::kSpawnDelay},
+    {&MissileDefaults::spawn_count, missile::kSpawnCount},
 };
 
 // Whether defaults count as recorded: the gun's Speed (the missile's

@@ -2,18 +2,12 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 class QComboBox;
-class QLineEdit;
 
 namespace zkv {
-
-// A whole-number field of the page, named for messages by its accessible name.
-std::int32_t ParseEdit(const QLineEdit* edit);
-std::uint8_t ParseByteEdit(const QLineEdit* edit);
 
 // Refills a chooser; the selected position stays when the new list still has
 // it. No change signal is sent.

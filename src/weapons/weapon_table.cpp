@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
 
@@ -59,8 +60,13 @@ int CountDataChunks(const std::string& file_name) {
 
 TableRecord FindWeaponRecord(const GameDir& game, const WeaponTable& table, int number) {
   CheckWeaponNumber(number);
+  return FindWeaponRecordIn(game.Path(table.file), table, number);
+}
+
+TableRecord FindWeaponRecordIn(const std::string& path, const WeaponTable& table, int number) {
+  CheckWeaponNumber(number);
   TableRecord record;
-  record.file_name = game.Path(table.file);
+  record.file_name = path;
   const std::int32_t header = FindDataChunk(record.file_name, number);
   if (header < 0) {
     const int count = CountDataChunks(record.file_name);
@@ -88,6 +94,32 @@ TableRecord FindWeaponRecord(const GameDir& game, const WeaponTable& table, int 
       ReadBytesAt(record.file_name, record.data_offset, record.fields, table.fields_size);
   if (got < table.fields_size) throw IoError(kIoReadBeyondEnd, record.file_name);
   return record;
+}
+
+std::vector<std::int64_t> WeaponValuesOf(const WeaponTable& table, const TableRecord& record) {
+  std::vector<std::int64_t> values(table.rows.size());
+  ReadFields(table.rows, record.fields, values);
+  return values;
+}
+
+void SaveWeaponValues(const GameDir& game, const WeaponTable& table, int number,
+                      std::span<const std::int64_t> values) {
+  const TableRecord record = FindWeaponRecord(game, table, number);
+  const Bytes old_bytes = ReadWholeFile(record.file_name);
+  const auto at = static_cast<std::size_t>(record.data_offset);
+  const auto size = static_cast<std::size_t>(table.fields_size);
+  if (at + size > old_bytes.size()) throw IoError(kIoReadBeyondEnd, record.file_name);
+  Bytes new_bytes = old_bytes;
+  const std::span<std::uint8_t> fields(new_bytes.data() + at, size);
+  WriteFields(table.rows, values, fields);
+  const Bytes saved(fields.begin(), fields.end());
+  SaveWholeFile(record.file_name, old_bytes, new_bytes, [&](const std::string& new_file) {
+    const TableRecord again = FindWeaponRecordIn(new_file, table, number);
+    if (again.data_offset != record.data_offset || again.fields != saved) {
+      RefuseSave(record.file_name, NumberText(table, number) + " would not read back as saved");
+    }
+    WeaponValuesOf(table, again);
+  });
 }
 
 }  // namespace zkv

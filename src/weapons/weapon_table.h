@@ -5,22 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
+#include "gamefile/record_fields.h"
 
 namespace zkv {
 
+// A table (kGunTable, kMissileTable) and the fields of its records.
 struct WeaponTable {
-  const char* file;          // relative to the game folder
-  const char* kind;          // "gun" or "missile", for messages
-  std::int32_t fields_size;  // data bytes up to and including the last known field
+  const char* file;                // relative to the game folder
+  const char* kind;                // "gun" or "missile", for messages
+  std::span<const FieldRow> rows;  // the fields of a record
+  std::int32_t fields_size;        // data bytes up to and including the last field
 };
-
-inline constexpr WeaponTable kGunTable{"Game\\bullet.iff", "gun", 37};
-inline constexpr WeaponTable kMissileTable{"Game\\missile.iff", "missile", 93};
 
 // A table has no usable record for a weapon number: there are fewer records,
 // or the record is too short for the fields.
@@ -57,5 +59,21 @@ int CountDataChunks(const std::string& file_name);
 // the file holds its fields and may be written (IoError). A save that starts
 // with this call therefore writes nothing unless every write can succeed.
 TableRecord FindWeaponRecord(const GameDir& game, const WeaponTable& table, int number);
+// The same in the table file at `path` (for instance an older copy of it).
+TableRecord FindWeaponRecordIn(const std::string& path, const WeaponTable& table, int number);
+
+// The fields of a record as the page shows them, in row order (ReadField's
+// errors for a single that cannot be shown).
+std::vector<std::int64_t> WeaponValuesOf(const WeaponTable& table, const TableRecord& record);
+
+// Saves the values (one per row of the table) into record `number`: they are
+// checked against their rows (FieldError) and the record is found
+// (FindWeaponRecord's errors) before anything is written; then the whole
+// table is replaced by a copy in which only the bytes of these fields differ.
+// Before it lands the copy must nest as the old table did and hold the same
+// record at the same place with exactly these field bytes. On any failure
+// the table is unchanged.
+void SaveWeaponValues(const GameDir& game, const WeaponTable& table, int number,
+                      std::span<const std::int64_t> values);
 
 }  // namespace zkv

@@ -12,6 +12,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
 #include "support/temp_dir.h"
+#include "support/whole_file_save.h"
 #include "testkit/mesh_builder.h"
 #include "testkit/ship_builder.h"
 
@@ -316,6 +317,53 @@ TEST_F(HardpointTablesTest, ASaveIntoAFileThatNoLongerFitsTheTableWritesNothing)
       EXPECT_TRUE(text.ends_with(". Nothing was written.")) << text;
     }
     EXPECT_EQ(testing::ReadFileBytes(path), changed);
+  }
+}
+
+// Each coordinate set by its command-line name and read back, for both
+// tables; the save then replaces the whole file or leaves it as it was.
+TEST_F(HardpointTablesTest, EveryCoordinateSetByNameReadsBackAndSavesTheWholeFile) {
+  const std::vector<FieldSetting> settings = {{"x", "150"}, {"y", "-2"}, {"z", "12345"}};
+  const auto expect_read_back = [&](const Coords& position) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(FieldText(position[axis]), settings[axis].text) << settings[axis].field;
+    }
+  };
+  {
+    SCOPED_TRACE("hardpoints");
+    const std::string path = WriteMesh(MeshWith({{"gun_l", {1, 2, 3}}, {"gun_r", {4, 5, 6}}}));
+    TMesh table;
+    ASSERT_TRUE(ReadHardpointTable(path, table));
+    ApplyFieldSettings(kHardpointFields, table.Entries[1].Position, settings, "hardpoint");
+    testing::ExpectWholeFileSave(path, [&] { SaveHardpointTable(path, table); });
+    TMesh again;
+    ASSERT_TRUE(ReadHardpointTable(path, again));
+    expect_read_back(again.Entries[1].Position);
+    EXPECT_EQ(again.Entries[0].Position, (Coords{100, 200, 300}));
+    Bytes expected = mesh_.bytes;
+    const float saved[] = {1.5f, -0.02f, 123.45f};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      testkit::set_f32(expected, mesh_.layout.hard_chunks[1] + 20 + 16 * axis, saved[axis]);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(path), expected);
+  }
+  {
+    SCOPED_TRACE("flames");
+    const std::string path = WriteShip(
+        ShipWith(std::vector<FlameSpec>{{"aft_l", 8, 1, 2, 3}, {"aft_ctr", 11, 4, 5, 6}}));
+    FlameTable table;
+    ASSERT_TRUE(ReadFlameTable(path, table));
+    ApplyFieldSettings(kFlameFields, table.Entries[1].Position, settings, "flame");
+    testing::ExpectWholeFileSave(path, [&] { SaveFlameTable(path, table); });
+    FlameTable again;
+    ASSERT_TRUE(ReadFlameTable(path, again));
+    expect_read_back(again.Entries[1].Position);
+    Bytes expected = ship_.bytes;
+    const float saved[] = {1.5f, -0.02f, 123.45f};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      testkit::set_f32(expected, ship_.layout.cones[1] + 8 + 11 + 4 * axis, saved[axis]);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(path), expected);
   }
 }
 

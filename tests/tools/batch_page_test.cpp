@@ -23,6 +23,8 @@
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
 #include "ships/ship_file.h"
+#include "ships/ship_values.h"
+#include "ships/ships_page.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -31,6 +33,8 @@
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
 #include "testkit/missile_table.h"
+#include "testkit/ship_builder.h"
+#include "weapons/missile_table.h"
 
 namespace zkv {
 namespace {
@@ -295,6 +299,47 @@ TEST_F(BatchPageTest, EveryFieldIsAnEditOfItsKindsPage) {
     EXPECT_NE(page->findChild<QComboBox*>(QString::fromLatin1(info.chooser)), nullptr);
     EXPECT_NE(page->findChild<QPushButton*>(QString::fromLatin1(info.save_button)), nullptr);
   }
+}
+
+// The batch (and the command line) reach a ship value through its row's edit
+// name: each row must name the edit that shows that value.
+TEST_F(BatchPageTest, EveryShipValueRowNamesTheEditThatShowsIt) {
+  WriteGame();
+  Start();
+  // A ship whose values all differ, so that two rows naming each other's edits show.
+  const std::string path = ShipFilePath(GameDir(dir_.str()), form_->editor().ship.CurrentShipFile);
+  tk::write_file(path, tk::build_ship(tk::ShipSpec{}).bytes);
+  form_->editor().ships->SelectShip();
+  const LoadedShip loaded = ReadShipFile(path);
+  std::set<std::int64_t> distinct;
+  int present = 0;
+  for (int v = 0; v < kShipValueCount; ++v) {
+    const ShipValueField& row = kShipValueFields[static_cast<std::size_t>(v)];
+    if (!Present(ItemOffset(loaded.ship, row.item))) continue;
+    ++present;
+    distinct.insert(loaded.values[static_cast<std::size_t>(v)]);
+    EXPECT_EQ(Find<QLineEdit>(row.control)->text().toStdString(),
+              std::to_string(loaded.values[static_cast<std::size_t>(v)]))
+        << row.name;
+  }
+  EXPECT_EQ(present, kShipValueCount);
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(present));
+}
+
+TEST(BatchFieldsTest, CommandLineNamesFindTheFieldsThatCanBeScaled) {
+  const BatchField* hit_points = FindBatchField(BatchKindOf(BatchKind::kShips), "hit_points");
+  ASSERT_NE(hit_points, nullptr);
+  EXPECT_STREQ(hit_points->caption, "Hitpoints");
+  EXPECT_EQ(hit_points->value, kHitPoints);
+  const BatchField* delay = FindBatchField(BatchKindOf(BatchKind::kMissiles), "refire_delay");
+  ASSERT_NE(delay, nullptr);
+  EXPECT_EQ(delay->value, missile::kRefireDelay);
+  EXPECT_STREQ(delay->edit, "Edit43");
+  // Name numbers, check boxes and the charging time are not scaled in a batch.
+  EXPECT_EQ(FindBatchField(BatchKindOf(BatchKind::kGuns), "needs_ammo"), nullptr);
+  EXPECT_EQ(FindBatchField(BatchKindOf(BatchKind::kGuns), "charge_time"), nullptr);
+  EXPECT_EQ(FindBatchField(BatchKindOf(BatchKind::kGuns), "name_number"), nullptr);
+  EXPECT_EQ(FindBatchField(BatchKindOf(BatchKind::kShips), "speed"), nullptr);
 }
 
 TEST_F(BatchPageTest, EveryInputTellsWhatItIs) {

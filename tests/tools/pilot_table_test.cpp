@@ -4,6 +4,7 @@
 
 #include "gamefile/errors.h"
 #include "support/temp_dir.h"
+#include "support/whole_file_save.h"
 #include "testkit/files.h"
 #include "testkit/ini_writer.h"
 #include "testkit/pilot_table.h"
@@ -36,7 +37,7 @@ TEST(PilotTableTest, ValuesRoundTripAndOnlyTheirBytesChange) {
   testkit::write_file(dir / "pilots.iff", table.bytes);
   PilotValues values{};
   for (int i = 0; i < kPilotValueCount; ++i) values[static_cast<std::size_t>(i)] = -1000 * i - 7;
-  WritePilotValues(dir / "pilots.iff", 212, values);
+  SavePilotValues(dir / "pilots.iff", 212, values);
   EXPECT_EQ(ReadPilotValues(dir / "pilots.iff", 212), values);
   const auto after = testkit::read_file(dir / "pilots.iff");
   ASSERT_EQ(after.size(), table.bytes.size());
@@ -44,6 +45,109 @@ TEST(PilotTableTest, ValuesRoundTripAndOnlyTheirBytesChange) {
     if (i >= 232 && i < 292) continue;
     EXPECT_EQ(after[i], table.bytes[i]) << i;
   }
+}
+
+// Every value set to its own number by its command-line name and read back.
+TEST(PilotTableTest, EveryValueSetByNameReadsBackAtItsPlace) {
+  testing::TempDir dir;
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}};
+  testkit::write_file(dir / "pilots.iff", testkit::build_pilot_table(plan).bytes);
+  std::vector<FieldSetting> settings;
+  for (int i = 1; i <= kPilotValueCount; ++i) {
+    settings.push_back({"value_" + std::to_string(i), std::to_string(i * 1111 - 9000)});
+  }
+  PilotValues values = ReadPilotValues(dir / "pilots.iff", 24);
+  ApplyFieldSettings(kPilotFields, values, settings, "pilot");
+  SavePilotValues(dir / "pilots.iff", 24, values);
+  const auto bytes = testkit::read_file(dir / "pilots.iff");
+  for (int i = 1; i <= kPilotValueCount; ++i) {
+    EXPECT_EQ(testkit::i32_at(bytes, 24 + 16 + 4 * static_cast<std::size_t>(i)), i * 1111 - 9000)
+        << i;
+  }
+  EXPECT_EQ(ReadPilotValues(dir / "pilots.iff", 24), values);
+}
+
+TEST(PilotTableTest, ASaveReplacesTheWholeTableOrLeavesItAsItWas) {
+  testing::TempDir dir;
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}};
+  testkit::write_file(dir / "pilots.iff", testkit::build_pilot_table(plan).bytes);
+  PilotValues values = ReadPilotValues(dir / "pilots.iff", 212);
+  values[14] = 123456;
+  testing::ExpectWholeFileSave(dir / "pilots.iff",
+                               [&] { SavePilotValues(dir / "pilots.iff", 212, values); });
+  EXPECT_EQ(ReadPilotValues(dir / "pilots.iff", 212), values);
+}
+
+// The page writes at any typed offset; one that leaves the file or would move
+// the pilot records (it overwrites an item's length) is refused.
+TEST(PilotTableTest, ASaveThatWouldGrowTheTableOrMoveItsRecordsIsRefused) {
+  testing::TempDir dir;
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}};
+  const auto table = testkit::build_pilot_table(plan);
+  const std::string file = dir / "pilots.iff";
+  testkit::write_file(file, table.bytes);
+  const PilotValues values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  struct Case {
+    std::int32_t record;
+    const char* message;
+  };
+  const Case cases[] = {
+      {221,
+       "Cannot save {file}: the pilot record at offset 221 does not lie inside the file, "
+       "which is 300 bytes long (a record needs 80 bytes). Nothing was written."},
+      {-4,
+       "Cannot save {file}: the pilot record at offset -4 does not lie inside the file, "
+       "which is 300 bytes long (a record needs 80 bytes). Nothing was written."},
+      // Value 1 lands on the length of the item at 124.
+      {100,
+       "Cannot save {file}: the values at offset 100 would move the pilot records, as they "
+       "change the items the records are found by. Nothing was written."},
+  };
+  for (const Case& c : cases) {
+    std::string message = c.message;
+    message.replace(message.find("{file}"), 6, file);
+    try {
+      SavePilotValues(file, c.record, values);
+      ADD_FAILURE() << "no error at " << c.record;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_EQ(testkit::read_file(file), table.bytes) << c.record;
+  }
+  // Values that leave every item as it was may stand anywhere inside.
+  SavePilotValues(file, 130, values);
+  EXPECT_EQ(ReadPilotValues(file, 130), values);
+}
+
+TEST(PilotTableTest, TheListHoldsEveryRecordInsideTheTableWithItsCaption) {
+  testing::TempDir dir;
+  testkit::PilotTableSpec plan;
+  plan.items = {{"PILO", 100}, {"PILO", 80}, {"PILO", 80}, {"PILO", 80}, {"PILO", 80}};
+  const auto table = testkit::build_pilot_table(plan);
+  testkit::write_file(dir / "pilots/pilots.iff", table.bytes);
+  const GameDir game(dir.str());
+  // R(0) = 24; R(N) for N >= 1 where the (N+1)-th step ends: 212, 300, 388;
+  // R(4) = 476 is where the file ends.
+  const std::vector<std::int32_t> expected = {24, 212, 300, 388};
+  EXPECT_EQ(PilotRecordOffsets(table.bytes), expected);
+  for (int n = 1; n < 4; ++n) {
+    EXPECT_EQ(PilotRecordOffset(dir / "pilots/pilots.iff", n),
+              expected[static_cast<std::size_t>(n)]);
+  }
+
+  const auto without_captions = ListPilots(game);
+  ASSERT_EQ(without_captions.size(), 4u);
+  EXPECT_EQ(without_captions[3].number, 3);
+  EXPECT_EQ(without_captions[3].record, 388);
+  EXPECT_EQ(without_captions[3].caption, "");
+
+  testkit::write_ini(dir / "misb.ini", testkit::misb_ini({{"p01", "Ash"}, {"p02", "Brin"}}));
+  std::vector<std::string> captions;
+  for (const PilotEntry& p : ListPilots(game)) captions.push_back(p.caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"", "p01=Ash", "p02=Brin", ""}));
 }
 
 TEST(PilotTableTest, CaptionsComeFromMisbIni) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "support/whole_file_save.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
 
@@ -19,7 +20,8 @@ class GunTableTest : public ::testing::Test {
     tk::write_file(Table(), table.bytes);
     return table;
   }
-  TableRecord Find(int n) const { return FindWeaponRecord(GameDir(dir_.str()), kGunTable, n); }
+  TableRecord Find(int n) const { return FindWeaponRecord(Game(), kGunTable, n); }
+  GameDir Game() const { return GameDir(dir_.str()); }
 
   testing::TempDir dir_;
 };
@@ -40,9 +42,9 @@ tk::GunRecordSpec DistinctGun() {
 
 TEST_F(GunTableTest, ReadsEveryFieldFromItsOffset) {
   Write({tk::GunRecordSpec{}, DistinctGun()});
-  const GunRecord gun = ReadGunRecord(Find(1));
-  const GunRecord expected{4711, 1111, 2222, 333, 44, 55, 666, true};
-  EXPECT_EQ(gun, expected);
+  const GunValues expected{4711, 1111, 2222, 333, 44, 55, 666, 1};
+  EXPECT_EQ(GunValuesOf(Find(1)), expected);
+  EXPECT_EQ(ReadGunValues(Game(), 1), expected);
 }
 
 TEST_F(GunTableTest, StoredSinglesShowRoundedHalfToEven) {
@@ -60,9 +62,9 @@ TEST_F(GunTableTest, StoredSinglesShowRoundedHalfToEven) {
     g.speed = c.stored;
     g.delay = c.stored;
     Write({g});
-    const GunRecord gun = ReadGunRecord(Find(0));
-    EXPECT_EQ(gun.speed, c.speed_shown) << c.stored;
-    EXPECT_EQ(gun.delay, c.delay_shown) << c.stored;
+    const GunValues gun = GunValuesOf(Find(0));
+    EXPECT_EQ(gun[gun::kSpeed], c.speed_shown) << c.stored;
+    EXPECT_EQ(gun[gun::kRefireDelay], c.delay_shown) << c.stored;
   }
 }
 
@@ -72,8 +74,8 @@ TEST_F(GunTableTest, SavingOneGunChangesOnlyItsFieldBytes) {
     guns[i].fill_seed = static_cast<std::uint8_t>(i * 9);
   Write(guns);
 
-  const GunRecord page{-17, 1234, 5678, 333, 91, 82, 250, true};
-  WriteGunRecord(Find(2), page);
+  const GunValues page{-17, 1234, 5678, 333, 91, 82, 250, 1};
+  SaveGunValues(Game(), 2, page);
 
   tk::GunRecordSpec& expected = guns[2];
   expected.name = -17;
@@ -92,15 +94,62 @@ TEST_F(GunTableTest, SavingOneGunChangesOnlyItsFieldBytes) {
   EXPECT_EQ(tk::Bytes(saved.begin() + delay_at, saved.begin() + delay_at + 4),
             (tk::Bytes{0x00, 0x00, 0x80, 0x3E}));
   // And reads back as typed, also through the single precision of 0.333.
-  EXPECT_EQ(ReadGunRecord(Find(2)), page);
+  EXPECT_EQ(GunValuesOf(Find(2)), page);
 }
 
 TEST_F(GunTableTest, AValueBeyondThirtyTwoBitsWritesNothing) {
   const tk::BuiltTable table = Write({tk::GunRecordSpec{}});
-  GunRecord page{1, 2, 3, 4, 5, 6, 7, false};
-  page.charge_time = std::int64_t{1} << 40;  // the last single written
-  EXPECT_THROW(WriteGunRecord(Find(0), page), RangeError);
+  GunValues page{1, 2, 3, 4, 5, 6, 7, 0};
+  page[gun::kChargeTime] = std::int64_t{1} << 40;
+  try {
+    SaveGunValues(Game(), 0, page);
+    ADD_FAILURE() << "no error";
+  } catch (const FieldError& e) {
+    EXPECT_STREQ(e.what(),
+                 "\"Charging time (ms)\": Range check error: 1099511627776 is outside "
+                 "-2147483648 to 2147483647. Nothing was saved.");
+  }
   EXPECT_EQ(tk::read_file(Table()), table.bytes);
+}
+
+// Every field set to its own value by its command-line name and read back: a
+// swapped or dropped field shows.
+TEST_F(GunTableTest, EveryFieldSetByNameReadsBackAndLandsInItsBytes) {
+  std::vector<tk::GunRecordSpec> guns(3);
+  for (std::size_t i = 0; i < guns.size(); ++i) guns[i].fill_seed = static_cast<std::uint8_t>(i);
+  Write(guns);
+  const std::vector<FieldSetting> settings = {
+      {"name_number", "-4711"}, {"speed", "1111"}, {"range", "2222"},       {"charge_time", "333"},
+      {"energy", "44"},         {"damage", "55"},  {"refire_delay", "250"}, {"needs_ammo", "1"},
+  };
+  ASSERT_EQ(settings.size(), kGunFields.size());
+  GunValues values = ReadGunValues(Game(), 1);
+  ApplyFieldSettings(kGunFields, values, settings, "gun");
+  SaveGunValues(Game(), 1, values);
+
+  const GunValues read = ReadGunValues(Game(), 1);
+  for (const FieldSetting& s : settings) {
+    const auto row = static_cast<std::size_t>(FindField(kGunFields, s.field) - kGunFields.data());
+    EXPECT_EQ(FieldText(read[row]), s.text) << s.field;
+  }
+  tk::GunRecordSpec& g = guns[1];
+  g.name = -4711;
+  g.speed = 1111;
+  g.range = 2222;
+  g.charge_time = static_cast<float>(333 * 0.001L);
+  g.energy = 44;
+  g.damage = 55;
+  g.delay = 0.25f;
+  g.needs_ammo = 1;
+  EXPECT_EQ(tk::read_file(Table()), tk::build_gun_table(guns).bytes);
+}
+
+TEST_F(GunTableTest, ASaveReplacesTheWholeTableOrLeavesItAsItWas) {
+  Write(std::vector<tk::GunRecordSpec>(2));
+  GunValues values = ReadGunValues(Game(), 1);
+  values[gun::kDamage] = 99;
+  testing::ExpectWholeFileSave(Table(), [&] { SaveGunValues(Game(), 1, values); });
+  EXPECT_EQ(ReadGunValues(Game(), 1), values);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QTest>
 
 #include "gamefile/ini_file.h"
 #include "testkit/demo_content.h"
@@ -162,15 +163,47 @@ TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {
   for (const char* edit : {"Edit56", "Edit30", "Edit31", "Edit44", "Edit32", "Edit33", "Edit34"}) {
     SetText(edit, "5");
   }
-  dialogs_.ExpectError(missing);
+  EXPECT_FALSE(Button("Button7")->isEnabled());  // until a gun loads
   Click("Button7");
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), before);
   EXPECT_FALSE(IniFile(GamePath("Game\\bullet.def")).SectionExists("Extra 8"));
 
   // Gun numbers are one byte: the 257th entry is a range error before any read.
+  Select("ComboBox4", 0);
   dialogs_.ExpectError("Range check error");
   Select("ComboBox4", 256);
-  EXPECT_EQ(Text("Edit30"), "5");
+  EXPECT_EQ(Text("Edit30"), "");
+  EXPECT_FALSE(Button("Button7")->isEnabled());
+}
+
+// A gun whose load fails must not leave the previous gun's values on the
+// page for Save to write into it.
+TEST_F(GunsPageTest, AGunThatFailsToLoadClearsThePageAndCannotBeSaved) {
+  WriteGame();
+  Start();
+  for (const UnshowableSingle& c : UnshowableSingles()) {
+    SCOPED_TRACE(c.stored);
+    std::vector<tk::GunRecordSpec> specs = DemoGunSpecs();
+    specs[1].speed = c.stored;
+    tk::write_file(GamePath("Game\\bullet.iff"), tk::build_gun_table(specs).bytes);
+    Select("ComboBox4", 0);
+    ASSERT_EQ(Text("Edit30"), "1800");
+    dialogs_.ExpectError(c.error);
+    Select("ComboBox4", 1);
+    for (const char* edit :
+         {"Edit56", "Edit30", "Edit31", "Edit44", "Edit32", "Edit33", "Edit34"}) {
+      EXPECT_EQ(Text(edit), "") << edit;
+    }
+    EXPECT_FALSE(Check("CheckBoxNeedAmmo")->isChecked());
+    EXPECT_FALSE(Button("Button7")->isEnabled());
+    const tk::Bytes before = FileBytes("Game\\bullet.iff");
+    QTest::mouseClick(Button("Button7"), Qt::LeftButton);
+    EXPECT_EQ(FileBytes("Game\\bullet.iff"), before);
+  }
+  // The next gun that loads can be saved again.
+  Select("ComboBox4", 2);
+  EXPECT_TRUE(Button("Button7")->isEnabled());
+  EXPECT_EQ(Text("Edit56"), "1002");
 }
 
 TEST_F(GunsPageTest, StreditAndSetDefaultsButtonsFollowTheGameFolder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "support/whole_file_save.h"
 #include "testkit/files.h"
 #include "testkit/missile_table.h"
 
@@ -19,7 +20,8 @@ class MissileTableTest : public ::testing::Test {
     tk::write_file(Table(), table.bytes);
     return table;
   }
-  TableRecord Find(int n) const { return FindWeaponRecord(GameDir(dir_.str()), kMissileTable, n); }
+  TableRecord Find(int n) const { return FindWeaponRecord(Game(), kMissileTable, n); }
+  GameDir Game() const { return GameDir(dir_.str()); }
 
   testing::TempDir dir_;
 };
@@ -71,24 +73,25 @@ TEST_F(MissileTableTest, FlagBoxesFollowTheBitTable) {
 
 TEST_F(MissileTableTest, ReadsEveryFieldFromItsOffset) {
   Write({tk::MissileRecordSpec{}, DistinctMissile()});
-  MissileRecord expected;
-  expected.name = 3001;
-  expected.speed = 101;
-  expected.duration = 2500;
-  expected.range = 303;
-  expected.p = 44;  // data offset 24, the right-hand box
-  expected.y = 55;  // data offset 28, the left-hand box
-  expected.acceleration = 606;
-  expected.lock_time = 750;
-  expected.damage = 808;
-  expected.spin_rate = 9;
-  expected.flags = 0x1004;
-  expected.delay = 1250;
-  expected.spoof = 35;
-  expected.spawn_missile = 2;
-  expected.spawn_delay = 500;
-  expected.spawn_count = 3;
-  EXPECT_EQ(ReadMissileRecord(Find(1)), expected);
+  MissileValues expected{};
+  expected[missile::kNameNumber] = 3001;
+  expected[missile::kSpeed] = 101;
+  expected[missile::kDuration] = 2500;
+  expected[missile::kRange] = 303;
+  expected[missile::kP] = 44;  // data offset 24, the right-hand box
+  expected[missile::kY] = 55;  // data offset 28, the left-hand box
+  expected[missile::kAcceleration] = 606;
+  expected[missile::kLockTime] = 750;
+  expected[missile::kDamage] = 808;
+  expected[missile::kSpinRate] = 9;
+  expected[missile::kFlag1 + 9] = 1;  // 0x1004: only Flag10 of the shown bits
+  expected[missile::kRefireDelay] = 1250;
+  expected[missile::kSpoof] = 35;
+  expected[missile::kSpawnMissile] = 2;
+  expected[missile::kSpawnDelay] = 500;
+  expected[missile::kSpawnCount] = 3;
+  EXPECT_EQ(MissileValuesOf(Find(1)), expected);
+  EXPECT_EQ(ReadMissileValues(Game(), 1), expected);
 }
 
 TEST_F(MissileTableTest, SavingOneMissileChangesOnlyItsFieldBytes) {
@@ -98,14 +101,13 @@ TEST_F(MissileTableTest, SavingOneMissileChangesOnlyItsFieldBytes) {
   }
   Write(missiles);
 
-  MissileRecord page = ReadMissileRecord(Find(1));
-  EXPECT_EQ(page.flags, 0x1004);
-  page.speed = 1500;
-  page.y = -12;
-  page.p = 13;
-  page.spoof = 35;
-  page.spawn_count = 7;
-  WriteMissileRecord(Find(1), page);  // the flags unchanged from the page
+  MissileValues page = ReadMissileValues(Game(), 1);
+  page[missile::kSpeed] = 1500;
+  page[missile::kY] = -12;
+  page[missile::kP] = 13;
+  page[missile::kSpoof] = 35;
+  page[missile::kSpawnCount] = 7;
+  SaveMissileValues(Game(), 1, page);  // the flags unchanged from the page
 
   tk::MissileRecordSpec& expected = missiles[1];
   expected.speed = 1500;
@@ -118,16 +120,87 @@ TEST_F(MissileTableTest, SavingOneMissileChangesOnlyItsFieldBytes) {
             0.35f);
 }
 
-TEST_F(MissileTableTest, NoSpawnMissileKeepsTheStoredNumber) {
+// Every field set to its own value by its command-line name and read back: a
+// swapped or dropped field shows. The flags are set one by one.
+TEST_F(MissileTableTest, EveryFieldSetByNameReadsBackAndLandsInItsBytes) {
+  Write(std::vector<tk::MissileRecordSpec>(3));
+  const std::vector<FieldSetting> settings = {
+      {"name_number", "2999"},
+      {"lock_time", "1250"},
+      {"speed", "101"},
+      {"duration", "2500"},
+      {"range", "303"},
+      {"y", "55"},
+      {"p", "44"},
+      {"acceleration", "606"},
+      {"damage", "808"},
+      {"spin_rate", "9"},
+      {"refire_delay", "750"},
+      {"spoof", "35"},
+      {"damages_components", "1"},
+      {"damages_turrets", "0"},
+      {"cannot_lock_on_childobjects", "1"},
+      {"target_must_stay_in_view_cone", "0"},
+      {"attack_enemies_only", "0"},
+      {"lock_on_childobjects_only", "1"},
+      {"only_lock_on_triton", "0"},
+      {"rear_firing", "1"},
+      {"use_lock_range", "0"},  // set in the stored flags
+      {"acquire_new_target", "0"},
+      {"rear_aspect", "1"},
+      {"requires_target", "0"},
+      {"spawn_delay", "500"},
+      {"spawn_count", "3"},
+      {"spawn_missile", "2"},
+  };
+  ASSERT_EQ(settings.size(), kMissileFields.size());
+  MissileValues values = ReadMissileValues(Game(), 2);
+  ApplyFieldSettings(kMissileFields, values, settings, "missile");
+  SaveMissileValues(Game(), 2, values);
+
+  const MissileValues read = ReadMissileValues(Game(), 2);
+  for (const FieldSetting& s : settings) {
+    const auto row =
+        static_cast<std::size_t>(FindField(kMissileFields, s.field) - kMissileFields.data());
+    EXPECT_EQ(FieldText(read[row]), s.text) << s.field;
+  }
+  std::vector<tk::MissileRecordSpec> expected(3);
+  tk::MissileRecordSpec& m = expected[2];
+  m.name = 2999;
+  m.lock_time = 1.25f;
+  m.speed = 101;
+  m.duration = 2.5f;
+  m.range = 303;
+  m.y = 55;
+  m.p = 44;
+  m.acceleration = 606;
+  m.damage = 808;
+  m.spin_rate = 9;
+  m.delay = 0.75f;
+  m.spoof = static_cast<float>(35 * 0.01L);
+  m.flags = 0x800 | 0x200 | 0x040 | 0x010 | 0x002;
+  m.spawn_delay = 0.5f;
+  m.spawn_count = 3;
+  m.spawn_missile = 2;
+  EXPECT_EQ(tk::read_file(Table()), tk::build_missile_table(expected).bytes);
+}
+
+TEST_F(MissileTableTest, SavingTheValuesAsReadKeepsAStoredSpawnNumber) {
   tk::MissileRecordSpec stored = DistinctMissile();
   stored.spawn_missile = 40;
-  const tk::BuiltTable table = Write({stored});
-  MissileRecord page = ReadMissileRecord(Find(0));
-  page.spawn_missile.reset();
-  WriteMissileRecord(Find(0), page);
+  Write({stored});
+  SaveMissileValues(Game(), 0, ReadMissileValues(Game(), 0));
   stored.flags = 0x004;
   EXPECT_EQ(tk::read_file(Table()), tk::build_missile_table({stored}).bytes);
-  EXPECT_EQ(ReadMissileRecord(Find(0)).spawn_missile, 40);
+  EXPECT_EQ(ReadMissileValues(Game(), 0)[missile::kSpawnMissile], 40);
+}
+
+TEST_F(MissileTableTest, ASaveReplacesTheWholeTableOrLeavesItAsItWas) {
+  Write({DistinctMissile(), DistinctMissile()});
+  MissileValues values = ReadMissileValues(Game(), 0);
+  values[missile::kRefireDelay] = 100;
+  testing::ExpectWholeFileSave(Table(), [&] { SaveMissileValues(Game(), 0, values); });
+  EXPECT_EQ(ReadMissileValues(Game(), 0), values);
 }
 
 }  // namespace

@@ -177,6 +177,37 @@ TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
   EXPECT_TRUE(CheckedFlags(*this).empty());
 }
 
+// A missile whose load fails must not leave the previous missile's values on
+// the page for Save to write into it.
+TEST_F(MissilesPageTest, AMissileThatFailsToLoadClearsThePageAndCannotBeSaved) {
+  WriteGame();
+  Start();
+  for (const UnshowableSingle& c : UnshowableSingles()) {
+    SCOPED_TRACE(c.stored);
+    std::vector<tk::MissileRecordSpec> specs = DemoMissileSpecs();
+    specs[1].spin_rate = c.stored;
+    tk::write_file(GamePath("Game\\missile.iff"), tk::build_missile_table(specs).bytes);
+    Select("ComboBox5", kHydraCluster);
+    ASSERT_TRUE(Check("CheckBox3")->isChecked());
+    dialogs_.ExpectError(c.error);
+    Select("ComboBox5", 1);
+    for (const char* edit :
+         {"Edit57", "Edit42", "Edit37", "Edit38", "Edit39", "Edit36", "Edit35", "Edit40", "Edit41",
+          "Edit46", "Edit43", "Edit47", "Edit48", "Edit49"}) {
+      EXPECT_EQ(Text(edit), "") << edit;
+    }
+    EXPECT_TRUE(CheckedFlags(*this).empty());
+    EXPECT_FALSE(Check("CheckBox3")->isChecked());
+    EXPECT_EQ(Combo("ComboBox7")->currentIndex(), -1);
+    EXPECT_FALSE(Button("Button8")->isEnabled());
+    const tk::Bytes before = FileBytes("Game\\missile.iff");
+    QTest::mouseClick(Button("Button8"), Qt::LeftButton);
+    EXPECT_EQ(FileBytes("Game\\missile.iff"), before);
+  }
+  Select("ComboBox5", 0);
+  EXPECT_TRUE(Button("Button8")->isEnabled());
+}
+
 TEST_F(MissilesPageTest, StreditGetsTheMissileNameNumber) {
   tk::DemoOptions options;
   options.stredit = true;

@@ -1,12 +1,22 @@
 #include "weapon_page_fixture.h"
 
 #include <QTest>
+#include <limits>
 
 #include "app/qt_text.h"
 #include "gamefile/game_paths.h"
 #include "testkit/files.h"
 
 namespace zkv {
+
+std::vector<UnshowableSingle> UnshowableSingles() {
+  return {
+      {std::numeric_limits<float>::infinity(), "Invalid floating point operation"},
+      {-std::numeric_limits<float>::quiet_NaN(), "Invalid floating point operation"},
+      {9.3e18f, "Range check error"},  // beyond 64 bits when rounded
+      {-9.3e18f, "Range check error"},
+  };
+}
 
 WeaponPageTest::WeaponPageTest() = default;
 

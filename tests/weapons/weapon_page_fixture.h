@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "support/recording_launcher.h"
@@ -19,6 +20,13 @@
 #include "testkit/iff_builder.h"
 
 namespace zkv {
+
+// Stored singles that no page can show, with the error their load reports.
+struct UnshowableSingle {
+  float stored;
+  const char* error;
+};
+std::vector<UnshowableSingle> UnshowableSingles();
 
 class WeaponPageTest : public ::testing::Test {
  public:

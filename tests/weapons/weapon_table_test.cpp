@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
+#include "weapons/gun_table.h"
 
 namespace zkv {
 namespace {

@@ -1,0 +1,177 @@
+#include "gamefile/record_fields.h"
+
+#include <cstring>
+#include <map>
+
+#include "gamefile/file_access.h"
+#include "gamefile/numbers.h"
+
+namespace zkv {
+
+namespace {
+
+std::string RangeProblem(std::int64_t value, std::int64_t low, std::int64_t high) {
+  return RangeError().what() + std::string(": ") + std::to_string(value) + " is outside " +
+         std::to_string(low) + " to " + std::to_string(high);
+}
+
+// The bytes of a row inside the record; RangeError when they are not all there.
+std::size_t RowStart(const FieldRow& row, std::size_t record_size) {
+  const std::int64_t end = std::int64_t{row.offset} + FieldWidth(row);
+  if (row.offset < 0 || end > static_cast<std::int64_t>(record_size)) throw RangeError();
+  return static_cast<std::size_t>(row.offset);
+}
+
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+void PutLe32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = (value >> (8 * i)) & 0xFF;
+}
+
+std::uint32_t StoredBits(const FieldRow& row, std::int64_t value) {
+  const auto whole = static_cast<std::int32_t>(value);
+  if (row.type == FieldType::kInt32) return static_cast<std::uint32_t>(whole);
+  const float single = StoreSingle(whole, row.scale.store);
+  std::uint32_t bits;
+  std::memcpy(&bits, &single, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+const FieldRow* FindField(std::span<const FieldRow> rows, std::string_view name) {
+  for (const FieldRow& row : rows) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+std::string FieldText(std::int64_t value) { return std::to_string(value); }
+
+std::int64_t ReadField(const FieldRow& row, std::span<const std::uint8_t> record) {
+  const std::size_t at = RowStart(row, record.size());
+  switch (row.type) {
+    case FieldType::kSingle: {
+      const std::uint32_t bits = Le32(record, at);
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      return RoundHalfEven(static_cast<long double>(value) * row.scale.show);
+    }
+    case FieldType::kInt32:
+      return static_cast<std::int32_t>(Le32(record, at));
+    case FieldType::kByte:
+      return record[at];
+    case FieldType::kBool:
+      return record[at] != 0 ? 1 : 0;
+    case FieldType::kFlag:
+      return (MakeWord(record[at], record[at + 1]) & row.mask) != 0 ? 1 : 0;
+  }
+  return 0;
+}
+
+void ReadFields(std::span<const FieldRow> rows, std::span<const std::uint8_t> record,
+                std::span<std::int64_t> values) {
+  if (values.size() != rows.size()) throw RangeError();
+  for (std::size_t i = 0; i < rows.size(); ++i) values[i] = ReadField(rows[i], record);
+}
+
+void WriteFields(std::span<const FieldRow> rows, std::span<const std::int64_t> values,
+                 std::span<std::uint8_t> record) {
+  if (values.size() != rows.size()) throw RangeError();
+  // Everything is checked before the first byte changes.
+  std::map<std::size_t, std::uint16_t> flag_words;  // offset -> the word of its flag rows
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FieldRow& row = rows[i];
+    const std::int64_t low = FieldMinimum(row), high = FieldMaximum(row);
+    if (values[i] < low || values[i] > high) {
+      throw FieldError(row.label, RangeProblem(values[i], low, high));
+    }
+    const std::size_t at = RowStart(row, record.size());
+    if (row.type == FieldType::kFlag) {
+      std::uint16_t& word = flag_words[at];
+      if (values[i] != 0) word = static_cast<std::uint16_t>(word | row.mask);
+    }
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FieldRow& row = rows[i];
+    const auto at = static_cast<std::size_t>(row.offset);
+    switch (row.type) {
+      case FieldType::kSingle:
+      case FieldType::kInt32:
+        PutLe32(record, at, StoredBits(row, values[i]));
+        break;
+      case FieldType::kByte:
+        record[at] = static_cast<std::uint8_t>(values[i]);
+        break;
+      case FieldType::kBool:
+        record[at] = values[i] != 0 ? 1 : 0;
+        break;
+      case FieldType::kFlag:
+        break;
+    }
+  }
+  for (const auto& [at, word] : flag_words) {
+    record[at] = static_cast<std::uint8_t>(word & 0xFF);
+    record[at + 1] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+FieldError::FieldError(std::string_view field, const std::string& problem)
+    : Error("\"" + std::string(field) + "\": " + problem + ". Nothing was saved.") {}
+
+std::int32_t ParseWholeNumber(std::string_view field, std::string_view text) {
+  try {
+    return StrToInt(text);
+  } catch (const ConvertError& e) {
+    throw FieldError(field, e.what());
+  }
+}
+
+std::uint8_t ParseByteValue(std::string_view field, std::string_view text) {
+  const std::int32_t value = ParseWholeNumber(field, text);
+  if (value < 0 || value > 255) throw FieldError(field, RangeProblem(value, 0, 255));
+  return static_cast<std::uint8_t>(value);
+}
+
+std::uint8_t CheckBytePosition(std::string_view field, int position) {
+  if (position < 0) {
+    throw FieldError(field, RangeError().what() + std::string(": no entry is chosen"));
+  }
+  if (position > 255) throw FieldError(field, RangeProblem(position, 0, 255));
+  return static_cast<std::uint8_t>(position);
+}
+
+std::int64_t ParseFieldText(const FieldRow& row, std::string_view text, std::string_view field) {
+  const std::int32_t value = ParseWholeNumber(field, text);
+  const std::int64_t low = FieldMinimum(row), high = FieldMaximum(row);
+  if (value < low || value > high) throw FieldError(field, RangeProblem(value, low, high));
+  return value;
+}
+
+std::int64_t ParseFieldValue(const FieldRow& row, std::string_view text) {
+  return CheckRange(StrToInt(text), FieldMinimum(row), FieldMaximum(row));
+}
+
+void ApplyFieldSettings(std::span<const FieldRow> rows, std::span<std::int64_t> values,
+                        std::span<const FieldSetting> settings, std::string_view kind) {
+  if (values.size() != rows.size()) throw RangeError();
+  std::vector<std::pair<std::size_t, std::int64_t>> parsed;
+  for (const FieldSetting& setting : settings) {
+    const FieldRow* row = FindField(rows, setting.field);
+    if (!row) {
+      std::string known;
+      for (const FieldRow& r : rows) known += (known.empty() ? "" : ", ") + std::string(r.name);
+      throw FieldError(setting.field,
+                       "a " + std::string(kind) + " has no such field (its fields: " + known + ")");
+    }
+    parsed.emplace_back(static_cast<std::size_t>(row - rows.data()),
+                        ParseFieldText(*row, setting.text, row->name));
+  }
+  for (const auto& [index, value] : parsed) values[index] = value;
+}
+
+}  // namespace zkv

@@ -1,5 +1,5 @@
-// The pilot table: the record of a pilot number found by the item walk, its
-// values read and written back unchanged.
+// The pilot table: every record the walk finds, the record of a pilot number,
+// its values read and saved back unchanged.
 #include "fuzz/harness.h"
 #include "tools/pilot_table.h"
 
@@ -12,10 +12,11 @@ ZKV_FUZZ_TARGET(pilots) {
   static const std::string file = MemoryGame().Path("pilots\\pilots.iff");
   Memory().Put(file, input.Rest());
   const Bytes before = *Memory().Find(file);
+  PilotRecordOffsets(before);
   const std::int32_t record = PilotRecordOffset(file, pilot);
   const PilotValues values = ReadPilotValues(file, record);
-  WritePilotValues(file, record, values);
-  Require(*Memory().Find(file) == before, "writing back the values read changed the table");
+  SavePilotValues(file, record, values);
+  Require(*Memory().Find(file) == before, "saving the values read changed the table");
 }
 
 }  // namespace zkv::fuzz

@@ -9,17 +9,16 @@ namespace zkv::fuzz {
 
 namespace {
 
-template <typename Read, typename Write>
-void WeaponRoundTrip(FuzzInput& input, const WeaponTable& table, Read read, Write write) {
+void WeaponRoundTrip(FuzzInput& input, const WeaponTable& table) {
   const int number = input.Byte();
   const std::string file = MemoryGame().Path(table.file);
   Memory().Put(file, input.Rest());
   const Bytes before = *Memory().Find(file);
 
   const TableRecord record = FindWeaponRecord(MemoryGame(), table, number);
-  const auto shown = read(record);
+  const std::vector<std::int64_t> shown = WeaponValuesOf(table, record);
   try {
-    write(record, shown);
+    SaveWeaponValues(MemoryGame(), table, number, shown);
   } catch (const Error&) {
     Require(*Memory().Find(file) == before, "a write that failed changed the table");
     throw;
@@ -38,10 +37,8 @@ void WeaponRoundTrip(FuzzInput& input, const WeaponTable& table, Read read, Writ
 
 }  // namespace
 
-ZKV_FUZZ_TARGET(gun_table) { WeaponRoundTrip(input, kGunTable, ReadGunRecord, WriteGunRecord); }
+ZKV_FUZZ_TARGET(gun_table) { WeaponRoundTrip(input, kGunTable); }
 
-ZKV_FUZZ_TARGET(missile_table) {
-  WeaponRoundTrip(input, kMissileTable, ReadMissileRecord, WriteMissileRecord);
-}
+ZKV_FUZZ_TARGET(missile_table) { WeaponRoundTrip(input, kMissileTable); }
 
 }  // namespace zkv::fuzz

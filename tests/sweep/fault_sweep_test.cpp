@@ -25,6 +25,7 @@
 #include "install/archive_patch.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
+#include "models/hardpoint_tables.h"
 #include "models/new_ship_file.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_exchange.h"
@@ -35,6 +36,9 @@
 #include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
+#include "tools/pilot_table.h"
+#include "weapons/gun_table.h"
+#include "weapons/missile_table.h"
 
 namespace zkv {
 namespace {
@@ -360,6 +364,49 @@ std::vector<Writer> ShipWriters() {
   };
 }
 
+std::vector<Writer> RecordWriters() {
+  return {
+      {"gun save",
+       [](Run& run) {
+         GunValues gun = ReadGunValues(run.game, 2);
+         gun[gun::kSpeed] += 100;
+         gun[gun::kRefireDelay] = 350;
+         SaveGunValues(run.game, 2, gun);
+       }},
+      {"missile save",
+       [](Run& run) {
+         MissileValues missile = ReadMissileValues(run.game, 1);
+         missile[missile::kSpeed] = 1234;
+         SaveMissileValues(run.game, 1, missile);
+       }},
+      {"hardpoint save",
+       [](Run& run) {
+         const std::string mesh = run.Path("mesh\\kestrel.iff");
+         TMesh table;
+         ASSERT_TRUE(ReadHardpointTable(mesh, table));
+         table.Entries.front().Position[0] += 50;
+         table.Entries.back().Position[2] = -75;
+         SaveHardpointTable(mesh, table);
+       }},
+      {"engine flame save",
+       [](Run& run) {
+         const std::string ship = ShipFilePath(run.game, "ember.iff");
+         FlameTable table;
+         ASSERT_TRUE(ReadFlameTable(ship, table));
+         table.Entries.front().Position[1] = 42;
+         SaveFlameTable(ship, table);
+       }},
+      {"pilot save",
+       [](Run& run) {
+         const std::string table = PilotTablePath(run.game);
+         const std::int32_t record = PilotRecordOffset(table, 2);
+         PilotValues values = ReadPilotValues(table, record);
+         values[3] = -7;
+         SavePilotValues(table, record, values);
+       }},
+  };
+}
+
 std::vector<Writer> SettingsWriters() {
   return {
       {"settings: several keys of a section",
@@ -510,6 +557,10 @@ TEST(FaultSweepTest, ARestoreWhoseFolderIsAFileNamesWhatIsInTheWay) {
 
 TEST(FaultSweepTest, ShipWriters) {
   for (const Writer& writer : ShipWriters()) FaultSweep(writer).Sweep();
+}
+
+TEST(FaultSweepTest, RecordWriters) {
+  for (const Writer& writer : RecordWriters()) FaultSweep(writer).Sweep();
 }
 
 TEST(FaultSweepTest, SettingsWriters) {

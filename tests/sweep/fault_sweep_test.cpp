@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,28 @@ class QuietProgress : public BackupProgress {
   void Finish() noexcept override {}
 };
 
+// A folder for the many runs of a sweep, on a memory-backed file system when
+// there is one (the calls are the same; only the disk is faster), removed
+// afterwards.
+class SweepFolder {
+ public:
+  SweepFolder() {
+    const bool shm = ::access("/dev/shm", W_OK) == 0;
+    std::string pattern =
+        (shm ? fs::path("/dev/shm") : fs::temp_directory_path()).string() + "/zkv-sweep-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no folder for the sweep");
+    path_ = pattern;
+  }
+  ~SweepFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 // One run of a writer: the game folder it works in and its dialogs.
 struct Run {
   fs::path dir;
@@ -142,7 +165,7 @@ struct Writer {
 // The demo game without the parts no writer touches, with an identity switch
 // table and an earlier backup, written once per test program.
 const fs::path& Template() {
-  static const testing::TempDir dir;
+  static const SweepFolder dir;
   static const fs::path game = [] {
     const fs::path folder = dir.path() / "game";
     testkit::writeDemoGame(folder);
@@ -266,7 +289,7 @@ class FaultSweep {
   }
 
   const Writer& writer_;
-  testing::TempDir base_;
+  SweepFolder base_;
   Files before_, after_;
   std::string error_;
   bool injected_ = false;

@@ -12,6 +12,13 @@ Bytes single(float v) {
   return b;
 }
 
+// The item's data as the plan sizes it.
+Bytes sized(const ShipSpec& s, const char* item, Bytes data) {
+  const auto size = s.data_sizes.find(item);
+  if (size != s.data_sizes.end()) data.resize(size->second, 0);
+  return data;
+}
+
 Bytes name_field(const std::string& name, std::size_t width) {
   Bytes b;
   append_fixed(b, name, width == 0 ? name.size() + 1 : width);
@@ -45,27 +52,28 @@ Bytes cone_data(const FlameSpec& f) {
 
 void write_engine(IffWriter& w, const ShipSpec& s, ShipLayout& l) {
   l.engn = w.begin_form("ENGN");
-  w.chunk("DATA", engine_data(s));
+  w.chunk("DATA", sized(s, "ENGN", engine_data(s)));
   if (s.flames) {
     l.cons = w.begin_form("CONS");
     for (const FlameSpec& f : *s.flames) l.cones.push_back(w.chunk("CONE", cone_data(f)));
     w.end_form();
   }
-  if (s.booster) l.boos = w.chunk("BOOS", booster_data(*s.booster));
+  if (s.booster) l.boos = w.chunk("BOOS", sized(s, "BOOS", booster_data(*s.booster)));
   w.end_form();
 }
 
-void write_guns(IffWriter& w, const GunsSpec& g, ShipLayout& l) {
+void write_guns(IffWriter& w, const ShipSpec& s, const GunsSpec& g, ShipLayout& l) {
   l.guns = w.begin_form("GUNS");
   Bytes d = pattern_bytes(8, 0x20);  // GUNS + 0x14 .. + 0x1B
   for (float v : {g.energy, g.recharge_max, g.recharge_normal, g.recharge_min}) append_f32(d, v);
-  w.chunk("DATA", d);
+  w.chunk("DATA", sized(s, "GUNS", d));
   for (const GunMountSpec& m : g.mounts) {
     Bytes md;
     append_u8(md, m.gun_type);
     append_bytes(md, pattern_bytes(3, 0x28));
     append_i32(md, m.ammo);
     append_bytes(md, name_field(m.hardpoint, m.name_field));
+    if (m.data_size > 0) md.resize(m.data_size);
     std::int32_t at = w.chunk(m.id, md);
     l.gun_mounts.push_back({at, at - l.guns + 8});
   }
@@ -110,6 +118,7 @@ std::int32_t write_turret(IffWriter& w, const char* form_type, const char* type_
   Bytes type;
   append_u8(type, t.type);
   append_bytes(type, pattern_bytes(3, 0x58));
+  type.resize(t.type_size);
   std::int32_t at = w.chunk(type_chunk, type) + 8;
   w.end_form();
   return at;
@@ -134,28 +143,30 @@ BuiltShip build_ship(const ShipSpec& s) {
   w.begin_form(s.form_type);
   for (const Bytes& c : s.lead_chunks) w.raw(c);
   l.base = w.chunk("BASE", name_field(s.mesh_name, s.base_field));
-  if (s.phys) l.phys = w.chunk("PHYS", single(s.mass));
+  if (s.phys) l.phys = w.chunk("PHYS", sized(s, "PHYS", single(s.mass)));
   if (s.autoslide) l.slid = w.chunk("SLID", Bytes{1, 0, 0, 0});
-  if (s.hit_points) l.hitp = w.chunk("HITP", single(*s.hit_points));
+  if (s.hit_points) l.hitp = w.chunk("HITP", sized(s, "HITP", single(*s.hit_points)));
   for (const Bytes& c : s.after_hitp_chunks) w.raw(c);
 
-  l.parent = w.begin_form("DYNA");
+  if (s.engine_holder != EngineHolder::kFileForm) l.parent = w.begin_form("DYNA");
+  for (const Bytes& c : s.before_engine) w.raw(c);
   if (s.engn) write_engine(w, s, l);
-  if (s.guns) write_guns(w, *s.guns, l);
+  if (s.engine_holder == EngineHolder::kOwnForm) w.end_form();
+  if (s.guns) write_guns(w, s, *s.guns, l);
   for (const Bytes& c : s.after_guns_chunks) w.raw(c);
   if (s.miss) write_missiles(w, *s.miss, l);
   if (s.decoys) {
     Bytes d;
     append_i32(d, *s.decoys);
-    l.decy = w.chunk("DECY", d);
+    l.decy = w.chunk("DECY", sized(s, "DECY", d));
   }
   if (s.shields) {
     l.fshd = w.begin_form("FSHD");
-    w.chunk("DATA", shield_data(*s.shields));
+    w.chunk("DATA", sized(s, "FSHD", shield_data(*s.shields)));
     w.end_form();
   }
   for (const Bytes& c : s.parent_tail_chunks) w.raw(c);
-  w.end_form();
+  if (s.engine_holder == EngineHolder::kParentForm) w.end_form();
 
   if (s.armour) {
     l.armr = w.begin_form("ARMR");
@@ -163,7 +174,7 @@ BuiltShip build_ship(const ShipSpec& s) {
     for (float v : {s.armour->front, s.armour->rear, s.armour->left, s.armour->right}) {
       append_f32(d, v);
     }
-    w.chunk("DATA", d);
+    w.chunk("DATA", sized(s, "ARMR", d));
     w.end_form();
   }
   if (s.turret_list || !s.gun_turrets.empty() || !s.missile_turrets.empty()) {

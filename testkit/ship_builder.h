@@ -8,7 +8,8 @@
 //     SLID   4 bytes: 01 00 00 00         optional, right after PHYS
 //     HITP   4 bytes: hit points          optional, after PHYS or SLID
 //     chunks after HITP                   unknown
-//     FORM DYNA                           the FORM whose first child is ENGN
+//     FORM DYNA                           the FORM whose first child is ENGN (engine_holder)
+//       items before ENGN                 optional, unknown (ENGN is then not the first child)
 //       FORM ENGN                         +0x20..+0x50: the engine values (one DATA chunk)
 //         FORM CONS  CONE chunks          optional engine flames
 //         BOOS  13 singles + four names   optional, last child of ENGN
@@ -23,11 +24,16 @@
 //     FORM TLST  GTUR / MTUR turrets      optional
 //     XTRA   padding                      optional, makes the file long
 //     tail chunks                         unknown
+// engine_holder moves DYNA: left out (ENGN ... FSHD lie in the file's FORM), or
+// holding ENGN alone (GUNS ... FSHD follow it in the file's FORM). data_sizes
+// cuts (or fills with zero bytes) the data of an item the editor reads values
+// from, so that the item no longer holds them.
 // Bytes the editor does not name hold a recognisable pattern.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +50,7 @@ struct GunMountSpec {
   std::string hardpoint;
   std::string id = "GUN_";
   std::size_t name_field = 0;  // bytes of the name field; 0: the name and its terminator
+  std::size_t data_size = 0;   // 0: type, ammunition and name field; else cut to this size
 };
 
 struct MissileMountSpec {
@@ -84,10 +91,10 @@ struct ArmourSpec {
 
 struct BoosterSpec {
   // Singles 1-11 and 13 are the editor's booster values; single 12 is only carried along.
-  std::array<float, 13> singles = {400, 900, 44, 33, 95, 22, 70, 60, 125, 115, 3200, 9100, 20};
+  std::vector<float> singles = {400, 900, 44, 33, 95, 22, 70, 60, 125, 115, 3200, 9100, 20};
   // Default names give the 105 data bytes (114-byte chunk) the editor itself inserts.
-  std::array<std::string, 4> names = {"kesttail", "booster_02_kest", "kestaftb",
-                                      "engine_02_kesttail"};
+  std::vector<std::string> names = {"kesttail", "booster_02_kest", "kestaftb",
+                                    "engine_02_kesttail"};
 };
 
 struct FlameSpec {
@@ -97,8 +104,16 @@ struct FlameSpec {
 };
 
 struct TurretSpec {
-  std::string name;       // the hardpoint the turret sits on
-  std::uint8_t type = 0;  // gun number (GTUR) or missile number (MTUR)
+  std::string name;           // the hardpoint the turret sits on
+  std::uint8_t type = 0;      // gun number (GTUR) or missile number (MTUR)
+  std::size_t type_size = 4;  // data bytes of the BULL or MISL chunk (the type and three more)
+};
+
+// Where the FORM that encloses ENGN lies, and what it holds.
+enum class EngineHolder {
+  kParentForm,  // FORM DYNA holds ENGN, GUNS, MISS, DECY, FSHD and the parent tail
+  kFileForm,    // no DYNA: those items lie in the file's FORM
+  kOwnForm,     // FORM DYNA holds ENGN alone; the others follow it in the file's FORM
 };
 
 struct ShipSpec {
@@ -132,6 +147,12 @@ struct ShipSpec {
   std::size_t padding = 0;  // data bytes of an unknown XTRA chunk near the end (0: none)
 
   // Unknown items, copied as given (whole chunks or FORMs).
+  EngineHolder engine_holder = EngineHolder::kParentForm;
+  std::vector<Bytes> before_engine;  // items in the engine's holder before ENGN
+  // Bytes of data kept by "PHYS", "HITP", "DECY", "BOOS", or by the DATA chunk
+  // of the FORM "ENGN", "GUNS", "FSHD" or "ARMR".
+  std::map<std::string, std::size_t> data_sizes;
+
   std::vector<Bytes> lead_chunks = {chunk("INFO", pattern_bytes(12, 0x01))};
   std::vector<Bytes> after_hitp_chunks = {chunk("CTRL", pattern_bytes(30, 0x02))};
   std::vector<Bytes> after_guns_chunks;  // between the GUNS and the MISS FORM

@@ -1,5 +1,6 @@
 #include "gamefile/iff_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -28,12 +29,13 @@ std::uint32_t BigEndian32(const std::uint8_t* b) {
          (static_cast<std::uint32_t>(b[2]) << 8) | static_cast<std::uint32_t>(b[3]);
 }
 
-std::int32_t EvenLength(std::uint32_t length) {
-  const std::uint64_t even = (static_cast<std::uint64_t>(length) + 1) & ~std::uint64_t{1};
-  if (even > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw RangeError();
-  }
-  return static_cast<std::int32_t>(even);
+std::int64_t EvenLength(std::uint32_t length) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(length) + 1) & ~std::uint64_t{1});
+}
+
+// What an item reports as its length: longer ones run past any file read here.
+std::int32_t ReportedLength(std::int64_t even) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(even, kIffLongestLength));
 }
 
 std::int32_t CheckedOffset(std::int64_t position) {
@@ -98,7 +100,7 @@ bool IffReadNext(int handle, IffItem& item) {
   p += 4;
   if (id == "FORM") {
     if (got < 8) throw IoError(kIoReadBeyondEnd, file);
-    item.Length = EvenLength(BigEndian32(header + 4));
+    item.Length = ReportedLength(EvenLength(BigEndian32(header + 4)));
     if (got < 12) {
       throw EIffReader_ErrorInForm(
           std::string(reinterpret_cast<const char*>(header + 8), static_cast<std::size_t>(got - 8)),
@@ -115,9 +117,11 @@ bool IffReadNext(int handle, IffItem& item) {
       return false;
     }
     if (got < 8) throw EIffReader_ErrorInChunk(item.Id, item.Offset);
-    item.Length = EvenLength(BigEndian32(header + 4));
+    const std::int64_t length = EvenLength(BigEndian32(header + 4));
+    item.Length = ReportedLength(length);
     item.HeaderSize = 8;
-    p = static_cast<std::int64_t>(item.Offset) + 8 + item.Length;
+    // A length that runs past the end of the file only ends the items.
+    p = static_cast<std::int64_t>(item.Offset) + 8 + length;
   }
   slot.position = p;
   return true;
@@ -149,6 +153,126 @@ std::int32_t IffFindChunk(int handle, const std::string& id) {
   IffItem item;
   IffFindItem(handle, item, id, 8);
   return item.Offset;
+}
+
+namespace {
+
+// An id as the messages show it: up to the first zero byte, other bytes that
+// are no printable characters as '?'.
+std::string ShownId(std::span<const std::uint8_t> id) {
+  std::string text;
+  for (std::uint8_t c : id) {
+    if (c == 0) break;
+    text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  return text;
+}
+
+std::string Describe(const IffNode& node) {
+  return (node.IsForm() ? "the FORM " + node.Id : "the " + node.Id + " chunk") + " at offset " +
+         HexOffset(node.Offset);
+}
+
+}  // namespace
+
+int IffStructure::Find(std::int32_t offset, std::int32_t header_size) const {
+  const auto at = std::lower_bound(Nodes.begin(), Nodes.end(), offset,
+                                   [](const IffNode& n, std::int32_t o) { return n.Offset < o; });
+  if (at == Nodes.end() || at->Offset != offset || at->HeaderSize != header_size) return -1;
+  return static_cast<int>(at - Nodes.begin());
+}
+
+std::vector<int> IffStructure::Ancestors(int node) const {
+  std::vector<int> chain;
+  for (int n = Nodes.at(static_cast<std::size_t>(node)).Parent; n >= 0;
+       n = Nodes[static_cast<std::size_t>(n)].Parent) {
+    chain.push_back(n);
+  }
+  return chain;
+}
+
+IffStructure ReadIffStructure(std::span<const std::uint8_t> file) {
+  IffStructure s;
+  const auto size = static_cast<std::int64_t>(file.size());
+  if (size > std::numeric_limits<std::int32_t>::max()) {
+    s.Fault = "the file is longer than the editor reads";
+    return s;
+  }
+  // The header at `at`, of which `room` bytes (8 at least) lie in its holder;
+  // a FORM's type is read only when it lies there too.
+  const auto node_at = [&](std::int64_t at, std::int64_t room, int parent) {
+    IffNode node;
+    node.Offset = static_cast<std::int32_t>(at);
+    node.Length = BigEndian32(file.data() + at + 4);
+    node.Parent = parent;
+    if (std::equal(file.begin() + at, file.begin() + at + 4, "FORM")) {
+      node.HeaderSize = 12;
+      if (room >= 12) node.Id = ShownId(file.subspan(static_cast<std::size_t>(at) + 8, 4));
+    } else {
+      node.Id = ShownId(file.subspan(static_cast<std::size_t>(at), 4));
+    }
+    return node;
+  };
+
+  if (size < 12 || !std::equal(file.begin(), file.begin() + 4, "FORM")) {
+    s.Fault = "the file does not begin with a FORM";
+    return s;
+  }
+  s.Nodes.push_back(node_at(0, size, -1));
+  const IffNode& root = s.Nodes[0];
+  if (root.Length < 4) {
+    s.Fault = Describe(root) + " has no room for its type";
+    return s;
+  }
+  if (root.End() > size) {
+    s.Fault = "the file's FORM says it is " + std::to_string(root.End()) +
+              " bytes long, but the file has " + std::to_string(size);
+    return s;
+  }
+  s.FormEnd = std::min(root.PaddedEnd(), size);
+
+  // The open FORMs, innermost last; `at` is where the next item of the innermost begins.
+  std::vector<int> open = {0};
+  std::int64_t at = 12;
+  while (!open.empty()) {
+    const int parent = open.back();
+    const IffNode& holder = s.Nodes[static_cast<std::size_t>(parent)];
+    if (at >= holder.End()) {
+      at = holder.PaddedEnd();
+      open.pop_back();
+      continue;
+    }
+    const std::int64_t room = holder.End() - at;
+    if (room < 8) {
+      s.Fault = std::to_string(room) + " bytes at offset " + HexOffset(at) +
+                " are too few for an item of " + Describe(holder);
+      return s;
+    }
+    if (file[static_cast<std::size_t>(at)] == 0) {
+      s.Fault = "a zero byte at offset " + HexOffset(at) + " stands where an item of " +
+                Describe(holder) + " begins";
+      return s;
+    }
+    IffNode node = node_at(at, room, parent);
+    if (node.IsForm() && (room < 12 || node.Length < 4)) {
+      s.Fault = "the FORM at offset " + HexOffset(at) + " has no room for its type";
+      return s;
+    }
+    if (node.End() > holder.End() || node.PaddedEnd() > holder.PaddedEnd()) {
+      s.Fault = Describe(node) + " (length " + std::to_string(node.Length) +
+                ") runs past the end of " + Describe(holder);
+      return s;
+    }
+    s.Nodes.push_back(std::move(node));
+    const IffNode& added = s.Nodes.back();
+    if (added.IsForm()) {
+      open.push_back(static_cast<int>(s.Nodes.size() - 1));
+      at = added.Offset + 12;
+    } else {
+      at = added.PaddedEnd();
+    }
+  }
+  return s;
 }
 
 }  // namespace zkv

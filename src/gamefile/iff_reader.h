@@ -9,18 +9,24 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace zkv {
 
 struct IffItem {
-  std::string Id;               // a FORM's type or a chunk's id, 4 raw bytes
-  std::int32_t Offset = -1;     // of "FORM" or of the chunk id; -1 after a failed search
-  std::int32_t Length = -1;     // the length field rounded up to even; -1 after a failed search
+  std::string Id;            // a FORM's type or a chunk's id, 4 raw bytes
+  std::int32_t Offset = -1;  // of "FORM" or of the chunk id; -1 after a failed search
+  // The length field rounded up to even; -1 after a failed search. A length
+  // beyond the 32-bit signed range is reported as kIffLongestLength: such an
+  // item runs past the end of every file the reader handles.
+  std::int32_t Length = -1;
   std::int32_t HeaderSize = 0;  // 12 for a FORM, 8 for a chunk
 };
 
 inline constexpr int kIffHandleCount = 32;
+inline constexpr std::int32_t kIffLongestLength = 0x7FFFFFFE;
 
 void IffInit();
 int IffOpen(const std::string& file_name);
@@ -48,5 +54,49 @@ class IffHandle {
  private:
   int handle_;
 };
+
+// --- the nesting of a whole file ---------------------------------------------
+//
+// Unlike the flat scanner above, this walks the tree of a complete file held
+// in memory: every item must lie inside the FORM that holds it. It is what
+// structural edits use to find the FORMs whose lengths enclose a change, and
+// what a rewritten file is checked with before it replaces the old one.
+
+struct IffNode {
+  std::string Id;               // the FORM's type or the chunk's id
+  std::int32_t Offset = 0;      // of the header
+  std::uint32_t Length = 0;     // the length field as stored
+  std::int32_t HeaderSize = 8;  // 12 for a FORM, 8 for a chunk
+  int Parent = -1;              // index of the enclosing FORM's node; -1 for the file's FORM
+
+  // Behind the data (without a pad byte), and behind the pad byte.
+  std::int64_t End() const { return static_cast<std::int64_t>(Offset) + 8 + Length; }
+  std::int64_t PaddedEnd() const { return End() + (Length % 2); }
+  bool IsForm() const { return HeaderSize == 12; }
+};
+
+struct IffStructure {
+  // Every FORM and chunk in file order; the file's FORM is node 0. On a fault
+  // the nodes walked up to it.
+  std::vector<IffNode> Nodes;
+  // Where the file's FORM ends (with its pad byte); the bytes from here on
+  // are not part of it.
+  std::int64_t FormEnd = 0;
+  // Empty when everything nests; otherwise what does not, naming the item
+  // and its offset.
+  std::string Fault;
+
+  bool Sound() const { return Fault.empty(); }
+  // The node of the item whose header is at offset (a FORM when header_size
+  // is 12, a chunk when 8); -1 when there is none.
+  int Find(std::int32_t offset, std::int32_t header_size) const;
+  // The FORMs that enclose a node, innermost first, ending with the file's FORM.
+  std::vector<int> Ancestors(int node) const;
+};
+
+// The file must begin with a FORM that fits into it; every item inside a FORM
+// must end within it (the pad byte of an odd last child may coincide with
+// the FORM's own pad byte). What follows the file's FORM is not walked.
+IffStructure ReadIffStructure(std::span<const std::uint8_t> file);
 
 }  // namespace zkv

@@ -7,6 +7,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "ships/ship_check.h"
 #include "ships/ship_file.h"
 
 namespace zkv {
@@ -243,6 +244,8 @@ void SaveFlameTable(const std::string& ship_file, const FlameTable& table) {
                 BytesFrom(new_bytes, std::int64_t{e.ChunkOffset} + e.NameExtra, kConeBytes));
   }
   SaveWholeFile(ship_file, old_bytes, new_bytes, [&](const std::string& new_file) {
+    // A ship file: it passes the check of every new ship file too.
+    CheckShipFile(new_file, {ship_file, std::nullopt, ShipFileTrailer(old_bytes)});
     FlameTable again;
     bool same = ReadFlameTable(new_file, again) && again.Entries.size() == table.Entries.size();
     for (std::size_t i = 0; same && i < table.Entries.size(); ++i) {

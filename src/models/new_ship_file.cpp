@@ -7,6 +7,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "ships/ship_check.h"
 
 namespace zkv {
 
@@ -258,9 +259,9 @@ bool NewShipFile(const GameDir& game, Dialogs& dialogs, const std::string& ship_
   }
 
   const Bytes bytes = BuildNewShipFile(ship_template, plan);
-  AtomicFile file(ship_file);
+  ShipFileReplacement file({ship_file, std::nullopt, {}});
   file.Write(bytes);
-  file.Commit(NoContentCheck);
+  file.Commit();
   return true;
 }
 

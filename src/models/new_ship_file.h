@@ -5,8 +5,9 @@
 // every hardpoint that carries missiles, all enclosing lengths corrected.
 //
 // Every question is asked and every input checked before the file is touched;
-// the new file is built in memory and replaces the old one in one atomic step,
-// so a refused or failed build leaves the old ship file as it was.
+// the new file is built in memory and replaces the old one in one atomic step
+// once it passed the ship file check (ship_check.h), so a refused or failed
+// build leaves the old ship file as it was.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +54,9 @@ Bytes BuildNewShipFile(const Bytes& ship_template, const NewShipPlan& plan);
 // it carries a gun, then for each whether it carries missiles, and writes the
 // new ship_file. A mesh name that does not fit, a template that is too short
 // or an answer that is no number of flames from 0 to 8 is refused with a
-// message (a missing template raises "File not found"); true when the file
-// was written.
+// message (a missing template raises "File not found"), and a new file that
+// fails the ship file check (say, more gun mounts than the editor reads)
+// raises its Error; true when the file was written.
 bool NewShipFile(const GameDir& game, Dialogs& dialogs, const std::string& ship_file,
                  const std::string& mesh_file, const std::vector<std::string>& hardpoints);
 

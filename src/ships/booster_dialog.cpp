@@ -8,7 +8,9 @@
 #include "app/number_edit.h"
 #include "app/page.h"
 #include "app/qt_text.h"
+#include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "ships/booster_values.h"
 
 namespace zkv {
 
@@ -22,22 +24,11 @@ struct EditPlace {
   int column;  // 0 deactivated, 1 activated
   int row;
   int slot;  // 0..2 within a Y/P/R row, -1 for a whole cell
-  const char* name;
 };
 
 constexpr EditPlace kPlaces[] = {
-    {1, 1, 0, -1, "Speed, booster activated"},
-    {2, 0, 1, -1, "Accell. Standard Drive, booster deactivated"},
-    {3, 1, 2, -1, "Accell. Aftb./Booster, booster activated"},
-    {4, 0, 3, 0, "Yaw, booster deactivated"},
-    {5, 0, 3, 1, "Pitch, booster deactivated"},
-    {6, 0, 3, 2, "Roll, booster deactivated"},
-    {7, 1, 3, 0, "Yaw, booster activated"},
-    {8, 1, 3, 1, "Pitch, booster activated"},
-    {9, 1, 3, 2, "Roll, booster activated"},
-    {10, 0, 4, -1, "YPR rate of change, booster deactivated"},
-    {11, 1, 4, -1, "YPR rate of change, booster activated"},
-    {12, 1, 5, -1, "Booster fuel, booster activated"},
+    {1, 1, 0, -1}, {2, 0, 1, -1}, {3, 1, 2, -1}, {4, 0, 3, 0},   {5, 0, 3, 1},   {6, 0, 3, 2},
+    {7, 1, 3, 0},  {8, 1, 3, 1},  {9, 1, 3, 2},  {10, 0, 4, -1}, {11, 1, 4, -1}, {12, 1, 5, -1},
 };
 
 constexpr int kRowTop = 26, kRowPitch = 19, kColumnX[] = {136, 236}, kColumnWidth = 90;
@@ -79,7 +70,8 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
     } else {
       edit->setGeometry(x + place.slot * 30, y, 28, 18);
     }
-    edit->setAccessibleName(QString::fromLatin1(place.name));
+    edit->setAccessibleName(QString::fromLatin1(
+        kBoosterValueNames[static_cast<std::size_t>(kValueOfEdit[place.edit - 1])]));
     MakeNumberEdit(edit, dialogs_);
     edits_[static_cast<std::size_t>(place.edit - 1)] = edit;
   }
@@ -114,6 +106,9 @@ void TForm3::AcceptBoosterDialog() {
     for (std::size_t e = 0; e < edits_.size(); ++e) {
       values_[static_cast<std::size_t>(kValueOfEdit[e])] = StrToInt(Ss(edits_[e]->text()));
     }
+    // A value the ship file could not give back is not taken either.
+    const std::string fault = BoosterValuesFault(values_);
+    if (!fault.empty()) throw Error(fault);
   });
   if (converted) accept();
 }

@@ -26,6 +26,8 @@ class TForm3 : public QDialog {
 
   // Edit1 ... Edit12 in order into their values; a text that is no whole
   // number stops there (the earlier ones are stored) and the dialog stays.
+  // So does a value the loader would not read back (a negative one, say):
+  // the message names it and the dialog stays until it is corrected.
   void AcceptBoosterDialog();
   void reject() override { AcceptBoosterDialog(); }
 

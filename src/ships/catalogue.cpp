@@ -90,9 +90,9 @@ std::string ProposedShipName(const std::string& file_name) {
 }
 
 void AddShipPrompt(GameSession& session, const std::string& file_name) {
-  const std::string name = session.dialogs.Prompt(
+  const std::string name = Trim(session.dialogs.Prompt(
       kAddShipTitle, "Please input a name for the ship \"" + file_name + "\"",
-      ProposedShipName(file_name));
+      ProposedShipName(file_name)));
   const std::string reply = session.dialogs.Prompt(kAddShipTitle, kAlignmentPrompt, "0");
   const auto alignment = CheckRange(StrToInt(reply), 0, 255);
   CheckShipName(name);
@@ -104,8 +104,9 @@ void AddShipPrompt(GameSession& session, const std::string& file_name) {
   session.switches.WriteString("swships", name, name);
 }
 
-void AddShipFromCommandLine(GameSession& session, const std::string& name,
+void AddShipFromCommandLine(GameSession& session, const std::string& given_name,
                             const std::string& file_name, const std::string& mesh_name) {
+  const std::string name = Trim(given_name);
   CheckShipName(name);
   session.info.WriteString("ships", name, file_name);
   session.info.WriteString("mesh", name, mesh_name);

@@ -36,10 +36,12 @@ void SyncSwitchEntries(GameSession& session);
 // leading letter in upper case ("viper.iff" -> "Viper").
 std::string ProposedShipName(const std::string& file_name);
 // Asks for the name and the alignment of a ship file (a bare name) and
-// enters it. An alignment that is no whole number 0..255 enters nothing and
-// raises the conversion or range error.
+// enters it under the name without leading and trailing blanks. An alignment
+// that is no whole number 0..255 enters nothing and raises the conversion or
+// range error.
 void AddShipPrompt(GameSession& session, const std::string& file_name);
-// "/addship NAME FILE MESH": enters the ship without a question.
+// "/addship NAME FILE MESH": enters the ship without a question (the name
+// without leading and trailing blanks).
 void AddShipFromCommandLine(GameSession& session, const std::string& name,
                             const std::string& file_name, const std::string& mesh_name);
 

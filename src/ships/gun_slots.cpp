@@ -2,9 +2,12 @@
 
 #include <limits>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "ships/ship_check.h"
 #include "ships/ship_file.h"
 #include "ships/ship_saver.h"
 
@@ -40,14 +43,6 @@ std::int32_t SlotSize(const std::string& path, std::int32_t chunk) {
   return size;
 }
 
-Bytes ReadStretch(const std::string& path, std::int32_t offset, std::int64_t count) {
-  if (count < 0 || count > std::numeric_limits<std::int32_t>::max()) throw RangeError();
-  Bytes b(static_cast<std::size_t>(count));
-  const auto n = static_cast<std::int32_t>(count);
-  if (ReadBytesAt(path, offset, b, n) != n) throw IoError(kIoReadBeyondEnd, path);
-  return b;
-}
-
 std::string CannotChange(const std::string& path, const std::string& why) {
   return "Can't change the gun slots of " + path + ": " + why + ".";
 }
@@ -77,6 +72,12 @@ void ReadGunSlots(const std::string& path, std::int32_t guns_offset, GunSlots& t
 
 void CopyGunSlot(GunSlots& table, int selected) {
   if (selected < 0 || static_cast<std::size_t>(selected) >= table.count) throw RangeError();
+  if (table.count >= kMaxMounts) {
+    // Every slot is a gun mount the loader reads; a file with more would not load.
+    throw Error("The ship file " + table.ship_file + " " +
+                TooManyText(ShipCapacityError("gun mounts", table.count + 1, kMaxMounts)) +
+                " The slot was not copied.");
+  }
   if (table.count >= kMaxGunSlots) throw RangeError();
   table.entries[table.count] = table.entries[static_cast<std::size_t>(selected)];
   ++table.count;
@@ -118,8 +119,6 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   if (work == path) throw Error("The ship file " + path + " can't be its own work file.");
   const std::int32_t g = ship.GunsOffset;
   const std::int32_t m = ship.MissOffset;
-  const std::int32_t e = ship.EngnOffset;
-  if (e < 12 || e >= g) throw Error(CannotChange(path, "its ENGN form does not come before GUNS"));
 
   // Everything between GUNS + 44 and MISS is replaced by the table, so the
   // slot chunks in the file must fill exactly that stretch.
@@ -131,8 +130,18 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   while (walked < m) walked += SlotSize(path, static_cast<std::int32_t>(walked));
   if (walked != m) throw Error(CannotChange(path, "its gun slot chunks do not fill the GUNS form"));
 
+  // The FORMs whose lengths change with the slots: GUNS and every FORM that
+  // encloses it, found by walking the file's nesting.
+  const Bytes old_file = ReadWholeFile(path);
+  const IffStructure structure = ReadIffStructure(old_file);
+  if (!structure.Sound()) {
+    throw Error(CannotChange(path, "its items do not nest (" + structure.Fault + ")"));
+  }
+  const int guns_node = structure.Find(g, 12);
+  if (guns_node < 0) throw Error(CannotChange(path, "its GUNS form is not an item of it"));
+
   // The new file in memory: the head up to GUNS + 44, the slots, the rest from MISS on.
-  Bytes head = ReadStretch(path, 0, g + kFirstSlot);
+  Bytes head(old_file.begin(), old_file.begin() + g + kFirstSlot);
   Bytes body;
   std::vector<std::int32_t> data_offsets;
   for (std::size_t i = 0; i < table.count; ++i) {
@@ -145,10 +154,12 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   const auto delta = static_cast<std::int32_t>(new_length - old_length);
   // Every length is checked before the first byte is written.
   SetLowWordBE(head, g + 6, new_length);
-  SetLowWordBE(head, 6, LowWordBE(head, 6) + static_cast<std::int64_t>(delta));
-  SetLowWordBE(head, e - 6, LowWordBE(head, e - 6) + static_cast<std::int64_t>(delta));
+  for (const int form : structure.Ancestors(guns_node)) {
+    const std::int32_t at = structure.Nodes[static_cast<std::size_t>(form)].Offset + 6;
+    SetLowWordBE(head, at, LowWordBE(head, at) + static_cast<std::int64_t>(delta));
+  }
   if (end > std::numeric_limits<std::int32_t>::max()) throw RangeError();
-  const Bytes tail = ReadStretch(path, m, FileSize(path) - m);
+  const Bytes tail(old_file.begin() + m, old_file.end());
 
   CreateEmptyFile(work);
   WriteBytesAt(work, 0, head, static_cast<std::int32_t>(head.size()));
@@ -159,7 +170,7 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
     WriteBytesAt(work, static_cast<std::int32_t>(end), tail,
                  static_cast<std::int32_t>(tail.size()));
   }
-  ReplaceFile(work, path, NoContentCheck);
+  ReplaceShipFile(work, {path, false, ShipFileTrailer(old_file)});
 
   // The bookkeeping follows the file that is now on disk.
   // All of it in one write of the settings file.

@@ -1,13 +1,15 @@
 // The gun slots of a ship: the mount chunks of its GUNS FORM, which follow the
 // form's 32-byte first chunk from GUNS + 44 on. The Add Guns page reads them
 // into a table, copies and deletes slots there, and saves the table back as
-// the new set of chunks, correcting the three lengths that enclose them (the
-// GUNS FORM, the FORM around ENGN and GUNS, and the file's FORM).
+// the new set of chunks, correcting the lengths that enclose them (the GUNS
+// FORM and every FORM around it, found by walking the file's nesting: in the
+// game's files the FORM that holds ENGN and GUNS, and the file's FORM).
 //
 // The new file is built in the work file tempfgtr.if~ (which stays on disk)
 // and replaces the ship file in one atomic step, after every length was
-// checked; the bookkeeping keys of the settings file are written only after
-// the ship file was replaced.
+// checked and the new file passed the ship file check (ship_check.h); the
+// bookkeeping keys of the settings file are written only after the ship file
+// was replaced.
 #pragma once
 
 #include <array>
@@ -45,8 +47,10 @@ struct GunSlots {
 // with a RangeError; the slots read so far stay in the table.
 void ReadGunSlots(const std::string& path, std::int32_t guns_offset, GunSlots& table);
 
-// Appends a copy of slot `selected` as the new last slot. A full table or a
-// position that is no slot raises a RangeError and changes nothing.
+// Appends a copy of slot `selected` as the new last slot. A position that is
+// no slot raises a RangeError and changes nothing. A copy that would give the
+// ship more gun mounts than the loader reads (kMaxMounts) is refused with an
+// Error naming the ship file, and changes nothing either.
 void CopyGunSlot(GunSlots& table, int selected);
 
 // Removes slot `selected`; the slots behind it move up by one. Returns the
@@ -71,9 +75,10 @@ struct GunSlotsSaved {
 // Gun1, Gun2, ... (each slot's data offset from the GUNS header) and the
 // size change added to misspowr, bdecy, nfshpowr and armrdata where they
 // hold a value of at least 1. A refusal (GunSlotsRefusal), a MISS form that
-// does not begin where the GUNS form ends, or a length outside 0..65535
-// raises an error before anything is written; a failure while the work file
-// is built or copied leaves the ship file and the settings as they were.
+// does not begin where the GUNS form ends, a file whose items do not nest,
+// or a length outside 0..65535 raises an error before anything is written;
+// a failure while the work file is built or copied, or a new file that does
+// not pass the check, leaves the ship file and the settings as they were.
 GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool reduced_editing,
                            const GunSlots& table, IniFile& info);
 

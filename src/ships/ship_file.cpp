@@ -20,10 +20,11 @@ std::int32_t LengthLowWord(const std::string& path, std::int32_t header) {
   return ((word & 0xFF) << 8) | (word >> 8);
 }
 
+// Raises the capacity error when a list read from the file holds more than
+// the editor keeps.
 template <typename T>
-void AppendWithin(std::vector<T>& items, T item, std::size_t capacity) {
-  if (items.size() >= capacity) throw RangeError();
-  items.push_back(std::move(item));
+void CheckCapacity(const std::vector<T>& items, std::size_t capacity, const char* what) {
+  if (items.size() > capacity) throw ShipCapacityError(what, items.size(), capacity);
 }
 
 std::uint16_t MountOffset(std::int64_t offset) {
@@ -63,9 +64,67 @@ std::string NotAShipFile(const std::string& path, const char* missing) {
   return "The file " + path + " is not a ship file: it has no " + missing + ".";
 }
 
+// The 32-bit length of the item whose header is at `header`.
+std::uint32_t LengthAt(const std::string& path, std::int32_t header) {
+  std::uint8_t b[4] = {};
+  if (ReadBytesAt(path, header + 4, b, 4) != 4) throw IoError(kIoReadBeyondEnd, path);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         std::uint32_t{b[3]};
+}
+
+std::string IdAt(const std::string& path, std::int32_t at) {
+  std::uint8_t b[4] = {};
+  const std::int32_t got = ReadBytesAt(path, at, b, 4);
+  return std::string(reinterpret_cast<const char*>(b), static_cast<std::size_t>(got));
+}
+
+// Whether `size` bytes at `at` lie within the data of the chunk whose header
+// is at `chunk`, and the chunk's data ends by `limit`.
+bool ChunkHolds(const std::string& path, std::int32_t chunk, std::int64_t at, std::int64_t size,
+                std::int64_t limit = std::numeric_limits<std::int64_t>::max()) {
+  const std::int64_t data = static_cast<std::int64_t>(chunk) + 8;
+  const std::int64_t data_end = data + LengthAt(path, chunk);
+  return data <= at && at + size <= data_end && data_end <= limit;
+}
+
+struct ItemKind {
+  const char* id;
+  bool form;
+};
+
+ItemKind KindOf(ShipItem item) {
+  switch (item) {
+    case ShipItem::kPhys:
+      return {"PHYS", false};
+    case ShipItem::kHitp:
+      return {"HITP", false};
+    case ShipItem::kEngn:
+      return {"ENGN", true};
+    case ShipItem::kGuns:
+      return {"GUNS", true};
+    case ShipItem::kDecy:
+      return {"DECY", false};
+    case ShipItem::kFshd:
+      return {"FSHD", true};
+    case ShipItem::kArmr:
+      return {"ARMR", true};
+  }
+  return {"?", false};
+}
+
+// A value of a chunk lies in its data; one of a FORM in the data of the
+// FORM's first chunk, which ends within the FORM.
+bool ItemHolds(const std::string& path, std::int32_t item, bool form, std::int64_t at,
+               std::int64_t size) {
+  if (!form) return ChunkHolds(path, item, at, size);
+  const std::int32_t first = item + 12;
+  const std::int64_t form_end = static_cast<std::int64_t>(item) + 8 + LengthAt(path, item);
+  return IdAt(path, first) != "FORM" && ChunkHolds(path, first, at, size, form_end);
+}
+
 template <typename Turret>
 void ReadTurretKind(const std::string& path, const char* form, const char* type_chunk,
-                    std::vector<Turret>& turrets) {
+                    std::vector<Turret>& turrets, const char* what) {
   IffHandle handle(path);
   IffRewind(handle);
   if (!Present(IffFindForm(handle, "TLST"))) return;
@@ -83,11 +142,17 @@ void ReadTurretKind(const std::string& path, const char* form, const char* type_
     } else {
       turret.MissileType = number;
     }
-    AppendWithin(turrets, std::move(turret), kMaxTurrets);
+    turrets.push_back(std::move(turret));
   }
+  CheckCapacity(turrets, kMaxTurrets, what);
 }
 
 }  // namespace
+
+std::string TooManyText(const ShipCapacityError& error) {
+  return "would have " + std::to_string(error.count()) + " " + error.items() +
+         "; the editor reads at most " + std::to_string(error.capacity()) + ".";
+}
 
 std::string ShipFilePath(const GameDir& game, const std::string& ship_file) {
   return game.Path("Ships\\" + ship_file);
@@ -119,18 +184,23 @@ void ReadGunMounts(const std::string& path, ShipRecord& ship) {
   ship.GunMounts.clear();
   const std::int32_t guns = ship.GunsOffset;
   const std::int32_t end = LengthLowWord(path, guns) - kFirstGunMount;
-  std::int32_t distance = 0;
-  while (distance < end) {
+  // Where the mounts lie first, so that a file with too many tells how many.
+  std::vector<std::int32_t> distances;
+  for (std::int32_t distance = 0; distance < end;) {
+    distances.push_back(distance);
+    std::int32_t size = ReadByteAt(path, guns + kFirstGunMount + distance + 7) + 8;
+    if (size % 2 != 0) ++size;
+    distance += size;
+  }
+  CheckCapacity(distances, kMaxMounts, "gun mounts");
+  for (const std::int32_t distance : distances) {
     const std::int32_t at = guns + kFirstGunMount + distance;
     GunMount mount;
-    std::int32_t size = ReadByteAt(path, at + 7) + 8;
-    if (size % 2 != 0) ++size;
     mount.GunType = ReadByteAt(path, at + 8);
     mount.Ammo = ReadDWordAt(path, at + 12);
     ReadStringAt(path, at + 16, mount.HardpointName);
     mount.DataOffset = MountOffset(static_cast<std::int64_t>(distance) + kFirstGunMount + 8);
-    AppendWithin(ship.GunMounts, std::move(mount), kMaxMounts);
-    distance += size;
+    ship.GunMounts.push_back(std::move(mount));
   }
 }
 
@@ -145,11 +215,14 @@ void ReadMissileMounts(const std::string& path, ShipRecord& ship) {
     std::string name;
     at += ReadStringAt(path, static_cast<std::int32_t>(at), name);
     // An empty name is the pad byte that makes the chunk's length even, not a hardpoint.
-    if (!name.empty()) AppendWithin(ship.MissileHardpointNames, std::move(name), kMaxMounts);
+    if (!name.empty()) ship.MissileHardpointNames.push_back(std::move(name));
   }
+  CheckCapacity(ship.MissileHardpointNames, kMaxMounts, "missile hardpoint names");
   const std::int32_t form_end = LengthLowWord(path, miss) + 8;
   const std::int32_t count = (form_end - (64 + names_length)) / 16;  // truncates like div
-  if (count > static_cast<std::int32_t>(kMaxMounts)) throw RangeError();
+  if (count > static_cast<std::int32_t>(kMaxMounts)) {
+    throw ShipCapacityError("missile mounts", static_cast<std::size_t>(count), kMaxMounts);
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t data = form_end - 8 - 16 * (count - 1 - i);
     MissileMount mount;
@@ -163,8 +236,69 @@ void ReadMissileMounts(const std::string& path, ShipRecord& ship) {
 void ReadTurrets(const std::string& path, ShipRecord& ship) {
   ship.GunTurrets.clear();
   ship.MissileTurrets.clear();
-  ReadTurretKind(path, "GTUR", "BULL", ship.GunTurrets);
-  ReadTurretKind(path, "MTUR", "MISL", ship.MissileTurrets);
+  ReadTurretKind(path, "GTUR", "BULL", ship.GunTurrets, "gun turrets");
+  ReadTurretKind(path, "MTUR", "MISL", ship.MissileTurrets, "missile turrets");
+}
+
+void CheckValuesHeld(const std::string& path, const ShipRecord& ship) {
+  const auto refuse = [&path](const std::string& what, std::int32_t offset,
+                              const std::string& detail) {
+    throw Error("The ship file " + path + " can't be edited: its " + what + " at offset " +
+                HexOffset(offset) + " " + detail + ".");
+  };
+  for (const ShipValueField& field : kShipValueFields) {
+    const std::int32_t item = ItemOffset(ship, field.item);
+    if (!Present(item)) continue;
+    const ItemKind kind = KindOf(field.item);
+    if (!ItemHolds(path, item, kind.form, static_cast<std::int64_t>(item) + field.displacement,
+                   4)) {
+      refuse(std::string(kind.id) + (kind.form ? " form" : " chunk"), item,
+             "does not hold the value at " + std::string(kind.id) + " + 0x" +
+                 HexOffset(field.displacement));
+    }
+  }
+  if (ship.BoosterInFile) {
+    for (const std::int32_t displacement : kBoosterDisplacements) {
+      if (!ChunkHolds(path, ship.BoosOffset,
+                      static_cast<std::int64_t>(ship.BoosOffset) + displacement, 4)) {
+        refuse("BOOS chunk", ship.BoosOffset,
+               "does not hold the booster value at BOOS + 0x" + HexOffset(displacement));
+      }
+    }
+  }
+  // A mount's chunk holds its weapon and count (8 data bytes) and lies within
+  // its FORM; a gun mount is stepped over by the lowest byte of its length.
+  if (Present(ship.GunsOffset)) {
+    const std::int64_t guns_end =
+        static_cast<std::int64_t>(ship.GunsOffset) + 8 + LengthLowWord(path, ship.GunsOffset);
+    for (const GunMount& m : ship.GunMounts) {
+      const std::int32_t chunk = ship.GunsOffset + m.DataOffset - 8;
+      if (LengthAt(path, chunk) > 255 || !ChunkHolds(path, chunk, chunk + 8, 8, guns_end)) {
+        refuse("gun mount", chunk, "does not hold a gun type and ammunition within the GUNS form");
+      }
+    }
+  }
+  if (Present(ship.MissOffset)) {
+    const std::int64_t miss_end =
+        static_cast<std::int64_t>(ship.MissOffset) + 8 + LengthLowWord(path, ship.MissOffset);
+    for (const MissileMount& m : ship.MissileMounts) {
+      const std::int32_t chunk = ship.MissOffset + m.DataOffset - 8;
+      if (!ChunkHolds(path, chunk, chunk + 8, 8, miss_end)) {
+        refuse("missile mount", chunk,
+               "does not hold a missile type and count within the MISS form");
+      }
+    }
+  }
+  for (const GunTurret& t : ship.GunTurrets) {
+    if (!ChunkHolds(path, t.TypeOffset - 8, t.TypeOffset, 1)) {
+      refuse("BULL chunk", t.TypeOffset - 8, "does not hold the gun of its turret");
+    }
+  }
+  for (const MissileTurret& t : ship.MissileTurrets) {
+    if (!ChunkHolds(path, t.TypeOffset - 8, t.TypeOffset, 1)) {
+      refuse("MISL chunk", t.TypeOffset - 8, "does not hold the missile of its turret");
+    }
+  }
 }
 
 LoadedShip ReadShipFile(const std::string& path) {
@@ -178,6 +312,7 @@ LoadedShip ReadShipFile(const std::string& path) {
   if (Present(ship.GunsOffset)) ReadGunMounts(path, ship);
   if (Present(ship.MissOffset)) ReadMissileMounts(path, ship);
   ReadTurrets(path, ship);
+  CheckValuesHeld(path, ship);
 
   for (int v = 0; v < kShipValueCount; ++v) {
     const ShipValueField& field = kShipValueFields[v];

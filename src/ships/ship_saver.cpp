@@ -7,8 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
+#include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "ships/booster_values.h"
+#include "ships/ship_check.h"
 #include "ships/ship_file.h"
 
 namespace zkv {
@@ -18,25 +22,30 @@ namespace {
 constexpr std::int32_t kCopyBlock = 2048;
 
 // A change of the file's structure: `removed` bytes of the ship file at `at`
-// are replaced by `inserted`.
+// are replaced by `inserted`, and the length of every FORM in `enclosing`
+// (header offsets in the ship file) changes by the difference.
 struct Splice {
   std::int32_t at = 0;
   std::int32_t removed = 0;
   Bytes inserted;
+  std::vector<std::int32_t> enclosing;
   std::int32_t Delta() const { return static_cast<std::int32_t>(inserted.size()) - removed; }
 };
+
+// The header offsets of the FORMs that enclose a node, innermost first.
+std::vector<std::int32_t> EnclosingForms(const IffStructure& structure, int node) {
+  std::vector<std::int32_t> offsets;
+  for (const int n : structure.Ancestors(node)) {
+    offsets.push_back(structure.Nodes[static_cast<std::size_t>(n)].Offset);
+  }
+  return offsets;
+}
 
 std::uint32_t ReadLength(const std::string& path, std::int32_t header) {
   std::array<std::uint8_t, 4> b{};
   if (ReadBytesAt(path, header + 4, b, 4) != 4) throw IoError(kIoReadBeyondEnd, path);
   return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
          std::uint32_t{b[3]};
-}
-
-std::string ReadId(const std::string& path, std::int32_t at) {
-  std::array<std::uint8_t, 4> b{};
-  const std::int32_t got = ReadBytesAt(path, at, b, 4);
-  return std::string(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(got));
 }
 
 void AppendBE32(Bytes& b, std::uint32_t v) {
@@ -58,48 +67,78 @@ std::string CannotChange(const std::string& what, const std::string& path, const
   return "Can't change the " + what + " of " + path + ": " + why + ".";
 }
 
-// Autoslide on: a SLID chunk right after the 4-byte PHYS chunk; off: the SLID
-// chunk that follows PHYS comes out.
-Splice AutoslideSplice(const std::string& path, const ShipRecord& ship, bool wanted) {
+// The FORMs whose lengths a structural change corrects are found by walking
+// the file's nesting, so a file whose items do not nest can't be changed.
+const IffStructure& SoundStructure(const IffStructure& structure, const std::string& what,
+                                   const std::string& path) {
+  if (!structure.Sound()) {
+    throw Error(CannotChange(what, path, "its items do not nest (" + structure.Fault + ")"));
+  }
+  return structure;
+}
+
+// Autoslide on: a SLID chunk right after the 4-byte PHYS chunk, in the FORM
+// that holds PHYS; off: the SLID chunk that follows PHYS comes out of its FORM.
+Splice AutoslideSplice(const std::string& path, const ShipRecord& ship, bool wanted,
+                       const IffStructure& structure) {
   const std::int32_t after_phys = ship.PhysOffset + 12;
   if (ReadLength(path, ship.PhysOffset) != 4) {
     throw Error(CannotChange("autoslide", path, "its PHYS chunk is not 4 bytes long"));
   }
-  if (wanted) return {after_phys, 0, SlidChunk()};
-  if (ship.SlidOffset != after_phys || ReadLength(path, ship.SlidOffset) != 4) {
+  if (!wanted && (ship.SlidOffset != after_phys || ReadLength(path, ship.SlidOffset) != 4)) {
     throw Error(CannotChange("autoslide", path, "its SLID chunk does not follow the PHYS chunk"));
   }
-  return {after_phys, 12, {}};
+  const IffStructure& items = SoundStructure(structure, "autoslide", path);
+  const int node = items.Find(wanted ? ship.PhysOffset : ship.SlidOffset, 8);
+  if (node < 0) throw Error(CannotChange("autoslide", path, "its PHYS chunk is not an item of it"));
+  if (wanted) return {after_phys, 0, SlidChunk(), EnclosingForms(items, node)};
+  return {after_phys, 12, {}, EnclosingForms(items, node)};
 }
 
-// The booster chunk is the last child of ENGN, which ends where the GUNS FORM
-// begins, and ENGN is the first child of a FORM.
-void CheckEngineForBooster(const std::string& path, const ShipRecord& ship) {
+// The booster chunk is the last child of ENGN, whose length is even, and
+// ENGN ends where the GUNS FORM begins. Returns ENGN's node.
+int EngineForBooster(const std::string& path, const ShipRecord& ship,
+                     const IffStructure& structure) {
   const std::int64_t engn_end =
       static_cast<std::int64_t>(ship.EngnOffset) + 8 + ReadLength(path, ship.EngnOffset);
-  if (ship.EngnOffset < 12 || ReadId(path, ship.EngnOffset - 12) != "FORM" ||
-      engn_end != ship.GunsOffset) {
+  if (engn_end != ship.GunsOffset) {
     throw Error(CannotChange("booster", path, "its ENGN form is not followed by the GUNS form"));
   }
+  const IffStructure& items = SoundStructure(structure, "booster", path);
+  const int engn = items.Find(ship.EngnOffset, 12);
+  if (engn < 0 || items.Nodes[static_cast<std::size_t>(engn)].Length % 2 != 0) {
+    throw Error(CannotChange("booster", path, "its ENGN form has an odd length"));
+  }
+  return engn;
 }
 
-// InsertBooster: the 114-byte BOOS chunk goes in where the GUNS FORM starts.
-Splice InsertBooster(const std::string& path, const ShipRecord& ship) {
+// InsertBooster: the 114-byte BOOS chunk goes in where the GUNS FORM starts,
+// as the last child of ENGN: ENGN and every FORM around it grow.
+Splice InsertBooster(const std::string& path, const ShipRecord& ship,
+                     const IffStructure& structure) {
   if (!Present(ship.GunsOffset)) throw IoError(kIoNegativeSeek, path);
-  CheckEngineForBooster(path, ship);
-  return {ship.GunsOffset, 0, BoosterChunk()};
+  const int engn = EngineForBooster(path, ship, structure);
+  std::vector<std::int32_t> enclosing = {ship.EngnOffset};
+  for (const std::int32_t form : EnclosingForms(structure, engn)) enclosing.push_back(form);
+  return {ship.GunsOffset, 0, BoosterChunk(), enclosing};
 }
 
-// RemoveBooster: the BOOS chunk, which ends where the GUNS FORM starts, comes
-// out whole (also one of another size than the editor's own).
-Splice RemoveBooster(const std::string& path, const ShipRecord& ship) {
+// RemoveBooster: the BOOS chunk, a child of ENGN that ends where the GUNS
+// FORM starts, comes out whole (also one of another size than the editor's
+// own).
+Splice RemoveBooster(const std::string& path, const ShipRecord& ship,
+                     const IffStructure& structure) {
   const std::uint32_t length = ReadLength(path, ship.BoosOffset);
   const std::int64_t size = 8 + static_cast<std::int64_t>(length) + (length % 2);
   if (!Present(ship.GunsOffset) || ship.BoosOffset + size != ship.GunsOffset) {
     throw Error(CannotChange("booster", path, "its BOOS chunk does not end where the guns begin"));
   }
-  CheckEngineForBooster(path, ship);
-  return {ship.BoosOffset, static_cast<std::int32_t>(size), {}};
+  const int engn = EngineForBooster(path, ship, structure);
+  const int boos = structure.Find(ship.BoosOffset, 8);
+  if (boos < 0 || structure.Nodes[static_cast<std::size_t>(boos)].Parent != engn) {
+    throw Error(CannotChange("booster", path, "its BOOS chunk is not a child of the ENGN form"));
+  }
+  return {ship.BoosOffset, static_cast<std::int32_t>(size), {}, EnclosingForms(structure, boos)};
 }
 
 void CopyStretch(const std::string& from, std::int32_t from_offset, std::int32_t count,
@@ -236,14 +275,23 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   for (int v = 0; v < kShipValueCount; ++v) {
     if (ValueSaved(ship, static_cast<ShipValue>(v), reduced_editing)) Int32Value(values[v]);
   }
+  if (!reduced_editing && ship.BoosterWanted) {
+    const std::string fault = BoosterValuesFault(ship.BoosterValues);
+    if (!fault.empty()) throw Error(fault + " The ship file " + path + " was left as it was.");
+  }
+  // Values are written only where their items hold them.
+  CheckValuesHeld(path, ship);
 
   // Every structural change is planned, and checked, before anything is written.
+  const Bytes old_file = ReadWholeFile(path);
+  const IffStructure structure = ReadIffStructure(old_file);
   std::optional<Splice> slide, booster;
   if (!reduced_editing && autoslide_wanted != ship.AutoslideInFile) {
-    slide = AutoslideSplice(path, ship, autoslide_wanted);
+    slide = AutoslideSplice(path, ship, autoslide_wanted, structure);
   }
   if (!reduced_editing && ship.BoosterWanted != ship.BoosterInFile) {
-    booster = ship.BoosterInFile ? RemoveBooster(path, ship) : InsertBooster(path, ship);
+    booster = ship.BoosterInFile ? RemoveBooster(path, ship, structure)
+                                 : InsertBooster(path, ship, structure);
   }
   std::vector<Splice> splices;  // in file order: the SLID chunk lies before ENGN
   if (slide) splices.push_back(*slide);
@@ -260,15 +308,16 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   if (booster) {
     saved.BoosterInFile = saved.BoosterWanted;
     saved.BoosOffset = saved.BoosterWanted ? Moved(booster->at, splices) - booster->Delta() : -1;
-    // The file's FORM, the FORM that encloses ENGN, and ENGN itself.
-    for (const std::int32_t length_word : {6, saved.EngnOffset - 6, saved.EngnOffset + 6}) {
-      AddToWordBE(work, length_word, booster->Delta(), false);
+  }
+  // Every FORM around a change grows or shrinks by it (low halves only).
+  for (const Splice& s : splices) {
+    for (const std::int32_t form : s.enclosing) {
+      AddToWordBE(work, Moved(form, splices) + 6, s.Delta(), false);
     }
   }
-  if (slide) AddToWordBE(work, 6, slide->Delta(), false);
   WriteValues(work, saved, reduced_editing, values);
 
-  ReplaceFile(work, path, NoContentCheck);
+  ReplaceShipFile(work, {path, reduced_editing, ShipFileTrailer(old_file)});
   ship = saved;
 }
 

@@ -4,9 +4,11 @@
 // SLID or BOOS chunk, corrects the lengths that enclose it and moves every
 // offset behind it.
 //
-// The new file is built in the work file tempfgtr.if~ (which stays on disk)
-// and then replaces the ship file in one atomic step, so a save that fails at
-// any point leaves the ship file as it was.
+// The lengths corrected are those of every FORM that encloses the change,
+// found by walking the file's nesting. The new file is built in the work
+// file tempfgtr.if~ (which stays on disk) and then replaces the ship file in
+// one atomic step once it passed the ship file check (ship_check.h), so a
+// save that fails at any point leaves the ship file as it was.
 #pragma once
 
 #include <string>
@@ -32,7 +34,9 @@ Bytes BoosterChunk();
 // Saves the ship of `ship` (its file Ships\ + CurrentShipFile). In reduced
 // editing only values are overwritten (mass, engine, hit points, armour,
 // shields and the turrets' types), the file keeps its size. `values` holds
-// the page's numbers; those of absent items are not written. On success
+// the page's numbers; those of absent items are not written. Booster values
+// the loader would not read back, and items that do not hold their values
+// (CheckValuesHeld), are refused before anything is written. On success
 // `ship` describes the saved file; on failure neither the ship file nor
 // `ship` has changed.
 void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const ShipValues& values,

@@ -5,6 +5,7 @@
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "ships/ship_check.h"
 #include "ships/ship_file.h"
 #include "ships/ship_saver.h"
 
@@ -12,10 +13,16 @@ namespace zkv {
 
 namespace {
 
+// A ship file that gets the bytes of another one, with what they carry
+// behind their FORM.
+ShipFileRules RulesFor(const std::string& path, const Bytes& bytes) {
+  return {path, std::nullopt, ShipFileTrailer(bytes)};
+}
+
 void WriteWholeFile(const std::string& path, const Bytes& bytes) {
-  AtomicFile file(path);
+  ShipFileReplacement file(RulesFor(path, bytes));
   file.Write(bytes);
-  file.Commit(NoContentCheck);
+  file.Commit();
 }
 
 std::string ShipFileOf(const GameDir& game, const IniFile& info, const std::string& ship) {
@@ -80,17 +87,24 @@ void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, cons
   const Bytes bytes_a = ReadWholeFile(WorkFilePath(game));
   const Bytes bytes_b = ReadWholeFile(file_b);
 
+  // Each ship file must pass the check with the other's bytes before either
+  // changes (the replacements check them again).
+  const ShipFileRules rules_a = RulesFor(file_a, bytes_b);
+  const ShipFileRules rules_b = RulesFor(file_b, bytes_a);
+  CheckShipFile(file_b, rules_a);
+  CheckShipFile(WorkFilePath(game), rules_b);
+
   // Both replacements are written out in full before either takes effect.
-  AtomicFile new_a(file_a);
+  ShipFileReplacement new_a(rules_a);
   new_a.Write(bytes_b);
-  AtomicFile new_b(file_b);
+  ShipFileReplacement new_b(rules_b);
   new_b.Write(bytes_a);
 
   SwapProgress done;
   try {
-    new_a.Commit(NoContentCheck);
+    new_a.Commit();
     done.first_replaced = true;
-    new_b.Commit(NoContentCheck);
+    new_b.Commit();
     done.second_replaced = true;
     switches.WriteString("swships", mapped_a, b);
     done.first_mapping = true;

@@ -3,11 +3,12 @@
 // switch table (Ships\switch.dat, [swships]) so that the editor still finds
 // every ship's data. Exchanging the two halves of an exchange undoes it.
 //
-// Both new files are written in full beside their targets before either
-// replaces its target; the switch table is written only after both
-// replacements. A failure on the way puts back whatever was already changed,
-// so neither ship's data is ever lost. The work file tempfgtr.if~ keeps a
-// copy of the left ship's file and stays on disk.
+// Each ship file must pass the ship file check (ship_check.h) with the other
+// one's bytes before anything changes. Both new files are written in full
+// beside their targets before either replaces its target; the switch table is written only after
+// both replacements. A failure on the way puts back whatever was already changed, so neither ship's
+// data is ever lost. The work file tempfgtr.if~ keeps a copy of the left ship's file and stays on
+// disk.
 #pragma once
 
 #include <string>
@@ -37,8 +38,8 @@ SwapCheck CheckSwap(int left_position, int right_position, const std::string& le
 
 // Exchanges the ship files of ships a and b (catalogue names; info is the
 // catalogue, switches the switch table) and maps a's mapped ship to b and
-// b's to a. A missing ship file raises "File not found" before anything
-// changes.
+// b's to a. A missing ship file raises "File not found", and a ship file
+// that fails the check an Error naming it, before anything changes.
 void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, const std::string& a,
                const std::string& b);
 

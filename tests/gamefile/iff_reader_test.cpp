@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "support/temp_dir.h"
@@ -194,6 +197,90 @@ TEST_F(IffReaderTest, ChangesBetweenSearchesAreSeen) {
   EXPECT_EQ(IffFindChunk(h, "AAAA"), 12);
   WriteBytesAt(file_, 22, std::vector<std::uint8_t>{'Z', 'Z', 'Z', 'Z'}, 4);
   EXPECT_EQ(IffFindChunk(h, "ZZZZ"), 22);
+}
+
+// A length of 0x80000000 or more is a length past the end like any other.
+TEST_F(IffReaderTest, AHugeLengthAtTheEndEndsTheItems) {
+  for (const std::uint32_t length : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    Bytes file = form("SHIP", {chunk("DATA", raw("ab"))});
+    const auto junk = static_cast<std::int32_t>(file.size());
+    append_text(file, "JUNK");
+    append_be32(file, length);
+    IffHandle h(Write(file));
+    IffItem item;
+    EXPECT_EQ(IffFindChunk(h, "JUNK"), junk) << length;
+    IffRewind(h);
+    EXPECT_TRUE(IffFindItem(h, item, "JUNK", 8)) << length;
+    EXPECT_EQ(item.Length, kIffLongestLength) << length;
+    EXPECT_FALSE(IffReadNext(h, item)) << length;
+    IffRewind(h);
+    EXPECT_EQ(IffFindChunk(h, "NONE"), -1) << length;  // the search ends there
+  }
+}
+
+// The walked nesting: where every item lies and which FORM holds it, and
+// the first item that does not nest.
+TEST(IffStructureTest, WalksTheNestingAndNamesTheFirstFault) {
+  const Bytes sound = form("ROOT", {chunk("AAAA", raw("abc")),
+                                    form("KIDS", {chunk("BBBB", raw("12"))}), chunk("CCCC", {})});
+  const IffStructure s = ReadIffStructure(sound);
+  ASSERT_TRUE(s.Sound()) << s.Fault;
+  ASSERT_EQ(s.Nodes.size(), 5u);
+  const std::pair<std::string, std::int32_t> items[] = {
+      {"ROOT", 0}, {"AAAA", 12}, {"KIDS", 24}, {"BBBB", 36}, {"CCCC", 46}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(s.Nodes[i].Id, items[i].first);
+    EXPECT_EQ(s.Nodes[i].Offset, items[i].second);
+  }
+  EXPECT_EQ(s.FormEnd, static_cast<std::int64_t>(sound.size()));
+  EXPECT_EQ(s.Find(36, 8), 3);
+  EXPECT_EQ(s.Find(24, 8), -1);  // a FORM is no chunk
+  EXPECT_EQ(s.Ancestors(3), (std::vector<int>{2, 0}));
+  EXPECT_TRUE(s.Ancestors(0).empty());
+
+  // Bytes behind the file's FORM are not part of it.
+  Bytes trailing = sound;
+  append_text(trailing, "JUNK");
+  append_be32(trailing, 0x80000000u);
+  EXPECT_TRUE(ReadIffStructure(trailing).Sound());
+  EXPECT_EQ(ReadIffStructure(trailing).FormEnd, static_cast<std::int64_t>(sound.size()));
+  // An odd last child may share its pad byte with its odd FORM's.
+  Bytes odd = sound;
+  set_be32(odd, 28, 13);
+  set_be32(odd, 40, 1);
+  EXPECT_TRUE(ReadIffStructure(odd).Sound()) << ReadIffStructure(odd).Fault;
+
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"the file's FORM longer than the file", [](Bytes& b) { set_be32(b, 4, 100); },
+       "the file's FORM says it is 108 bytes long, but the file has 54"},
+      {"a chunk running past its FORM", [](Bytes& b) { set_be32(b, 40, 6); },
+       "the BBBB chunk at offset 24 (length 6) runs past the end of the FORM KIDS at offset 18"},
+      {"a FORM longer than its children", [](Bytes& b) { set_be32(b, 28, 16); },
+       "2 bytes at offset 2E are too few for an item of the FORM KIDS at offset 18"},
+      {"a FORM shorter than its children", [](Bytes& b) { set_be32(b, 28, 10); },
+       "6 bytes at offset 24 are too few for an item of the FORM KIDS at offset 18"},
+      {"a zero id inside a FORM", [](Bytes& b) { b[46] = 0; },
+       "a zero byte at offset 2E stands where an item of the FORM ROOT at offset 0 begins"},
+      {"no FORM at the start", [](Bytes& b) { b[0] = 'X'; }, "the file does not begin with a FORM"},
+      {"a FORM header cut by the end of the file",
+       [](Bytes& b) {
+         b.resize(54 + 8);
+         set_be32(b, 4, 54);
+         const Bytes header = raw("FORM");
+         std::copy(header.begin(), header.end(), b.begin() + 54);
+       },
+       "the FORM at offset 36 has no room for its type"},
+  };
+  for (const Case& c : cases) {
+    Bytes b = sound;
+    c.damage(b);
+    EXPECT_EQ(ReadIffStructure(b).Fault, c.fault) << c.what;
+  }
 }
 
 }  // namespace

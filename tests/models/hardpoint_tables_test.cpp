@@ -250,6 +250,26 @@ TEST_F(HardpointTablesTest, AConeTooShortForAPositionIsNeitherReadNorWritten) {
   EXPECT_EQ(testing::ReadFileBytes(path), expected);
 }
 
+// The flames are saved into a ship file, which passes the check of every
+// new ship file: one the Ships page could not load is not written.
+TEST_F(HardpointTablesTest, AFlameSaveIntoAShipFileTheEditorCannotLoadWritesNothing) {
+  testkit::ShipSpec ship = ShipWith(std::vector<FlameSpec>{{"aft", 8, 1, 1, 1}});
+  ship.guns->mounts.assign(17, {1, 0, "g"});
+  const std::string path = WriteShip(ship);
+  FlameTable table;
+  ASSERT_TRUE(ReadFlameTable(path, table));
+  table.Entries[0].Position = {5, 6, 7};
+  try {
+    SaveFlameTable(path, table);
+    ADD_FAILURE() << "saved";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "The ship file " + path +
+                                         " was left as it was: it would have 17 gun mounts; the "
+                                         "editor reads at most 16.");
+  }
+  EXPECT_EQ(testing::ReadFileBytes(path), ship_.bytes);
+}
+
 TEST_F(HardpointTablesTest, ASaveIntoAFileThatNoLongerFitsTheTableWritesNothing) {
   const MeshSpec two_hardpoints = MeshWith({{"gun_l", {1, 2, 3}}, {"gun_r", {4, 5, 6}}});
   const auto two_flames =

@@ -291,5 +291,35 @@ TEST_F(NewShipFileTest, ARefusedOrFailedBuildLeavesTheOldFileAsItWas) {
   }
 }
 
+// The built file passes the ship file check before it replaces the old one:
+// seventeen gun hardpoints would give a ship that no longer loads.
+TEST_F(NewShipFileTest, AShipTheEditorCouldNotLoadIsNotWritten) {
+  const Bytes old = testkit::build_ship(testkit::ShipSpec{}).bytes;
+  const std::string ship = Write(old, "old.iff");
+  std::vector<std::string> hardpoints;
+  testing::ScriptedDialogs dialogs;
+  dialogs.ExpectPrompt(kFlamesPrompt, "1");
+  for (int i = 1; i <= 17; ++i) hardpoints.push_back("g" + std::to_string(i));
+  for (const std::string& h : hardpoints) dialogs.ExpectQuestion(GunQuestion(h), true);
+  for (const std::string& h : hardpoints) dialogs.ExpectQuestion(MissileQuestion(h), false);
+  try {
+    NewShipFile(game_, dialogs, ship, mesh_path_, hardpoints);
+    ADD_FAILURE() << "written";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "The ship file " + ship +
+                                         " was left as it was: it would have 17 gun mounts; the "
+                                         "editor reads at most 16.");
+  }
+  EXPECT_EQ(testing::ReadFileBytes(ship), old);
+  EXPECT_EQ(ShipsFolder(), (std::vector<std::string>{"emptyshp.if~", "old.iff"}));
+  hardpoints.pop_back();  // sixteen load
+  testing::ScriptedDialogs again;
+  again.ExpectPrompt(kFlamesPrompt, "1");
+  for (const std::string& h : hardpoints) again.ExpectQuestion(GunQuestion(h), true);
+  for (const std::string& h : hardpoints) again.ExpectQuestion(MissileQuestion(h), false);
+  EXPECT_TRUE(NewShipFile(game_, again, ship, mesh_path_, hardpoints));
+  EXPECT_EQ(ReadShipFile(ship).ship.GunMounts.size(), 16u);
+}
+
 }  // namespace
 }  // namespace zkv

@@ -180,5 +180,37 @@ TEST_F(AddGunsPageTest, SlotClickMarksItsHardpointWhenTheViewerIsOpen) {
   EXPECT_EQ(viewer_.marks, (std::vector<std::pair<std::string, bool>>{{"gun_c", true}}));
 }
 
+// Eleven copies of a slot of a ship with six used to give 17 gun mounts,
+// after which the ship never loaded again and its slots could not be
+// deleted. The eleventh copy is refused; the ship stays editable.
+TEST_F(AddGunsPageTest, TheEleventhCopyOfSixSlotsIsRefusedAndTheShipStaysEditable) {
+  WriteGame();
+  Start();
+  ChooseShip("Tarn Gunboat");
+  OpenPage();
+  ASSERT_EQ(List("ListBox3")->count(), 6);
+  for (int copy = 1; copy <= 10; ++copy) {
+    ClickRow("ListBox3", 0);
+    Press("Button13");
+  }
+  EXPECT_EQ(List("ListBox3")->count(), 16);
+  dialogs_.ExpectError("The ship file " + ShipPath("tarn.iff") +
+                       " would have 17 gun mounts; the editor reads at most 16. The slot was not "
+                       "copied.");
+  ClickRow("ListBox3", 0);
+  Press("Button13");
+  EXPECT_EQ(List("ListBox3")->count(), 16);
+
+  Press("Button14");
+  EXPECT_EQ(Lines("ListBox1").size(), 16u);  // the Ships page loaded it again
+  EXPECT_EQ(form_->editor().ship.GunMounts.size(), 16u);
+  ClickRow("ListBox3", 15);
+  Press("Button12");
+  Press("Button14");
+  EXPECT_EQ(form_->editor().ship.GunMounts.size(), 15u);
+  EXPECT_EQ(List("ListBox3")->count(), 15);
+  EXPECT_TRUE(dialogs_.Done());
+}
+
 }  // namespace
 }  // namespace zkv

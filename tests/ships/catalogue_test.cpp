@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gamefile/file_access.h"
 #include "ships/ship_lists.h"
 #include "support/recording_launcher.h"
@@ -150,6 +152,36 @@ TEST_F(CatalogueTest, CommandLineAndRemoval) {
   EXPECT_FALSE(info.ValueExists("ships", "Wasp"));
   EXPECT_FALSE(Session().switches.ValueExists("swships", "Wasp"));
   EXPECT_TRUE(info.ValueExists("mesh", "Wasp"));
+}
+
+// Blanks around a typed or given name are not part of it: a ship already
+// catalogued gets its entries replaced, not a second set beside them.
+TEST_F(CatalogueTest, NamesAreEnteredWithoutTheBlanksAroundThem) {
+  dialogs_.ExpectPrompt("Please input a name for the ship \"kestrel.iff\"", " Kestrel \t")
+      .ExpectPrompt(kAlignmentPrompt, "1");
+  AddShipPrompt(Session(), "kestrel.iff");
+  AddShipFromCommandLine(Session(), "  Ghost ", "ghost2.iff", "ghostm.iff");
+  IniFile& info = Session().info;
+  for (const char* section : {"ships", "align", "mesh"}) {
+    const std::vector<std::string> keys = info.ReadSection(section);
+    for (const char* name : {"Kestrel", "Ghost"}) {
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), name), 1) << section << " " << name;
+    }
+  }
+  EXPECT_EQ(info.ReadString("ships", "Kestrel", ""), "kestrel.iff");
+  EXPECT_EQ(info.ReadString("align", "Kestrel", ""), "1");
+  EXPECT_EQ(info.ReadString("ships", "Ghost", ""), "ghost2.iff");
+  EXPECT_EQ(info.ReadString("mesh", "Ghost", ""), "ghostm.iff");
+  const std::vector<std::string> switches = Session().switches.ReadSection("swships");
+  for (const char* name : {"Kestrel", "Ghost"}) {
+    EXPECT_EQ(std::count(switches.begin(), switches.end(), name), 1) << name;
+  }
+  // The files hold the names as they are entered.
+  for (const std::string& text : {testing::ReadFileText(dir_ / "uxinfo.dat"),
+                                  testing::ReadFileText(dir_ / "Ships/switch.dat")}) {
+    EXPECT_EQ(text.find(" ="), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n "), std::string::npos) << text;
+  }
 }
 
 TEST_F(CatalogueTest, ListsSkipEmptyEntriesAndSortRegardlessOfCase) {

@@ -130,9 +130,28 @@ TEST_F(GunSlotsTest, CopyAndDeleteOutsideTheTableAreRangeErrors) {
   EXPECT_THROW(DeleteGunSlot(table_, -1), RangeError);
   EXPECT_THROW(DeleteGunSlot(table_, 3), RangeError);
   EXPECT_EQ(table_.count, 3u);
-  while (table_.count < kMaxGunSlots) CopyGunSlot(table_, 0);
-  EXPECT_THROW(CopyGunSlot(table_, 0), RangeError);
-  EXPECT_EQ(table_.count, kMaxGunSlots);
+}
+
+// The table holds 32 slots, but every slot is a gun mount, of which the
+// loader reads 16: the 17th copy is refused and names the ship file.
+TEST_F(GunSlotsTest, CopyStopsAtTheMountsTheLoaderReads) {
+  WriteShip(ThreeGunShip());
+  Read();
+  while (table_.count < kMaxMounts) CopyGunSlot(table_, 0);
+  try {
+    CopyGunSlot(table_, 0);
+    ADD_FAILURE() << "copied";
+  } catch (const RangeError&) {
+    ADD_FAILURE() << "a bare range error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), "The ship file " + folder_.Path() +
+                            " would have 17 gun mounts; the editor reads at most 16. The slot "
+                            "was not copied.");
+  }
+  EXPECT_EQ(table_.count, kMaxMounts);
+  // The full table saves into a ship that loads with all of them.
+  Save();
+  EXPECT_EQ(ReadShipFile(folder_.Path()).ship.GunMounts.size(), kMaxMounts);
 }
 
 TEST_F(GunSlotsTest, SaveWithoutChangeRewritesIdenticalBytes) {
@@ -238,15 +257,24 @@ TEST_F(GunSlotsTest, RefusedSavesWriteNothing) {
        {},
        ""},
       {"a file length that would pass 65535",
+       [](ShipSpec& s) {
+         // An XTRA chunk that makes the file's FORM 0xFFF0 bytes long.
+         const auto outer = testkit::build_ship(s).bytes.size() - 8;
+         s.padding = 0xFFF0 - outer - 8;
+       },
+       [](GunSlotsTest& t) { CopyGunSlot(t.table_, 0); }, "Range check error"},
+      {"a file whose FORM runs past its end",
        {},
        [](GunSlotsTest& t) {
          Bytes b = t.folder_.Bytes();
          b[6] = 0xFF;
          b[7] = 0xF0;
          testkit::write_file(t.folder_.Path(), b);
-         CopyGunSlot(t.table_, 0);
        },
-       "Range check error"},
+       "Can't change the gun slots of " + folder_.Path() +
+           ": its items do not nest (the file's FORM says it is 65528 bytes long, but the file "
+           "has " +
+           std::to_string(testkit::build_ship(ThreeGunShip()).bytes.size()) + ")."},
   };
   for (const Case& c : cases) {
     ShipSpec plan = ThreeGunShip();

@@ -7,8 +7,10 @@
 #include <QToolButton>
 
 #include "ships/booster_dialog.h"
+#include "ships/booster_values.h"
 #include "ships/ship_file.h"
 #include "ships_page_fixture.h"
+#include "testkit/files.h"
 
 namespace zkv {
 namespace {
@@ -165,6 +167,39 @@ TEST_F(ShipsPageTest, BoosterDialogEditsTheValuesInMemory) {
   EXPECT_FALSE(Find<QPushButton>("Button11")->isEnabled());
   EXPECT_FALSE(form_->editor().ship.BoosterWanted);
   EXPECT_EQ(values[1], 900);
+}
+
+// A booster value of -5 is refused where it is typed, and a save of one that
+// got into the ship record anyway leaves the ship file as it was.
+TEST_F(ShipsPageTest, ANegativeBoosterValueIsRefusedAndTheFileStays) {
+  WriteGame();
+  Start();
+  ChooseShip("Kestrel");  // has a booster
+  const testkit::Bytes before = testkit::read_file(ShipPath("kestrel.iff"));
+  const std::string fault =
+      "The booster value \"Accell. Standard Drive, booster deactivated\" is -5; the editor "
+      "reads booster values from 0 to " +
+      std::to_string(MaxBoosterValue()) + " only.";
+  bool shown = false;
+  on_modal_ = [&](QDialog& dialog) {
+    shown = true;
+    dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText("-5");
+    dialogs_.ExpectError(fault);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 0);  // stays open
+    dialogs_.ExpectError(fault);
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc is OK, and refused the same way
+    EXPECT_EQ(dialog.result(), 0);
+  };
+  QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(form_->editor().ship.BoosterValues[0], -5);  // taken in before the check
+
+  dialogs_.ExpectError(fault + " The ship file " + ShipPath("kestrel.iff") +
+                       " was left as it was.");
+  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
+  EXPECT_TRUE(dialogs_.Done());
 }
 
 }  // namespace

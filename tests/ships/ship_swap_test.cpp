@@ -116,6 +116,27 @@ TEST_F(ShipSwapTest, MissingShipFileChangesNothing) {
   }
 }
 
+// Each ship file gets bytes the editor loads, or neither changes: a ship
+// file with more gun mounts than the loader reads is not moved anywhere.
+TEST_F(ShipSwapTest, AShipFileThatWouldNotLoadIsNotExchanged) {
+  testkit::ShipSpec many;
+  many.guns->mounts.assign(17, {1, 0, "g"});
+  for (const bool left : {true, false}) {
+    b_ = folder_.Write(left ? testkit::ShipSpec{} : many, "b.iff").bytes;
+    a_ = folder_.Write(left ? many : testkit::ShipSpec{}, "a.iff").bytes;
+    const std::string target = folder_.Path(left ? "b.iff" : "a.iff");
+    try {
+      Swap("A", "B");
+      ADD_FAILURE() << left << ": swapped";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "The ship file " + target +
+                                           " was left as it was: it would have 17 gun mounts; "
+                                           "the editor reads at most 16.");
+    }
+    ExpectUnchanged(left ? "the left file" : "the right file");
+  }
+}
+
 TEST_F(ShipSwapTest, ReadOnlyShipFileIsRefusedBeforeEitherFileChanges) {
   ASSERT_EQ(::chmod(folder_.Path("b.iff").c_str(), 0444), 0);
   try {

@@ -175,6 +175,12 @@ std::vector<Seed> Build(std::string_view target) {
                      testkit::build_ship(ship).bytes));
       }
     }
+  } else if (target == "gun_slots") {
+    for (const auto& [name, ship] : Ships()) {
+      for (const std::uint8_t edits : {0x01, 0x02, 0x15, 0x28}) {
+        add(name + "_" + std::to_string(edits), Prefixed({edits}, testkit::build_ship(ship).bytes));
+      }
+    }
   } else if (target == "mesh_load" || target == "hardpoint_table") {
     for (const auto& [name, mesh] : Meshes()) add(name, testkit::build_mesh(mesh).bytes);
   } else if (target == "flame_table") {

@@ -9,6 +9,8 @@ packages=(
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils python3-xdg
+  g++-mingw-w64-x86-64 googletest wine wine64
   clang libclang-rt-14-dev
 )
 

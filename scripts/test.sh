@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: in a normal
 # build and in one with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # widget tests use Qt's offscreen platform; the OpenGL tests run in Xvfb with
-# Mesa's software renderer.
+# Mesa's software renderer. Then the core and its tests are cross-built for
+# Windows and run under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -17,6 +18,26 @@ for kind in normal sanitize; do
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
+# --- Windows: the core tests as Windows programs under wine -----------------
+# A scratch prefix inside the build folder (never the user's ~/.wine); no
+# display, no debug output, and no offer to install Mono or Gecko when the
+# prefix is made.
+echo "=== windows build"
+"$root/scripts/build.sh" windows
+echo "=== windows tests (under wine)"
+(
+  export WINEPREFIX="$root/build-windows/wineprefix"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  timeout 600 wine wineboot --init < /dev/null > /dev/null 2>&1
+  status=0
+  ctest --test-dir "$root/build-windows" --output-on-failure -j "$jobs" --timeout 600 < /dev/null ||
+    status=$?
+  wineserver -k 2> /dev/null || true
+  exit "$status"
+)
+# --- end of the Windows step ------------------------------------------------
+
 # The fuzz targets: a short run of each (their regression inputs are replayed
 # by the suite above, with or without clang).
 if command -v clang++ > /dev/null; then
@@ -25,4 +46,5 @@ if command -v clang++ > /dev/null; then
 else
   echo "=== fuzz targets skipped: clang++ is not installed"
 fi
+
 echo "All tests passed."

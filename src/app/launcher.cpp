@@ -6,7 +6,9 @@
 
 #include "app/dialogs.h"
 #include "gamefile/file_access.h"
+#include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
+#include "install/wine_registry.h"
 
 namespace zkv {
 
@@ -56,6 +58,9 @@ std::optional<StartCommand> BuildStartCommand(const std::string& program_file,
       return std::nullopt;
     }
     command.program = wine;
+    if (const std::string prefix = WinePrefixToName(FolderPart(program_file)); !prefix.empty()) {
+      command.environment.emplace_back("WINEPREFIX", prefix);
+    }
     command.arguments.push_back(program_file);
     command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
   } else {

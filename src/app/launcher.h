@@ -1,11 +1,13 @@
 // Starting other programs (the game, the string editor, the installed editor)
 // and handing addresses to the desktop. A program is always started with an
 // argument list, never through a shell. On Linux a Windows program (.exe) runs
-// through wine, found on PATH.
+// through wine, found on PATH, in the Wine prefix that holds it when that is
+// not the one wine would take anyway.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zkv {
@@ -14,6 +16,8 @@ struct StartCommand {
   std::string program;
   std::vector<std::string> arguments;
   std::string working_folder;
+  // Variables set for the program on top of the editor's own environment.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // The command that starts program_file with arguments in working_folder, or

@@ -1,6 +1,9 @@
 #include "gamefile/errors.h"
 
 #include <cerrno>
+#ifdef _WIN32
+#include "gamefile/posix_on_windows.h"
+#endif
 #include <cstdio>
 #include <cstring>
 

@@ -1,9 +1,12 @@
 #include "gamefile/file_access.h"
 
-#include <dirent.h>
+#ifdef _WIN32
+#include "gamefile/posix_on_windows.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -438,19 +441,21 @@ namespace {
 // After a failed ForceDirectories: the first part of the path that exists but
 // is no folder, raised as an error that names it; returns when there is none.
 void NameWhatIsInTheWay(const std::string& dir_name) {
-  std::filesystem::path part;
-  for (const std::filesystem::path& component : std::filesystem::path(dir_name)) {
+  namespace fs = std::filesystem;
+  fs::path part;
+  for (const fs::path& component : fs::path(dir_name)) {
     if (component.empty()) continue;
     part /= component;
-    struct stat st {};
-    if (::lstat(part.c_str(), &st) != 0) return;  // nothing there: no obstacle so far
-    if (S_ISDIR(st.st_mode)) continue;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(part, ec);
+    if (ec || !fs::exists(link)) return;  // nothing there: no obstacle so far
+    if (fs::is_directory(link)) continue;
     std::string what = "a file";
-    if (S_ISLNK(st.st_mode)) {
-      struct stat target {};
-      if (::stat(part.c_str(), &target) != 0) {
+    if (fs::is_symlink(link)) {
+      const fs::file_status target = fs::status(part, ec);
+      if (ec || !fs::exists(target)) {
         what = "a link that leads nowhere";
-      } else if (S_ISDIR(target.st_mode)) {
+      } else if (fs::is_directory(target)) {
         continue;
       } else {
         what = "a link to a file";
@@ -485,21 +490,16 @@ bool IsReplacementTempName(std::string_view file_name) {
 }
 
 int RemoveLeftoverReplacementFiles(const std::string& folder) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return 0;
-  std::string prefix = folder;
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (IsReplacementTempName(entry->d_name)) leftovers.push_back(prefix + entry->d_name);
+  namespace fs = std::filesystem;
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (IsReplacementTempName(it->path().filename().string())) leftovers.push_back(it->path());
   }
-  ::closedir(dir);
   int removed = 0;
-  for (const std::string& path : leftovers) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) {
-      ++removed;
-    }
+  for (const fs::path& path : leftovers) {
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) ++removed;
   }
   return removed;
 }

@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include "gamefile/posix_on_windows.h"
+#include "gamefile/windows_api.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +22,12 @@ bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -40,11 +50,40 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
+// The spelling on disk of `component` in the folder `current` (which ends
+// with a separator or is empty); empty when no entry matches. An exact match
+// wins over other letter cases.
+std::string SpellingOnDisk(const std::string& current, const std::string& component) {
+  const std::string path = current + component;
+  if (component == "..") return component;
+#ifdef _WIN32
+  // The file system matches regardless of case; it tells the stored spelling.
+  if (component.find_first_of("*?") == std::string::npos) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return found.cFileName;
+    }
+  }
+  return Exists(path) ? component : std::string();
+#else
+  if (Exists(path)) return component;
+  const std::string folder = current.empty() ? "." : current;
+  if (IsFolder(folder)) {
+    for (const std::string& name : Entries(folder)) {
+      if (EqualsNoCase(name, component)) return name;
+    }
+  }
+  return {};
+#endif
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view base, std::string_view relative) {
   std::string current(base);
-  if (!current.empty() && !IsSeparator(current.back())) current += '/';
+  if (!current.empty() && !IsSeparator(current.back())) current += kSeparator;
   bool resolving = true;  // false once a component does not exist
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -55,25 +94,16 @@ std::string ResolvePath(std::string_view base, std::string_view relative) {
     pos = end + 1;
     if (component.empty() || component == ".") continue;
     std::string next = current + component;
-    if (resolving && component != ".." && !Exists(next)) {
-      const std::string folder = current.empty() ? "." : current;
-      std::string match;
-      if (IsFolder(folder)) {
-        for (const std::string& name : Entries(folder)) {
-          if (EqualsNoCase(name, component)) {
-            match = name;
-            break;
-          }
-        }
-      }
-      if (match.empty()) {
+    if (resolving) {
+      const std::string spelling = SpellingOnDisk(current, component);
+      if (spelling.empty()) {
         resolving = false;
       } else {
-        next = current + match;
+        next = current + spelling;
       }
     }
     current = next;
-    if (more) current += '/';
+    if (more) current += kSeparator;
   }
   return current;
 }
@@ -83,7 +113,7 @@ GameDir::GameDir(std::string_view folder) {
   std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(folder), ec);
   if (ec) path = std::filesystem::path(folder);
   root_ = path.lexically_normal().string();
-  if (root_.empty() || root_.back() != '/') root_ += '/';
+  if (root_.empty() || !IsSeparator(root_.back())) root_ += kSeparator;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -20,7 +20,7 @@ class GameDir {
   GameDir() = default;
   explicit GameDir(std::string_view folder);
 
-  // The folder itself, ending with "/".
+  // The folder itself, ending with "/" (on Windows with "\\").
   const std::string& str() const { return root_; }
   // The folder + a relative game path, resolved.
   std::string Path(std::string_view relative) const { return ResolvePath(root_, relative); }

@@ -1,7 +1,11 @@
 #include "gamefile/ini_file.h"
 
+#ifdef _WIN32
+#include "gamefile/windows_api.h"
+#else
 #include <sys/stat.h>
 #include <time.h>
+#endif
 
 #include <cerrno>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "gamefile/text_encoding.h"
 
 namespace zkv {
 
@@ -20,25 +25,59 @@ namespace {
 // What identifies one version of a file on disk.
 struct Signature {
   bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+  std::int64_t size = 0;
   std::int64_t mtime_ns = 0;
   bool operator==(const Signature&) const = default;
 };
 
+#ifdef _WIN32
+// File times and the clock in 100 ns steps since 1601, as nanoseconds.
+std::int64_t FileTimeNs(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime) *
+         100;
+}
+
+Signature SignatureOf(const std::string& file_name) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  Signature sig;
+  if (GetFileAttributesExA(file_name.c_str(), GetFileExInfoStandard, &data) &&
+      !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    sig.exists = true;
+    sig.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                         data.nFileSizeLow);
+    sig.mtime_ns = FileTimeNs(data.ftLastWriteTime);
+  }
+  return sig;
+}
+
+std::int64_t NowNs() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  return FileTimeNs(now);
+}
+#else
 Signature SignatureOf(const std::string& file_name) {
   struct stat st {};
   Signature sig;
   if (::stat(file_name.c_str(), &st) == 0) {
     sig.exists = true;
-    sig.dev = st.st_dev;
-    sig.ino = st.st_ino;
-    sig.size = st.st_size;
+    sig.dev = static_cast<std::uint64_t>(st.st_dev);
+    sig.ino = static_cast<std::uint64_t>(st.st_ino);
+    sig.size = static_cast<std::int64_t>(st.st_size);
     sig.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   }
   return sig;
 }
+
+std::int64_t NowNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+#endif
 
 enum class LineKind { kOther, kSection, kKey };
 
@@ -46,55 +85,128 @@ struct Line {
   std::string text;  // as in the file, without the line ending
   LineKind kind = LineKind::kOther;
   std::string name;   // section or key name, trimmed
-  std::string value;  // key value, trimmed
+  std::string value;  // key value as read: trimmed, one pair of matching quotes dropped
 };
 
+// One pair of matching double or single quotes around a value is dropped.
+std::string Unquote(std::string value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// A section header needs its closing bracket, a key its equals sign and a
+// name; a line starting with ';' is a comment. Anything else is kept but
+// means nothing.
 Line ParseLine(std::string text) {
   Line line;
   const std::string trimmed = Trim(text);
   if (!trimmed.empty() && trimmed[0] == '[') {
     const auto close = trimmed.find(']');
-    line.kind = LineKind::kSection;
-    line.name = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    if (close != std::string::npos) {
+      line.kind = LineKind::kSection;
+      line.name = Trim(trimmed.substr(1, close - 1));
+    }
   } else if (!trimmed.empty() && trimmed[0] != ';') {
-    line.kind = LineKind::kKey;
     const auto eq = trimmed.find('=');
-    line.name = Trim(trimmed.substr(0, eq));
-    if (eq != std::string::npos) line.value = Trim(trimmed.substr(eq + 1));
-    if (line.name.empty()) line.kind = LineKind::kOther;
+    if (eq != std::string::npos) {
+      line.name = Trim(trimmed.substr(0, eq));
+      line.value = Unquote(Trim(trimmed.substr(eq + 1)));
+      if (!line.name.empty()) line.kind = LineKind::kKey;
+    }
   }
   line.text = std::move(text);
   return line;
 }
 
+// How the file's text is stored. A UTF-16 file (as Windows tools write them)
+// is worked on as UTF-8 and written back as UTF-16; a byte-order mark stays.
+enum class Encoding { kBytes, kUtf8Bom, kUtf16Le };
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+
+Encoding EncodingOf(std::string_view content) {
+  if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) return Encoding::kUtf8Bom;
+  if (content.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) return Encoding::kUtf16Le;
+  return Encoding::kBytes;
+}
+
+// The text of the file contents, without a byte-order mark. An odd last byte
+// of a UTF-16 file is no unit; it is kept in `tail`.
+std::string DecodeText(std::string_view content, Encoding encoding, std::string& tail) {
+  tail.clear();
+  switch (encoding) {
+    case Encoding::kBytes:
+      return std::string(content);
+    case Encoding::kUtf8Bom:
+      return std::string(content.substr(kUtf8Bom.size()));
+    case Encoding::kUtf16Le: {
+      const std::string_view body = content.substr(kUtf16LeBom.size());
+      std::u16string units(body.size() / 2, u'\0');
+      for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(body[2 * i]) |
+                                         (static_cast<unsigned char>(body[2 * i + 1]) << 8));
+      }
+      if (body.size() % 2) tail = std::string(body.substr(body.size() - 1));
+      return Utf16ToUtf8(units);
+    }
+  }
+  return std::string(content);
+}
+
+std::string EncodeText(const std::string& text, Encoding encoding, const std::string& tail) {
+  switch (encoding) {
+    case Encoding::kBytes:
+      return text;
+    case Encoding::kUtf8Bom:
+      return std::string(kUtf8Bom) + text;
+    case Encoding::kUtf16Le: {
+      std::string out(kUtf16LeBom);
+      for (const char16_t unit : Utf8ToUtf16(text)) {
+        out.push_back(static_cast<char>(unit & 0xFF));
+        out.push_back(static_cast<char>(unit >> 8));
+      }
+      return out + tail;
+    }
+  }
+  return text;
+}
+
 // The parsed file: its lines and an index of sections and keys.
 struct Document {
   Signature signature;
-  std::string raw;                // the contents last parsed
+  std::string raw;                // the contents last parsed, as on disk
   std::int64_t parsed_at_ns = 0;  // when they were read
   std::vector<Line> lines;
   std::string eol = "\r\n";
   bool final_eol = true;
+  Encoding encoding = Encoding::kBytes;
+  std::string tail;  // an odd byte after the last UTF-16 unit
 
   struct Section {
-    std::size_t header = 0;         // line of the header
-    std::size_t end = 0;            // one past the section's last line
-    std::vector<std::size_t> keys;  // first line of each distinct key, in file order
-    std::unordered_map<std::string, std::size_t> by_name;  // lower-case name -> line
+    std::size_t header = 0;                                // line of the header
+    std::size_t end = 0;                                   // one past the section's last line
+    std::vector<std::size_t> keys;                         // every key line, in file order
+    std::unordered_map<std::string, std::size_t> by_name;  // lower-case name -> first line
   };
   std::unordered_map<std::string, Section> sections;  // lower-case name -> first section
 
   void Parse(const std::string& content) {
     lines.clear();
-    eol = content.find("\r\n") != std::string::npos || content.empty() ? "\r\n" : "\n";
-    final_eol = content.empty() || content.back() == '\n';
+    encoding = EncodingOf(content);
+    const std::string text = DecodeText(content, encoding, tail);
+    eol = text.find("\r\n") != std::string::npos || text.empty() ? "\r\n" : "\n";
+    final_eol = text.empty() || text.back() == '\n';
     std::size_t start = 0;
-    while (start < content.size()) {
-      auto end = content.find('\n', start);
-      if (end == std::string::npos) end = content.size();
-      std::string text = content.substr(start, end - start);
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      lines.push_back(ParseLine(std::move(text)));
+    while (start < text.size()) {
+      auto end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(ParseLine(std::move(line)));
       start = end + 1;
     }
     Index();
@@ -112,9 +224,8 @@ struct Document {
         current = inserted ? &it->second : nullptr;
         if (current) current->header = i;
       } else if (line.kind == LineKind::kKey && current) {
-        if (current->by_name.try_emplace(LowerAscii(line.name), i).second) {
-          current->keys.push_back(i);
-        }
+        current->by_name.try_emplace(LowerAscii(line.name), i);
+        current->keys.push_back(i);
       }
     }
     if (current) current->end = lines.size();
@@ -127,15 +238,16 @@ struct Document {
     }
   }
 
+  // Given names are trimmed, as the names in the file are.
   const Section* Find(const std::string& section) const {
-    const auto it = sections.find(LowerAscii(section));
+    const auto it = sections.find(LowerAscii(Trim(section)));
     return it == sections.end() ? nullptr : &it->second;
   }
 
   const Line* FindKey(const std::string& section, const std::string& key) const {
     const Section* s = Find(section);
     if (!s) return nullptr;
-    const auto it = s->by_name.find(LowerAscii(key));
+    const auto it = s->by_name.find(LowerAscii(Trim(key)));
     return it == s->by_name.end() ? nullptr : &lines[it->second];
   }
 
@@ -145,7 +257,7 @@ struct Document {
       out += lines[i].text;
       if (i + 1 < lines.size() || final_eol) out += eol;
     }
-    return out;
+    return EncodeText(out, encoding, tail);
   }
 };
 
@@ -160,12 +272,6 @@ std::string ReadWholeFile(const std::string& file_name) {
 std::unordered_map<std::string, std::shared_ptr<Document>>& Cache() {
   static std::unordered_map<std::string, std::shared_ptr<Document>> cache;
   return cache;
-}
-
-std::int64_t NowNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // File times come from a coarse clock: a change made within a few
@@ -217,8 +323,13 @@ void Store(const std::string& file_name, Document& doc, std::vector<Line> lines)
 }
 
 // Sets one key in a working copy of the document (its index is kept current).
-void SetKey(Document& doc, const std::string& section, const std::string& key,
+void SetKey(Document& doc, const std::string& given_section, const std::string& given_key,
             const std::string& value) {
+  const std::string section = Trim(given_section);
+  const std::string key = Trim(given_key);
+  // A line without a name would be read by nobody: refuse it rather than
+  // report a write that changes nothing.
+  if (section.empty() || key.empty()) throw Error("A setting needs a section and a key name.");
   const std::string text = key + "=" + value;
   if (const Document::Section* s = doc.Find(section)) {
     const auto it = s->by_name.find(LowerAscii(key));
@@ -284,12 +395,8 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
 }
 
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
-  const Document& doc = Current(file_name_);
   std::vector<std::string> keys;
-  if (const Document::Section* s = doc.Find(section)) {
-    keys.reserve(s->keys.size());
-    for (const std::size_t i : s->keys) keys.push_back(doc.lines[i].name);
-  }
+  for (auto& [key, value] : ReadSectionValues(section)) keys.push_back(std::move(key));
   return keys;
 }
 
@@ -304,6 +411,25 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
   return pairs;
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::ReadDistinctValues(
+    const std::string& section) const {
+  const Document& doc = Current(file_name_);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (const Document::Section* s = doc.Find(section)) {
+    for (const std::size_t i : s->keys) {
+      if (s->by_name.at(LowerAscii(doc.lines[i].name)) != i) continue;  // a later duplicate
+      pairs.emplace_back(doc.lines[i].name, doc.lines[i].value);
+    }
+  }
+  return pairs;
+}
+
+std::vector<std::string> IniFile::ReadDistinctKeys(const std::string& section) const {
+  std::vector<std::string> keys;
+  for (auto& [key, value] : ReadDistinctValues(section)) keys.push_back(std::move(key));
+  return keys;
+}
+
 bool IniFile::SectionExists(const std::string& section) const {
   return Current(file_name_).Find(section) != nullptr;
 }
@@ -316,7 +442,7 @@ void IniFile::DeleteKey(const std::string& section, const std::string& key) {
   Document& doc = Current(file_name_);
   const Document::Section* s = doc.Find(section);
   if (!s) return;
-  const std::string lower = LowerAscii(key);
+  const std::string lower = LowerAscii(Trim(key));
   std::vector<Line> lines = doc.lines;
   bool removed = false;
   // Every line of that key goes, duplicates included, so the key is really gone.

@@ -1,16 +1,28 @@
-// Settings files in INI format, with the semantics of the Windows profile
-// functions that the game's tools rely on:
-//  - section and key names match regardless of letter case;
-//  - keys are listed in file order; the first of duplicate keys wins;
-//  - values are trimmed; integers are decimal, or hexadecimal when the text is
-//    longer than two characters and starts with "0x"/"0X"; anything else reads
-//    as the caller's default; booleans are written "0" and "1";
+// Settings files in INI format, read as the Windows profile functions read
+// them, which the game's tools use:
+//  - section and key names match regardless of letter case, and the names
+//    given are trimmed as the names in the file are;
+//  - a section header needs its closing "]", a key line its "=" (a line
+//    without one is no key); lines starting with ";" are comments; of
+//    repeated sections only the first counts;
+//  - listing a section gives every key line in file order, duplicates
+//    included, so a position in the list is the line's position in the
+//    file; reading a key gives its first line;
+//  - values are trimmed, and one pair of matching double or single quotes
+//    around a value is dropped; integers are decimal, or hexadecimal when the
+//    text is longer than two characters and starts with "0x"/"0X"; anything
+//    else reads as the caller's default; booleans are written "0" and "1";
+//  - a file with a UTF-16LE byte-order mark is read as text and written back
+//    in UTF-16LE; a UTF-8 byte-order mark is kept;
 //  - every write is on disk when the call returns (the file is replaced
-//    atomically, so a failed write never leaves it half-written);
+//    atomically, so a failed write never leaves it half-written); a write
+//    without a section or key name is refused;
 //  - a missing file reads as empty and is created by the first write;
 //  - a file changed on disk by anyone is seen at the next read.
-// Lines the program does not change (comments, blank lines, unknown lines,
-// the spelling of existing keys and the line endings) are kept as they are.
+// Where they differ from the profile functions, these files keep more: lines
+// the program does not change (comments, blank lines, unknown lines, the
+// spelling of existing keys and the line endings) stay byte for byte, and
+// deleting a key removes every line of it, so the key is really gone.
 //
 // Every IniFile on the same path shares one parsed copy, so the program never
 // sees two versions of one file.
@@ -42,10 +54,16 @@ class IniFile {
   void WriteStrings(const std::string& section,
                     const std::vector<std::pair<std::string, std::string>>& values);
 
-  // Key names of the section in file order (first spelling of each).
+  // Every key line of the section in file order, duplicates included: what
+  // numbers by position (the weapon lists, the pilot captions) uses this.
   std::vector<std::string> ReadSection(const std::string& section) const;
-  // Key and value pairs of the section in file order.
+  // The same lines as key and value pairs, each with its own value.
   std::vector<std::pair<std::string, std::string>> ReadSectionValues(
+      const std::string& section) const;
+  // Each key once (its first line, first spelling), with the value a read of
+  // it gives: what is looked up by name (the catalogue) uses this.
+  std::vector<std::string> ReadDistinctKeys(const std::string& section) const;
+  std::vector<std::pair<std::string, std::string>> ReadDistinctValues(
       const std::string& section) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;

@@ -75,6 +75,46 @@ SetupEntry ParseSetupEntry(const std::string& text) {
   return entry;
 }
 
+std::vector<std::string> SplitWindowsArguments(const std::string& text) {
+  std::vector<std::string> arguments;
+  std::size_t pos = 0;
+  const auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
+  while (true) {
+    while (pos < text.size() && blank(pos)) ++pos;
+    if (pos >= text.size()) break;
+    std::string argument;
+    bool quoted = false;
+    while (pos < text.size() && (quoted || !blank(pos))) {
+      if (text[pos] == '\\') {
+        std::size_t count = 0;
+        while (pos < text.size() && text[pos] == '\\') ++count, ++pos;
+        if (pos < text.size() && text[pos] == '"') {
+          argument.append(count / 2, '\\');
+          if (count % 2) {
+            argument.push_back('"');
+            ++pos;
+          }
+        } else {
+          argument.append(count, '\\');
+        }
+      } else if (text[pos] == '"') {
+        ++pos;
+        if (quoted && pos < text.size() && text[pos] == '"') {
+          argument.push_back('"');
+          ++pos;
+          quoted = false;
+        } else {
+          quoted = !quoted;
+        }
+      } else {
+        argument.push_back(text[pos++]);
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
 std::string InstallFolderFromText(const std::string& text) {
   std::string folder = text;
   const char* home = std::getenv("HOME");

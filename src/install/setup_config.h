@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/launcher.h"
@@ -34,6 +35,13 @@ struct SetupEntry {
 };
 
 SetupEntry ParseSetupEntry(const std::string& text);
+
+// Splits an arguments text as Windows splits a command line: blanks and tabs
+// separate; double quotes group (a quoted part may be embedded in an
+// argument, "" inside quotes is one quote and ends the quoted part); 2n
+// backslashes before a quote give n backslashes, 2n+1 give n and a literal
+// quote; other backslashes are themselves.
+std::vector<std::string> SplitWindowsArguments(const std::string& text);
 
 // The install folder as typed: a leading "~/" stands for the home folder,
 // and a missing trailing separator is added.

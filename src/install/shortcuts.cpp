@@ -9,6 +9,7 @@ void TShellShortCut::SetSpecialFolder(SpecialFolder folder) {
   switch (folder) {
     case SpecialFolder::kPrograms:
       SetBaseFolder(ProgramsMenuFolder());
+      SetMenuFolders(MenuMergeFolderOfUser(), DirectoryEntryFolderOfUser());
       break;
   }
 }
@@ -16,6 +17,15 @@ void TShellShortCut::SetSpecialFolder(SpecialFolder folder) {
 void TShellShortCut::SetBaseFolder(std::string folder) {
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   base_ = std::move(folder);
+}
+
+void TShellShortCut::SetMenuFolders(std::string merge_folder, std::string directory_folder) {
+  const auto with_separator = [](std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder;
+  };
+  merge_folder_ = with_separator(std::move(merge_folder));
+  directory_folder_ = with_separator(std::move(directory_folder));
 }
 
 void CreateShortcuts(TShellShortCut& shortcuts, const std::string& target_folder) {

@@ -3,7 +3,10 @@
 // menu; on Linux freedesktop .desktop entries in the applications folder
 // (XDG_DATA_HOME/applications, by default ~/.local/share/applications), where
 // a Windows program (.exe) runs through wine and a document is opened with
-// the desktop's program for it.
+// the desktop's program for it. On Linux the folder becomes a folder of the
+// applications menu through a menu merge file (XDG_CONFIG_HOME/menus/
+// applications-merged/, by default ~/.config/...) and a directory entry
+// (XDG_DATA_HOME/desktop-directories/) that name it.
 #pragma once
 
 #include <string>
@@ -24,6 +27,11 @@ class TShellShortCut {
   void SetSpecialFolder(SpecialFolder folder);
   void SetBaseFolder(std::string folder);
   const std::string& BaseFolder() const { return base_; }
+  // Where the menu merge files and the directory entries go (Linux); with
+  // none set, no menu folder is written. SetSpecialFolder sets the user's.
+  void SetMenuFolders(std::string merge_folder, std::string directory_folder);
+  const std::string& MenuMergeFolder() const { return merge_folder_; }
+  const std::string& DirectoryEntryFolder() const { return directory_folder_; }
 
   // Creates the link `link_name` (relative to the base folder, e.g.
   // "ZKVEdit\Readme.lnk") to `target` with `arguments`; the link's folder is
@@ -35,10 +43,16 @@ class TShellShortCut {
 
  private:
   std::string base_;
+  std::string merge_folder_;
+  std::string directory_folder_;
 };
 
 // The programs menu folder of the user, ending with a separator.
 std::string ProgramsMenuFolder();
+// The user's folders of menu merge files and of directory entries (empty on
+// Windows, which needs neither).
+std::string MenuMergeFolderOfUser();
+std::string DirectoryEntryFolderOfUser();
 
 // The file that stands for a link name on this system: on Linux
 // "ZKVEdit\Readme.lnk" becomes base + "ZKVEdit/Readme.desktop".

@@ -1,8 +1,12 @@
 #include "install/stream_file.h"
 
+#ifdef _WIN32
+#include "gamefile/posix_on_windows.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 

@@ -8,32 +8,13 @@
 
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
+#include "gamefile/text_encoding.h"
 
 namespace zkv {
 
 namespace {
 
 constexpr const char* kValueOfInstallFolder = "Installed To:";
-
-void AppendUtf8(std::u32string_view units, std::string& out) {
-  for (char32_t c : units) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -108,22 +89,7 @@ bool Unescape(const std::string& line, std::size_t& pos, char end, std::string& 
     if (pos >= line.size()) return false;
     ++pos;
   }
-  // UTF-16 units to code points (a lone surrogate becomes U+FFFD).
-  std::u32string points;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] < 0xE000) {
-      points.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                       (static_cast<char32_t>(units[++i]) - 0xDC00));
-    } else if (u >= 0xD800 && u < 0xE000) {
-      points.push_back(0xFFFD);
-    } else {
-      points.push_back(u);
-    }
-  }
-  out.clear();
-  AppendUtf8(points, out);
+  out = Utf16ToUtf8(std::u16string_view(units.data(), units.size()));
   return true;
 }
 
@@ -174,6 +140,69 @@ std::string WinePrefixFolder() {
   const char* home = std::getenv("HOME");
   if (home && *home) return std::string(home) + "/.wine";
   return {};
+}
+
+std::string WinePrefixOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(path), ec);
+  if (ec) return {};
+  folder = folder.lexically_normal();
+  while (true) {
+    if (fs::is_regular_file(folder / "system.reg", ec) &&
+        fs::is_directory(folder / "dosdevices", ec)) {
+      std::string found = folder.string();
+      while (found.size() > 1 && found.back() == '/') found.pop_back();
+      return found;
+    }
+    if (!folder.has_relative_path()) return {};
+    folder = folder.parent_path();
+  }
+}
+
+std::string WinePrefixToName(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string prefix = WinePrefixOf(folder);
+  if (prefix.empty()) return {};
+  std::error_code ec;
+  const std::string fallback = WinePrefixFolder();
+  if (!fallback.empty() && fs::equivalent(prefix, fallback, ec)) return {};
+  return prefix;
+}
+
+std::string WindowsPathInPrefix(const std::string& prefix, const std::string& linux_path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path = fs::weakly_canonical(fs::absolute(fs::path(linux_path), ec), ec);
+  const std::string given = path.empty() ? linux_path : path.string();
+  char best_drive = 0;
+  std::string best_root;
+  if (!prefix.empty()) {
+    for (char drive = 'a'; drive <= 'z'; ++drive) {
+      std::error_code link_ec;
+      const fs::path root =
+          fs::canonical(fs::path(prefix) / "dosdevices" / (std::string(1, drive) + ":"), link_ec);
+      if (link_ec || !fs::is_directory(root, link_ec)) continue;
+      std::string text = root.string();
+      if (text.back() != '/') text += '/';
+      const bool holds = given.compare(0, text.size(), text) == 0 || given + "/" == text;
+      if (holds && text.size() > best_root.size()) {
+        best_drive = drive;
+        best_root = text;
+      }
+    }
+  }
+  std::string rest;
+  if (best_drive) {
+    rest = given.size() >= best_root.size() ? given.substr(best_root.size()) : std::string();
+  } else {
+    best_drive = 'z';
+    rest = given.empty() || given[0] != '/' ? given : given.substr(1);
+  }
+  for (char& c : rest) {
+    if (c == '/') c = '\\';
+  }
+  return std::string(1, static_cast<char>(best_drive - 'a' + 'A')) + ":\\" + rest;
 }
 
 std::optional<std::string> ReadMachineString(const std::string& system_reg_file,

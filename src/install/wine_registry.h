@@ -10,8 +10,25 @@
 
 namespace zkv {
 
-// WINEPREFIX, else ~/.wine; empty when neither can be told.
+// WINEPREFIX, else ~/.wine; empty when neither can be told. This is the
+// prefix wine uses when it is started without one.
 std::string WinePrefixFolder();
+
+// The Wine prefix that holds `path` (the nearest folder above it, or itself,
+// with a system.reg file and a dosdevices folder), without a trailing "/";
+// empty when the path lies in none.
+std::string WinePrefixOf(const std::string& path);
+
+// The prefix a Windows program in `folder` runs in when it is started in the
+// prefix that holds it: empty when that is the prefix wine uses anyway (or
+// the folder lies in no prefix), else the prefix to name in WINEPREFIX.
+std::string WinePrefixToName(const std::string& folder);
+
+// The Windows form of a Linux path for a program running in the prefix: the
+// drive whose dosdevices link holds the path (the deepest one when several
+// do, so "C:\..." before "Z:\..."), else "Z:" and the path with "\" for
+// "/", as wine maps the root folder by default.
+std::string WindowsPathInPrefix(const std::string& prefix, const std::string& linux_path);
 
 // A string value (REG_SZ, or REG_EXPAND_SZ taken as it is) of a key of
 // HKEY_LOCAL_MACHINE in a system.reg file; key and value names match

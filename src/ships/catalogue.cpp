@@ -31,7 +31,7 @@ std::string ListQuestion(const std::string& question, const std::vector<std::str
 
 void FindNewShips(GameSession& session) {
   std::vector<std::string> known;
-  for (const auto& [name, file] : session.info.ReadSectionValues("ships")) {
+  for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
     known.push_back(LowerAscii(file));
   }
   const IniFile ships_ini = ShipsIni(session);
@@ -57,7 +57,7 @@ void FindNewShips(GameSession& session) {
 void FindDeletedShips(GameSession& session) {
   const IniFile ships_ini = ShipsIni(session);
   std::vector<std::string> deleted;
-  for (const auto& [name, file] : session.info.ReadSectionValues("ships")) {
+  for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
     if (!file.empty() && FileExists(session.game.Path("ships\\" + file))) continue;
     if (ships_ini.ReadBool("NoRemove", name, false)) continue;
     deleted.push_back(name);
@@ -72,12 +72,12 @@ void FindDeletedShips(GameSession& session) {
 }
 
 void SyncSwitchEntries(GameSession& session) {
-  for (const std::string& name : session.info.ReadSection("ships")) {
+  for (const std::string& name : session.info.ReadDistinctKeys("ships")) {
     if (session.switches.ReadString("swships", name, "").empty()) {
       session.switches.WriteString("swships", name, name);
     }
   }
-  for (const std::string& name : session.switches.ReadSection("swships")) {
+  for (const std::string& name : session.switches.ReadDistinctKeys("swships")) {
     if (ShipFileOf(session, name).empty()) session.switches.DeleteKey("swships", name);
   }
 }

@@ -16,7 +16,7 @@ void SortNoCase(std::vector<std::string>& keys) {
 // The keys of a catalogue section; a key with an empty value counts as absent.
 std::vector<std::string> SortedEntries(const IniFile& ini, const std::string& section) {
   std::vector<std::string> keys;
-  for (const auto& [key, value] : ini.ReadSectionValues(section)) {
+  for (const auto& [key, value] : ini.ReadDistinctValues(section)) {
     if (!value.empty()) keys.push_back(key);
   }
   SortNoCase(keys);
@@ -26,7 +26,7 @@ std::vector<std::string> SortedEntries(const IniFile& ini, const std::string& se
 }  // namespace
 
 std::vector<std::string> SortedKeys(const IniFile& ini, const std::string& section) {
-  std::vector<std::string> keys = ini.ReadSection(section);
+  std::vector<std::string> keys = ini.ReadDistinctKeys(section);
   SortNoCase(keys);
   return keys;
 }

@@ -287,16 +287,25 @@ void ShipsPage::FillLists(const ShipLists& lists) {
   guns_ = lists.guns;
   missiles_ = lists.missiles;
   const bool was_updating = std::exchange(updating_, true);
-  // A refill keeps each chooser's entry where it is still listed.
-  const std::pair<QComboBox*, const std::vector<std::string>*> choosers[] = {
-      {combo_box1_, &lists.ships}, {combo_box2_, &lists.guns}, {combo_box3_, &lists.missiles}};
-  for (const auto& [chooser, entries] : choosers) {
+  // A refill keeps the chosen ship where it is still listed, and the chosen
+  // weapon number (a weapon list may hold one name twice).
+  {
+    const QSignalBlocker block(combo_box1_);
+    const QString chosen = combo_box1_->currentText();
+    combo_box1_->clear();
+    combo_box1_->addItems(QsList(lists.ships));
+    const int index = combo_box1_->findText(chosen);
+    combo_box1_->setCurrentIndex(index >= 0 ? index : (combo_box1_->count() > 0 ? 0 : -1));
+  }
+  const std::pair<QComboBox*, const std::vector<std::string>*> weapon_choosers[] = {
+      {combo_box2_, &lists.guns}, {combo_box3_, &lists.missiles}};
+  for (const auto& [chooser, entries] : weapon_choosers) {
     const QSignalBlocker block(chooser);
-    const QString chosen = chooser->currentText();
+    const int number = chooser->currentIndex();
     chooser->clear();
     chooser->addItems(QsList(*entries));
-    const int index = chooser->findText(chosen);
-    chooser->setCurrentIndex(index >= 0 ? index : (chooser->count() > 0 ? 0 : -1));
+    chooser->setCurrentIndex(
+        number >= 0 && number < chooser->count() ? number : (chooser->count() > 0 ? 0 : -1));
   }
   updating_ = was_updating;
 }

@@ -7,6 +7,7 @@
 #include "app/editor.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
+#include "install/wine_registry.h"
 
 namespace zkv {
 
@@ -14,7 +15,16 @@ std::string StringEditorFile(const GameDir& game) { return game.Path("stredit.ex
 
 std::vector<std::string> StringEditorArguments(const GameDir& game,
                                                const std::string& string_number) {
-  return {game.Path("language\\spacefli.eng"), string_number};
+  const std::string strings = game.Path("language\\spacefli.eng");
+#ifdef _WIN32
+  return {strings, string_number};
+#else
+  // A Windows program takes a leading "/" for a switch: it gets the path as
+  // the Wine prefix it runs in maps it onto a drive.
+  std::string prefix = WinePrefixOf(game.str());
+  if (prefix.empty()) prefix = WinePrefixFolder();
+  return {WindowsPathInPrefix(prefix, strings), string_number};
+#endif
 }
 
 QPushButton* MakeStringEditorButton(Editor& editor, const char* object_name, QLineEdit* number_edit,

@@ -1,7 +1,7 @@
 // The "&stredit" buttons of the weapon pages: they start the external string
 // editor stredit.exe of the game folder on the game's string file with the
-// weapon's string number, as two separate arguments. They are shown only when
-// stredit.exe was there at start-up.
+// weapon's string number, as two separate arguments (the string file in its
+// Windows form). They are shown only when stredit.exe was there at start-up.
 #pragma once
 
 #include <string>

@@ -4,9 +4,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "support/env_scope.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/wine_prefix.h"
 
 namespace zkv {
 namespace {
@@ -40,6 +42,36 @@ TEST(LauncherTest, WindowsProgramsRunThroughWineWithAnArgumentList) {
             (std::vector<std::string>{dir / "game/stredit.exe", "/g/language/spacefli.eng",
                                       "12; rm -rf ~"}));
   EXPECT_EQ(command->working_folder, dir / "game/");
+}
+
+TEST(LauncherTest, AWindowsProgramStartsInThePrefixThatHoldsIt) {
+  testing::TempDir dir;
+  testing::WriteFileText(dir / "bin/wine", "#!/bin/sh\n");
+  ::chmod((dir / "bin/wine").c_str(), 0755);
+  PathScope path(dir / "bin");
+  const std::string prefix = dir / "games prefix";
+  testkit::write_wine_prefix(prefix, {});
+  const std::string game = prefix + "/drive_c/Games/Umbrex/";
+  testing::WriteFileText(game + "umbrex.exe", "MZ");
+  struct Case {
+    const char* wineprefix;  // of the editor
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  const Case cases[] = {
+      {nullptr, {{"WINEPREFIX", prefix}}},  // wine would take ~/.wine
+      {"/elsewhere", {{"WINEPREFIX", prefix}}},
+      {prefix.c_str(), {}},  // the prefix wine takes anyway
+  };
+  for (const Case& c : cases) {
+    testing::EnvScope env("WINEPREFIX", c.wineprefix);
+    const auto command = BuildStartCommand(game + "umbrex.exe", {}, game, nullptr);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->environment, c.environment) << (c.wineprefix ? c.wineprefix : "unset");
+  }
+  // Outside any prefix nothing is named.
+  testing::WriteFileText(dir / "game/vorune.exe", "MZ");
+  EXPECT_TRUE(
+      BuildStartCommand(dir / "game/vorune.exe", {}, dir / "game/", nullptr)->environment.empty());
 }
 
 TEST(LauncherTest, MissingWineOrProgramIsAMessage) {

@@ -237,9 +237,11 @@ TEST_F(FileAccessTest, ReplaceFileKeepsPermissionsAndRefusesReadOnlyTargets) {
   ::chmod(file_.c_str(), 0640);
   ReplaceFile(source, file_, NoContentCheck);
   EXPECT_EQ(ReadFileBytes(file_), Range(5000));
+#ifndef _WIN32  // Windows keeps no group and other bits
   struct stat st {};
   ::stat(file_.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 
   ::chmod(file_.c_str(), 0440);
   WriteFileBytes(source, {9, 9});
@@ -361,13 +363,13 @@ TEST_F(FileAccessTest, AFullDiskStoresWhatFitsAndThenFails) {
 
 TEST_F(FileAccessTest, AFolderThatCannotBeMadeNamesWhatIsInTheWay) {
   WriteFileBytes(dir_ / "ships", {1});
+  std::vector<std::pair<std::string, std::string>> cases = {{"ships", "a file"}};
+#ifndef _WIN32  // links need rights a Windows user seldom has
   std::filesystem::create_symlink(dir_ / "nowhere", dir_ / "mesh");
   std::filesystem::create_symlink(dir_ / "ships", dir_ / "game");
-  const std::pair<std::string, std::string> cases[] = {
-      {"ships", "a file"},
-      {"mesh", "a link that leads nowhere"},
-      {"game", "a link to a file"},
-  };
+  cases.push_back({"mesh", "a link that leads nowhere"});
+  cases.push_back({"game", "a link to a file"});
+#endif
   for (const auto& [blocked, what] : cases) {
     const std::string folder = dir_ / (blocked + "/sub");
     try {
@@ -417,12 +419,16 @@ TEST_F(FileAccessTest, LeftoverReplacementFilesAreRecognisedByTheirExactName) {
   WriteFileBytes(dir_ / ".backup.dat.zkv-Qx81Lm", {1});
   WriteFileBytes(dir_ / ".backup.dat.zkv-Qx81L", {2});
   std::filesystem::create_directory(dir_ / ".ships.zkv-abcdef");
+#ifndef _WIN32
   std::filesystem::create_symlink(dir_ / "data.bin", dir_ / ".link.zkv-abcdef");
+#endif
   EXPECT_EQ(RemoveLeftoverReplacementFiles(dir_.str()), 1);
   EXPECT_FALSE(std::filesystem::exists(dir_ / ".backup.dat.zkv-Qx81Lm"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / ".backup.dat.zkv-Qx81L"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / ".ships.zkv-abcdef"));
+#ifndef _WIN32
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / ".link.zkv-abcdef"));
+#endif
   EXPECT_EQ(RemoveLeftoverReplacementFiles(dir_ / "missing"), 0);
 }
 

@@ -29,6 +29,7 @@ TEST(GamePathsTest, WindowsPathsResolveRegardlessOfCase) {
     EXPECT_EQ(game.Path(relative), expected) << relative;
 }
 
+#ifndef _WIN32  // two names that differ only in case need a case-sensitive file system
 TEST(GamePathsTest, AnExactMatchWinsOverOtherCases) {
   testing::TempDir dir;
   testing::WriteFileText(dir / "Ships/a.iff", "");
@@ -36,6 +37,7 @@ TEST(GamePathsTest, AnExactMatchWinsOverOtherCases) {
   EXPECT_EQ(ResolvePath(dir.str(), "ships\\a.iff"), dir / "ships/a.iff");
   EXPECT_EQ(ResolvePath(dir.str(), "Ships\\A.iff"), dir / "Ships/a.iff");
 }
+#endif
 
 TEST(GamePathsTest, FolderListingsMatchWildcardsRegardlessOfCase) {
   testing::TempDir dir;

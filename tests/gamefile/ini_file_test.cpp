@@ -25,9 +25,11 @@ TEST_F(IniFileTest, NamesMatchRegardlessOfCaseAndKeysKeepFileOrder) {
                 "ALPHA=second.iff\r\n[Guns]\r\nLaser\r\nIon Cannon=\r\n");
   const IniFile ini(file_);
   EXPECT_EQ(ini.ReadString("ships", "ALPHA", "-"), "a.iff");  // trimmed, first duplicate wins
-  EXPECT_EQ(ini.ReadSection("SHIPS"), (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
-  EXPECT_EQ(ini.ReadSection("guns"), (std::vector<std::string>{"Laser", "Ion Cannon"}));
-  EXPECT_EQ(ini.ReadString("Guns", "Laser", "-"), "");
+  EXPECT_EQ(ini.ReadDistinctKeys("SHIPS"), (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
+  // "Laser" has no "=": no key.
+  EXPECT_EQ(ini.ReadSection("guns"), (std::vector<std::string>{"Ion Cannon"}));
+  EXPECT_EQ(ini.ReadString("Guns", "Laser", "-"), "-");
+  EXPECT_EQ(ini.ReadString("Guns", "Ion Cannon", "-"), "");
   EXPECT_EQ(ini.ReadString("Nope", "x", "-"), "-");
   EXPECT_TRUE(ini.SectionExists("GUNS"));
   EXPECT_FALSE(ini.ValueExists("Guns", "Blaster"));
@@ -137,6 +139,134 @@ TEST_F(IniFileTest, RepeatedSectionsCountOnce) {
   EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string>{"x"}));
   ini.WriteString("A", "w", "5");
   EXPECT_EQ(ReadFileText(file_), "[A]\nx=1\nw=5\n[B]\ny=2\n[a]\nx=3\nz=4\n");
+}
+
+// What follows is how the Windows profile functions read and write these
+// files (the game's tools use them), measured case by case.
+
+TEST_F(IniFileTest, GivenNamesAreTrimmedLikeTheNamesInTheFile) {
+  WriteFileText(file_,
+                "[Info]\r\nk=1\r\n  spaced key  =  v  \r\n[ Sp ]\r\na=2\r\n"
+                "[Ships]\r\nRaptor=a.iff\r\n");
+  IniFile ini(file_);
+  EXPECT_EQ(ini.ReadString("Info", " k ", "-"), "1");
+  EXPECT_EQ(ini.ReadString(" Info ", "k", "-"), "1");
+  EXPECT_EQ(ini.ReadString("Info", "spaced key", "-"), "v");
+  EXPECT_EQ(ini.ReadString("sp", "a", "-"), "2");
+  EXPECT_EQ(ini.ReadInteger("\tSp\t", " a", 0), 2);
+  EXPECT_TRUE(ini.ValueExists("Ships", "Raptor "));
+  // Writing "Raptor " changes Raptor, which every reader then sees.
+  ini.WriteString("Ships", "Raptor ", "b.iff");
+  ini.WriteString(" Ships ", " Kestrel", "k.iff");
+  EXPECT_EQ(ini.ReadString("Ships", "Raptor", "-"), "b.iff");
+  ini.DeleteKey("Info", " k");
+  EXPECT_EQ(ReadFileText(file_),
+            "[Info]\r\n  spaced key  =  v  \r\n[ Sp ]\r\na=2\r\n"
+            "[Ships]\r\nRaptor=b.iff\r\nKestrel=k.iff\r\n");
+  // A write without a name would add a line nobody reads: it is refused.
+  for (const auto& [section, key] : {std::pair{"Ships", " "}, {"", "k"}, {" \t", "k"}}) {
+    EXPECT_THROW(ini.WriteString(section, key, "x"), Error) << "[" << section << "] " << key;
+  }
+  EXPECT_EQ(ini.ReadSection("Ships"), (std::vector<std::string>{"Raptor", "Kestrel"}));
+}
+
+TEST_F(IniFileTest, ListingGivesEveryKeyLineInFileOrder) {
+  WriteFileText(file_,
+                "[S]\r\nRun=1\r\nRUN=2\r\nrun=3\r\nnoeq\r\n=empty\r\n;c=1\r\n  x = 4\r\n"
+                "#h=5\r\nRun=6\r\n[Unclosed\r\nb=7\r\n[T]\r\nt=8\r\n");
+  IniFile ini(file_);
+  EXPECT_EQ(ini.ReadSection("s"),
+            (std::vector<std::string>{"Run", "RUN", "run", "x", "#h", "Run", "b"}));
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(ini.ReadSectionValues("S"), (Pairs{{"Run", "1"},
+                                               {"RUN", "2"},
+                                               {"run", "3"},
+                                               {"x", "4"},
+                                               {"#h", "5"},
+                                               {"Run", "6"},
+                                               {"b", "7"}}));
+  // Looked up by name, each key counts once, with its first line's value.
+  EXPECT_EQ(ini.ReadDistinctValues("S"),
+            (Pairs{{"Run", "1"}, {"x", "4"}, {"#h", "5"}, {"b", "7"}}));
+  EXPECT_EQ(ini.ReadDistinctKeys("S"), (std::vector<std::string>{"Run", "x", "#h", "b"}));
+  EXPECT_EQ(ini.ReadString("S", "run", "-"), "1");
+  EXPECT_EQ(ini.ReadString("S", "noeq", "-"), "-");  // a line without "=" is no key
+  EXPECT_FALSE(ini.ValueExists("S", "noeq"));
+  EXPECT_FALSE(ini.SectionExists("Unclosed"));  // a header needs its "]"
+  EXPECT_EQ(ini.ReadSection("T"), (std::vector<std::string>{"t"}));
+  // Deleting a key removes every line of it (the profile functions remove the first).
+  ini.DeleteKey("S", "RUN");
+  EXPECT_EQ(ini.ReadSection("S"), (std::vector<std::string>{"x", "#h", "b"}));
+  EXPECT_EQ(ReadFileText(file_),
+            "[S]\r\nnoeq\r\n=empty\r\n;c=1\r\n  x = 4\r\n#h=5\r\n"
+            "[Unclosed\r\nb=7\r\n[T]\r\nt=8\r\n");
+}
+
+TEST_F(IniFileTest, OnePairOfMatchingQuotesIsDroppedOnRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"hello world\"", "hello world"},
+      {"'single'", "single"},
+      {" \"padded\"  ", "padded"},  // the value is trimmed first
+      {"\" x \"", " x "},           // what lies inside stays
+      {"\"\"", ""},
+      {"\"a\"b\"", "a\"b"},
+      {"\"unmatched", "\"unmatched"},
+      {"\"", "\""},
+      {"\"mixed'", "\"mixed'"},
+      {"in\"side\"", "in\"side\""},
+      {"\"\"twice\"\"", "\"twice\""},
+  };
+  std::string text = "[Q]\r\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    text += "k" + std::to_string(i) + "=" + cases[i].first + "\r\n";
+  }
+  text += "n=\"5\"\r\nh='0x10'\r\n";
+  WriteFileText(file_, text);
+  IniFile ini(file_);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(ini.ReadString("Q", "k" + std::to_string(i), "-"), cases[i].second) << cases[i].first;
+  }
+  EXPECT_EQ(ini.ReadInteger("Q", "n", 0), 5);
+  EXPECT_EQ(ini.ReadInteger("Q", "h", 0), 16);
+  EXPECT_EQ(ini.ReadSectionValues("Q").back(), (std::pair<std::string, std::string>{"h", "0x10"}));
+  // A value is written as given; quotes written are dropped again on read.
+  ini.WriteString("Q", "w", "\"quoted\"");
+  EXPECT_EQ(ini.ReadString("Q", "w", "-"), "quoted");
+  EXPECT_NE(ReadFileText(file_).find("\r\nw=\"quoted\"\r\n"), std::string::npos);
+}
+
+std::string Utf16Le(const std::u16string& text) {
+  std::string out = "\xFF\xFE";
+  for (const char16_t c : text) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
+TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
+  // "é" and a lone surrogate unit, as Windows tools may write them.
+  const std::u16string before = u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=54\r\n";
+  WriteFileText(file_, Utf16Le(before) + "\x01");  // and an odd last byte
+  IniFile ini(file_);
+  EXPECT_EQ(ini.ReadString("info", "zk", "-"), "Umbr\xC3\xA9x");
+  EXPECT_EQ(ini.ReadInteger("Info", "Top", 0), 54);
+  EXPECT_EQ(ini.ReadSection("Info"), (std::vector<std::string>{"ZK", "Top"}));
+  ini.WriteInteger("Info", "Top", 300);
+  ini.WriteString("Info", "Run", "umbr\xC3\xA9x.exe");
+  EXPECT_EQ(
+      ReadFileText(file_),
+      Utf16Le(u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
+          "\x01");
+  EXPECT_EQ(ini.ReadString("Info", "Run", "-"), "umbr\xC3\xA9x.exe");
+}
+
+TEST_F(IniFileTest, AUtf8ByteOrderMarkHidesNoSectionAndStays) {
+  WriteFileText(file_, "\xEF\xBB\xBF[Info]\nk=utf8\n");
+  IniFile ini(file_);
+  EXPECT_EQ(ini.ReadString("Info", "k", "-"), "utf8");
+  ini.WriteString("Info", "n", "added");
+  EXPECT_EQ(ReadFileText(file_), "\xEF\xBB\xBF[Info]\nk=utf8\nn=added\n");
 }
 
 }  // namespace

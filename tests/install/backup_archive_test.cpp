@@ -137,12 +137,15 @@ TEST_F(BackupArchiveTest, ArchiveOfAnotherFormatIsRejectedAndNothingIsWritten) {
 }
 
 TEST_F(BackupArchiveTest, NamesOutsideTheTargetAreRefused) {
+  std::vector<const char*> names = {
+      "..\\evil.txt",        "ships\\..\\..\\evil.txt", "\\evil.txt", "/evil.txt", "C:\\evil.txt",
+      "C:evil.txt",          "\\\\srv\\evil",           "ships\\",    "",          ".",
+      "ships/../../evil.txt"};
+#ifndef _WIN32  // a symbolic link needs privileges on Windows
   fs::create_directories(dir_.path() / "elsewhere");
   fs::create_symlink(dir_.path() / "elsewhere", target_ / "link");
-  const char* names[] = {
-      "..\\evil.txt",   "ships\\..\\..\\evil.txt", "\\evil.txt", "/evil.txt", "C:\\evil.txt",
-      "C:evil.txt",     "\\\\srv\\evil",           "ships\\",    "",          ".",
-      "link\\evil.txt", "ships/../../evil.txt"};
+  names.push_back("link\\evil.txt");
+#endif
   for (const char* name : names) {
     WriteArchive({{"good.txt", testkit::raw("good")}, {name, testkit::raw("evil")}});
     try {

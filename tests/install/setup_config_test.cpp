@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "testkit/files.h"
 #include "testkit/setup_folder.h"
+#include "windows_arguments_cases.h"
 
 namespace zkv {
 namespace {
@@ -49,6 +50,13 @@ TEST(SetupEntryTest, TheThreeFormsAndWhatIsNoEntry) {
   }
 }
 
+TEST(SetupArgumentsTest, SplitAsWindowsSplitsACommandLine) {
+  for (const SplitCase& c : kSplitCases) {
+    EXPECT_EQ(SplitWindowsArguments(c.text), c.arguments) << c.text;
+  }
+}
+
+#ifndef _WIN32  // the home folder shorthand and "/" are the Linux form
 TEST(SetupEntryTest, InstallFolderGetsItsTrailingSeparator) {
   const char* old_home = ::getenv("HOME");
   const std::string saved = old_home ? old_home : "";
@@ -64,6 +72,7 @@ TEST(SetupEntryTest, InstallFolderGetsItsTrailingSeparator) {
   for (const auto& [typed, folder] : cases) EXPECT_EQ(InstallFolderFromText(typed), folder);
   ::setenv("HOME", saved.c_str(), 1);
 }
+#endif
 
 class RecordingInstall : public InstallProgress {
  public:
@@ -84,11 +93,15 @@ class InstallEntriesTest : public ::testing::Test {
   void SetUp() override { shortcuts_.SetBaseFolder((dir_ / "menu")); }
 
   std::string Install(const std::string& section = "UXFiles") {
-    return InstallEntries({setup_.string() + "/", target_.string() + "/", section}, progress_,
+    return InstallEntries({(setup_ / "").string(), (target_ / "").string(), section}, progress_,
                           shortcuts_, dialogs_);
   }
-  std::string Setup(const std::string& name) const { return (setup_ / name).string(); }
-  std::string Target(const std::string& name) const { return (target_ / name).string(); }
+  std::string Setup(const std::string& name) const {
+    return (setup_ / name).make_preferred().string();
+  }
+  std::string Target(const std::string& name) const {
+    return (target_ / name).make_preferred().string();
+  }
   std::vector<std::string> TargetFiles() const {
     std::vector<std::string> files;
     if (!fs::exists(target_)) return files;
@@ -147,7 +160,7 @@ TEST_F(InstallEntriesTest, CopiesUnpacksAndReportsWhatItCannotInstall) {
   ASSERT_EQ(progress_.targets.size(), 8u);
   EXPECT_EQ(progress_.targets[0], Target("zkvedit.exe"));
   EXPECT_EQ(progress_.targets[1], Target("docs/b.txt"));
-  EXPECT_EQ(progress_.targets[2], target_.string() + "/");
+  EXPECT_EQ(progress_.targets[2], (target_ / "").string());
   EXPECT_EQ(progress_.archive.caption, "Extracting files...");
   EXPECT_TRUE(progress_.archive.shown);
   EXPECT_EQ(progress_.archive.files.size(), 2u);
@@ -163,7 +176,7 @@ TEST_F(InstallEntriesTest, ExistingTargetIsOverwrittenAndCreateLinkZeroMakesNoSh
   plan.files = {{"readme.txt", testkit::raw("new readme")}};
   testkit::write_setup_folder(setup_, plan);
   testkit::write_file(target_ / "README.TXT", testkit::raw("old"));
-  EXPECT_EQ(Install("ZKVFiles"), target_.string() + "/");  // an empty Run names the folder
+  EXPECT_EQ(Install("ZKVFiles"), (target_ / "").string());  // an empty Run names the folder
   EXPECT_EQ(TargetFiles(), std::vector<std::string>{"README.TXT"});
   EXPECT_EQ(testkit::read_file(target_ / "README.TXT"), testkit::raw("new readme"));
   EXPECT_FALSE(fs::exists(dir_.path() / "menu"));
@@ -198,9 +211,9 @@ TEST_F(InstallEntriesTest, ArchiveThatFailsStopsTheInstallation) {
 TEST_F(InstallEntriesTest, InstalledProgramStartsInItsFolder) {
   testing::RecordingLauncher launcher;
   testkit::write_file(target_ / "bin" / "zkvedit", testkit::raw("#!/bin/sh\n"));
-  StartInstalledProgram(launcher, dialogs_, target_.string() + "/", target_.string() + "/");
+  StartInstalledProgram(launcher, dialogs_, (target_ / "").string(), (target_ / "").string());
   EXPECT_TRUE(launcher.started.empty());
-  StartInstalledProgram(launcher, dialogs_, Target("bin/zkvedit"), target_.string() + "/");
+  StartInstalledProgram(launcher, dialogs_, Target("bin/zkvedit"), (target_ / "").string());
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.started[0].program, Target("bin/zkvedit"));
   EXPECT_TRUE(launcher.started[0].arguments.empty());

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "install/game_registry.h"
+#include "support/env_scope.h"
 #include "support/temp_dir.h"
 #include "testkit/files.h"
 #include "testkit/wine_prefix.h"
@@ -105,6 +107,40 @@ TEST_F(WineRegistryTest, GameFoldersComeFromThePrefixOrItsWow6432NodeKeys) {
             fs::canonical(dir_.path() / ".wine" / "drive_c").string() + "/Games/Umbrex/");
   if (old_prefix) ::setenv("WINEPREFIX", saved_prefix.c_str(), 1);
   ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST_F(WineRegistryTest, PathsKnowTheirPrefixAndItsDriveForThem) {
+  testkit::WinePrefixSpec plan;
+  plan.folders = {"drive_c/Games/Umbrex/language", "elsewhere/Mods"};
+  plan.drives = {{'c', "../drive_c"}, {'e', (prefix_ / "elsewhere").string()}, {'z', "/"}};
+  Write(plan);
+  const std::string umbrex = Prefix() + "/drive_c/Games/Umbrex/";
+  EXPECT_EQ(WinePrefixOf(umbrex + "language/spacefli.eng"), Prefix());
+  EXPECT_EQ(WinePrefixOf(Prefix()), Prefix());
+  EXPECT_EQ(WinePrefixOf(dir_.str()), "");
+  // The deepest drive that holds a path names it; the root drive holds the rest.
+  const std::pair<std::string, std::string> cases[] = {
+      {umbrex + "language/spacefli.eng", "C:\\Games\\Umbrex\\language\\spacefli.eng"},
+      {umbrex + "new file.txt", "C:\\Games\\Umbrex\\new file.txt"},
+      {Prefix() + "/drive_c", "C:\\"},
+      {Prefix() + "/elsewhere/Mods/a.iff", "E:\\Mods\\a.iff"},
+      {"/", "Z:\\"},
+  };
+  for (const auto& [path, windows] : cases) EXPECT_EQ(WindowsPathInPrefix(Prefix(), path), windows);
+  const std::string outside = fs::canonical(dir_.path()).string() + "/game/x.eng";
+  std::string z = "Z:" + outside;
+  std::replace(z.begin(), z.end(), '/', '\\');
+  EXPECT_EQ(WindowsPathInPrefix(Prefix(), outside), z);
+  EXPECT_EQ(WindowsPathInPrefix(dir_ / "no prefix", outside), z);  // wine's default mapping
+
+  // A prefix needs naming only when it is not the one wine takes anyway.
+  {
+    testing::EnvScope env("WINEPREFIX", Prefix().c_str());
+    EXPECT_EQ(WinePrefixToName(umbrex), "");
+  }
+  testing::EnvScope env("WINEPREFIX", (dir_ / "other").c_str());
+  EXPECT_EQ(WinePrefixToName(umbrex), Prefix());
+  EXPECT_EQ(WinePrefixToName(dir_.str()), "");  // in no prefix
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/page.h"
 #include "ships/booster_dialog.h"
 #include "ships/booster_values.h"
 #include "ships/ship_file.h"
+#include "ships/ship_lists.h"
 #include "ships_page_fixture.h"
 #include "testkit/files.h"
 
@@ -64,6 +66,34 @@ TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
   EXPECT_EQ(saved.GunMounts[0].Ammo, 12);
   EXPECT_EQ(saved.GunMounts[1].GunType, 3);
   EXPECT_EQ(Lines("ListBox1")[0], "Ion Pulse * 12");
+}
+
+// With one name listed twice in [Guns], a refill of the lists (as after "Add
+// ship...") keeps the chosen gun number, not the first line of that name.
+TEST_F(ShipsPageTest, ARefillKeepsTheChosenGunNumberOfANameListedTwice) {
+  WriteGame();
+  {
+    const std::string info = (dir_.path() / "uxinfo.dat").string();
+    std::string text = testing::ReadFileText(info);
+    const auto at = text.find("Flak Repeater=1", text.find("[Guns]"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("Flak Repeater").size(), "Ion Pulse");
+    testing::WriteFileText(info, text);
+  }
+  Start();
+  ChooseShip("Kestrel");
+  const ShipRecord& ship = form_->editor().ship;
+  ClickRow("ListBox1", 1);
+  QComboBox* guns = Combo("ComboBox2");
+  guns->setCurrentIndex(1);
+  emit guns->activated(1);
+  ASSERT_EQ(ship.GunMounts[1].GunType, 1);
+  const ShipLists lists = BuildShipLists(form_->session()->info, form_->session()->switches);
+  for (Page* page : form_->pages()) page->FillLists(lists);
+  EXPECT_EQ(guns->currentIndex(), 1);
+  Edit("Edit28")->setText("7");
+  EXPECT_EQ(ship.GunMounts[1].GunType, 1);
+  EXPECT_EQ(ship.GunMounts[1].Ammo, 7);
 }
 
 TEST_F(ShipsPageTest, TurretLinesAreTurretsByTheirPosition) {

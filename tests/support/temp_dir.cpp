@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -12,9 +13,20 @@
 namespace zkv::testing {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // A new folder of a name not taken yet.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const auto candidate =
+        std::filesystem::temp_directory_path() / ("zkvtest-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) path_ = candidate;
+  }
+  if (path_.empty()) throw std::runtime_error("no temporary folder");
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "zkvtest-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -22,7 +34,7 @@ TempDir::~TempDir() {
   // Read-only files and folders made by a test must not stop the clean-up.
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    ::chmod(it->path().c_str(), 0755);
+    ::chmod(it->path().string().c_str(), 0755);
   }
   std::filesystem::remove_all(path_, ec);
 }

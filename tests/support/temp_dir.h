@@ -15,10 +15,12 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The folder with a trailing "/".
-  std::string str() const { return path_.string() + "/"; }
-  // A path inside the folder.
-  std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
+  // The folder with a trailing separator ("/", on Windows "\\").
+  std::string str() const { return (path_ / "").make_preferred().string(); }
+  // A path inside the folder, written with the system's separator.
+  std::string operator/(const std::string& relative) const {
+    return (path_ / relative).make_preferred().string();
+  }
 
  private:
   std::filesystem::path path_;

@@ -4,7 +4,9 @@
 #include "testkit/demo_game.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -304,6 +306,7 @@ TEST(DemoGame, OptionsChooseExecutablesAndSettings) {
   }
 }
 
+#ifndef _WIN32  // the program is run through a POSIX shell
 TEST(DemoGameProgram, RefusesANonEmptyFolderUnlessForced) {
   TempDir dir;
   const std::string exe = ZKV_DEMO_GAME_EXE;
@@ -325,6 +328,7 @@ TEST(DemoGameProgram, RefusesANonEmptyFolderUnlessForced) {
   EXPECT_EQ(run("--force '" + target + "'"), 0);
   EXPECT_TRUE(fs::exists(fs::path(target) / "uxinfo.dat"));
 }
+#endif
 
 }  // namespace
 }  // namespace zkv::testkit

@@ -161,5 +161,18 @@ TEST(PilotTableTest, CaptionsComeFromMisbIni) {
   EXPECT_THROW(PilotCaption(misb, 0), ListError);
 }
 
+// Caption n is the n-th key line of [ppilots]: a key written twice counts
+// twice, each line with its own value; a line without "=" is no entry.
+TEST(PilotTableTest, EveryKeyLineOfPpilotsIsACaption) {
+  testing::TempDir dir;
+  testing::WriteFileText(dir / "misb.ini",
+                         "[ppilots]\r\n1=Ash Corvale\r\nnote\r\n1=Brin Tal\r\n3=\"Cas Dorn\"\r\n");
+  const IniFile misb(dir / "misb.ini");
+  EXPECT_EQ(PilotCaption(misb, 1), "1=Ash Corvale");
+  EXPECT_EQ(PilotCaption(misb, 2), "1=Brin Tal");
+  EXPECT_EQ(PilotCaption(misb, 3), "3=Cas Dorn");
+  EXPECT_THROW(PilotCaption(misb, 4), ListError);
+}
+
 }  // namespace
 }  // namespace zkv

@@ -6,10 +6,13 @@
 #include <QTest>
 
 #include "gamefile/ini_file.h"
+#include "gamefile/numbers.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
+#include "testkit/wine_prefix.h"
 #include "weapon_page_fixture.h"
+#include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
 
 namespace zkv {
@@ -144,6 +147,35 @@ TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
   EXPECT_EQ(Text("Edit30"), "1600");
 }
 
+// A gun's number is its line's position among the key lines of [Guns]: a
+// name written twice by hand counts twice, a line without "=" not at all, so
+// every later entry still meets its own record.
+TEST_F(GunsPageTest, AHandEditedGunListKeepsEveryNumberOnItsRecord) {
+  WriteGame();
+  const auto guns = tk::demo_guns();
+  {
+    std::string text = FileText("uxinfo.dat");
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const std::string second = guns[1].name + "=1" + eol;
+    const auto at = text.find(second, text.find("[Guns]"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, second.size(), "just a note" + eol + guns[0].name + "=1" + eol);
+    tk::write_file(GamePath("uxinfo.dat"), tk::Bytes(text.begin(), text.end()));
+  }
+  Start();
+  QComboBox* chooser = Combo("ComboBox4");
+  ASSERT_EQ(chooser->count(), static_cast<int>(guns.size()));
+  EXPECT_EQ(chooser->itemText(0).toStdString(), guns[0].name);
+  EXPECT_EQ(chooser->itemText(1).toStdString(), guns[0].name);
+  for (std::size_t n = 2; n < guns.size(); ++n) {
+    EXPECT_EQ(chooser->itemText(static_cast<int>(n)).toStdString(), guns[n].name) << n;
+  }
+  const int last = static_cast<int>(guns.size()) - 1;
+  Select("ComboBox4", last);
+  EXPECT_EQ(Text("Edit56"), std::to_string(guns.back().record.name));
+  EXPECT_EQ(Text("Edit30"), ShowSingle(guns.back().record.speed));
+}
+
 TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {
   WriteGame();
   {
@@ -229,6 +261,14 @@ TEST_F(GunsPageTest, StreditAndSetDefaultsButtonsFollowTheGameFolder) {
   }
 }
 
+TEST(StringEditorTest, TheStringFileIsNamedByTheDriveOfTheGamesPrefix) {
+  testing::TempDir dir;
+  tk::write_wine_prefix(dir.path() / "prefix", {});
+  const GameDir game(dir / "prefix/drive_c/Games/Umbrex/");
+  EXPECT_EQ(StringEditorArguments(game, "1000"),
+            (std::vector<std::string>{"C:\\Games\\Umbrex\\language\\spacefli.eng", "1000"}));
+}
+
 TEST_F(GunsPageTest, StreditGetsTheStringFileAndTheNameNumberAsArguments) {
   tk::DemoOptions options;
   options.stredit = true;
@@ -245,9 +285,10 @@ TEST_F(GunsPageTest, StreditGetsTheStringFileAndTheNameNumberAsArguments) {
   ::setenv("PATH", old_path.c_str(), 1);
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
-  EXPECT_EQ(launcher_.started[0].arguments,
-            (std::vector<std::string>{GamePath("stredit.exe"), GamePath("language\\spacefli.eng"),
-                                      "1000; rm -rf x"}));
+  EXPECT_EQ(
+      launcher_.started[0].arguments,
+      (std::vector<std::string>{GamePath("stredit.exe"),
+                                OnDriveZ(GamePath("language\\spacefli.eng")), "1000; rm -rf x"}));
   EXPECT_EQ(launcher_.started[0].working_folder, dir_.str());
 
   // SetDefaults records what the page shows now.

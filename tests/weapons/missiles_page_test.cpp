@@ -223,8 +223,8 @@ TEST_F(MissilesPageTest, StreditGetsTheMissileNameNumber) {
   ::setenv("PATH", old_path.c_str(), 1);
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].arguments,
-            (std::vector<std::string>{GamePath("stredit.exe"), GamePath("language\\spacefli.eng"),
-                                      "2003"}));
+            (std::vector<std::string>{GamePath("stredit.exe"),
+                                      OnDriveZ(GamePath("language\\spacefli.eng")), "2003"}));
 }
 
 }  // namespace

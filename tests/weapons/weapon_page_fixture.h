@@ -21,6 +21,14 @@
 
 namespace zkv {
 
+// A path outside any Wine prefix as a Windows program under wine sees it.
+inline std::string OnDriveZ(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + path;
+}
+
 // Stored singles that no page can show, with the error their load reports.
 struct UnshowableSingle {
   float stored;

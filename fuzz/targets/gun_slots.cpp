@@ -29,8 +29,8 @@ ZKV_FUZZ_TARGET(gun_slots) {
       DeleteGunSlot(table, slot);
     }
   }
-  const std::string info_file = ScratchRoot() + "uxinfo.dat";
-  WriteFile(info_file, TextBytes("[downloaded_ship.iff]\r\nGuns=2\r\nmisspowr=400\r\n"));
+  static const std::string info_file = MemoryGame().Path("uxinfo.dat");
+  Memory().Put(info_file, TextBytes("[downloaded_ship.iff]\r\nGuns=2\r\nmisspowr=400\r\n"));
   FlushIniFile(info_file);
   IniFile info(info_file);
   try {

@@ -59,8 +59,8 @@ std::vector<Entry> ReadEverything(const IniFile& ini, const std::vector<std::str
 
 // The settings file of the fuzzed text, as the program opens it.
 IniFile Open(std::span<const std::uint8_t> text) {
-  const std::string file = ScratchRoot() + "settings.dat";
-  WriteFile(file, text);
+  static const std::string file = MemoryGame().Path("uxinfo.dat");
+  Memory().Put(file, text);
   FlushIniFile(file);
   return IniFile(file);
 }

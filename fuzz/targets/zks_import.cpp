@@ -48,8 +48,8 @@ bool SameMounts(const ShipRecord& a, const ShipRecord& b) {
 
 ZKV_FUZZ_TARGET(zks_import) {
   const ShipRecord& ship = LoadedShipRecord();
-  const std::string file = ScratchRoot() + "downloaded.zks";
-  WriteFile(file, input.Rest());
+  static const std::string file = MemoryGame().Path("downloaded.zks");
+  Memory().Put(file, input.Rest());
   FlushIniFile(file);
   ExchangeValues current;
   for (std::size_t i = 0; i < current.values.size(); ++i)
@@ -62,7 +62,7 @@ ZKV_FUZZ_TARGET(zks_import) {
           "the import changed the number of mounts or turrets");
   ImportedGunLines(imported.ship, {"Laser", "Ion Cannon"});
 
-  const std::string exported = ScratchRoot() + "exported.zks";
+  static const std::string exported = MemoryGame().Path("exported.zks");
   WriteShipExchange(exported, imported.page, imported.ship);
   FlushIniFile(exported);
   const ImportedShip again = ReadShipExchange(exported, ExchangeValues{}, ship);

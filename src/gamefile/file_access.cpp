@@ -95,6 +95,7 @@ void MemoryWrite(Bytes& file, std::int64_t pos, const std::uint8_t* bytes, std::
                  const std::string& name) {
   const std::uint64_t end = static_cast<std::uint64_t>(pos) + count;
   if (end > testing::kMemoryFileLimit) throw IoError(kIoDiskFull, name);
+  if (g_memory) g_memory->Changed();
   if (end > file.size()) file.resize(static_cast<std::size_t>(end));
   if (count > 0) std::memcpy(file.data() + pos, bytes, count);
 }
@@ -446,6 +447,7 @@ void NameWhatIsInTheWay(const std::string& dir_name) {
   for (const fs::path& component : fs::path(dir_name)) {
     if (component.empty()) continue;
     part /= component;
+    if (!part.has_relative_path()) continue;  // the root ("/", "C:", "C:\\")
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(part, ec);
     if (ec || !fs::exists(link)) return;  // nothing there: no obstacle so far
@@ -474,7 +476,9 @@ void ForceDirectories(const std::string& dir_name) {
   std::error_code ec;
   std::filesystem::create_directories(dir_name, ec);
   if (!ec) return;
-  if (ec.value() == EEXIST || ec.value() == ENOTDIR) NameWhatIsInTheWay(dir_name);
+  // A file in the way shows as "exists" or "not a folder" (or, on Windows, as
+  // a path not found): the error names it.
+  NameWhatIsInTheWay(dir_name);
   ThrowIoFromErrno(ec.value(), dir_name);
 }
 
@@ -697,6 +701,7 @@ void MemoryFolder::Put(const std::string& path, std::span<const std::uint8_t> by
   }
   slot->path = path;
   slot->exists = true;
+  ++changes_;
 }
 
 Bytes* MemoryFolder::Find(std::string_view path) {
@@ -711,6 +716,7 @@ void MemoryFolder::Remove(std::string_view path) {
     if (file.exists && SamePath(file.path, path)) {
       file.exists = false;
       file.bytes.clear();
+      ++changes_;
     }
   }
 }
@@ -720,7 +726,10 @@ void MemoryFolder::Clear() {
     file.exists = false;
     file.bytes.clear();
   }
+  ++changes_;
 }
+
+MemoryFolder* MemoryFolderHolding(std::string_view path) { return MemoryFor(path); }
 
 std::vector<std::string> MemoryFolder::Files() const {
   std::vector<std::string> paths;

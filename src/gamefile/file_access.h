@@ -209,6 +209,10 @@ class MemoryFolder {
   void Clear();
   // Paths of the files that exist, in the order they were first made.
   std::vector<std::string> Files() const;
+  // Counts every change of any file (a new file, a write, a removal), so that
+  // a cache of a file's contents can tell whether it is still current.
+  std::uint64_t changes() const { return changes_; }
+  void Changed() { ++changes_; }
 
  private:
   struct File {
@@ -218,7 +222,12 @@ class MemoryFolder {
   };
   std::string root_;
   std::deque<File> files_;  // a file's buffer stays where it is while others are added
+  std::uint64_t changes_ = 0;
 };
+
+// The memory folder that holds `path`, or nullptr: for the readers of whole
+// files that do not go through the primitives (the settings files).
+MemoryFolder* MemoryFolderHolding(std::string_view path);
 
 }  // namespace testing
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "gamefile/errors.h"
+#include "gamefile/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace zkv {
@@ -469,6 +470,22 @@ TEST(MemoryFolderTest, ThePrimitivesWorkOnItsFilesAndLeaveOtherPathsToTheDisk) {
   WriteFileBytes(dir / "disk.bin", {4});
   EXPECT_EQ(ReadByteAt(dir / "disk.bin", 0), 4);
   EXPECT_THROW(zkv::testing::MemoryFolder("/second/"), Error);
+}
+
+TEST(MemoryFolderTest, SettingsFilesInItAreReadAndWrittenThere) {
+  zkv::testing::MemoryFolder memory("/zkv-test-memory/");
+  const std::string file = "/zkv-test-memory/uxinfo.dat";
+  memory.Put(file, Bytes{'[', 'I', 'n', 'f', 'o', ']', '\n', 'Z', 'K', '=', '1', '\n'});
+  IniFile info(file);
+  EXPECT_EQ(info.ReadString("Info", "ZK", ""), "1");
+  info.WriteString("Info", "Left", "50");
+  EXPECT_EQ(std::string(memory.Find(file)->begin(), memory.Find(file)->end()),
+            "[Info]\nZK=1\nLeft=50\n");
+  // A change made beside the settings file is seen at the next read.
+  memory.Put(file, Bytes{'[', 'I', 'n', 'f', 'o', ']', '\n', 'Z', 'K', '=', '2', '\n'});
+  EXPECT_EQ(info.ReadString("Info", "ZK", ""), "2");
+  EXPECT_FALSE(info.ValueExists("Info", "Left"));
+  EXPECT_FALSE(std::filesystem::exists(file));  // nothing went to the disk
 }
 
 TEST(IoErrorTest, ShortTexts) {

@@ -16,6 +16,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/ini_file.h"
 
 namespace zkv::fuzz {
 
@@ -193,6 +194,14 @@ void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   times[0].tv_sec -= 3600;
   times[1] = times[0];
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+FreshSettings::FreshSettings(std::vector<std::string> files) : files_(std::move(files)) {
+  for (const std::string& file : files_) FlushIniFile(file);
+}
+
+FreshSettings::~FreshSettings() {
+  for (const std::string& file : files_) FlushIniFile(file);
 }
 
 FolderSnapshot FolderSnapshot::Take(const std::string& folder, const std::string& except) {

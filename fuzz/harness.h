@@ -122,6 +122,20 @@ const std::string& ScratchRoot();
 std::string FreshFolder(const std::string& name);
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Settings files read afresh by one input: their cached copies are dropped
+// before it (its contents count) and after it (what it parsed is freed within
+// the run, as the fuzzer's leak check expects of an input).
+class FreshSettings {
+ public:
+  explicit FreshSettings(std::vector<std::string> files);
+  ~FreshSettings();
+  FreshSettings(const FreshSettings&) = delete;
+  FreshSettings& operator=(const FreshSettings&) = delete;
+
+ private:
+  std::vector<std::string> files_;
+};
+
 // The files under a folder (except one subfolder), for targets that must
 // write nowhere else: every path with its kind and contents.
 class FolderSnapshot {

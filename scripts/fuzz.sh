@@ -92,17 +92,19 @@ printf '%-16s %14s %10s %8s %8s  %s\n' target executions "exec/s" cov ft finding
 found=0
 for name in "${names[@]}"; do
   log="$work/logs/$name.log"
-  executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{s += $2} END {print s + 0}')
+  executions=$( (grep -o 'stat::number_of_executed_units: [0-9]*' "$log" || true) |
+                awk '{s += $2} END {print s + 0}')
   rate=$((executions / (seconds > 0 ? seconds : 1)))
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2 + 0}')
-  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2 + 0}')
+  cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | awk '{print $2 + 0}')
+  ft=$( (grep -o 'ft: [0-9]*' "$log" || true) | tail -1 | awk '{print $2 + 0}')
   findings=$(find "$work/findings/$name" -type f | sort)
   count=$(printf '%s' "$findings" | grep -c . || true)
   printf '%-16s %14s %10s %8s %8s  %s\n' "$name" "$executions" "$rate" "$cov" "$ft" "$count"
   if [ "$count" -gt 0 ]; then
     found=1
     printf '%s\n' "$findings" | sed 's/^/    /'
-    grep -E '^==zkv-fuzz==|^SUMMARY|ERROR: libFuzzer|^==[0-9]+==ERROR' "$log" | sort -u | head -5 | sed 's/^/    /'
+    (grep -E '^==zkv-fuzz==|^SUMMARY|ERROR: libFuzzer|^==[0-9]+==ERROR' "$log" || true) |
+      sort -u | head -5 | sed 's/^/    /'
   fi
 done
 echo "($((SECONDS - start)) s)"

@@ -31,7 +31,7 @@ ZKV_FUZZ_TARGET(gun_slots) {
   }
   static const std::string info_file = MemoryGame().Path("uxinfo.dat");
   Memory().Put(info_file, TextBytes("[downloaded_ship.iff]\r\nGuns=2\r\nmisspowr=400\r\n"));
-  FlushIniFile(info_file);
+  const FreshSettings fresh({info_file});
   IniFile info(info_file);
   try {
     SaveGunSlots(MemoryGame(), loaded.ship, loaded.ReducedEditing, table, info);

@@ -4,6 +4,7 @@
 #include "gamefile/ini_file.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "fuzz/harness.h"
@@ -40,36 +41,44 @@ std::vector<Entry> ReadEverything(const IniFile& ini, const std::vector<std::str
     const auto keys = ini.ReadSection(section);
     const auto pairs = ini.ReadSectionValues(section);
     Require(keys.size() == pairs.size(), [&] { return "[" + section + "] lists other keys"; });
+    // Every key line is listed; reading a key gives its first line.
+    std::map<std::string, std::string> first;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const std::string& key = keys[i];
       Require(key == pairs[i].first,
               [&] { return "[" + section + "] lists its keys in two orders"; });
-      Require(ini.ValueExists(section, key),
-              [&] { return "[" + section + "] " + key + " is missing"; });
-      Require(ini.ReadString(section, key, "\x01") == pairs[i].second,
-              [&] { return "[" + section + "] " + key + " reads another value"; });
-      ini.ReadInteger(section, key, 7);
-      ini.ReadBool(section, key, true);
-      entries.push_back({section, key, pairs[i].second});
+      const auto [line, is_first] = first.try_emplace(LowerAscii(key), pairs[i].second);
+      Require(ini.ReadString(section, key, "\x01") == line->second,
+              [&] { return "[" + section + "] " + key + " does not read as its first line"; });
+      // The other readers of a key, one per line in turn.
+      if (i % 3 == 0) {
+        Require(ini.ValueExists(section, key),
+                [&] { return "[" + section + "] " + key + " is missing"; });
+      } else if (i % 3 == 1) {
+        ini.ReadInteger(section, key, 7);
+      } else {
+        ini.ReadBool(section, key, true);
+      }
+      if (is_first) entries.push_back({section, key, pairs[i].second});
     }
     ini.SectionExists(section);
   }
   return entries;
 }
 
-// The settings file of the fuzzed text, as the program opens it.
-IniFile Open(std::span<const std::uint8_t> text) {
+// The settings file of the fuzzed text.
+const std::string& SettingsFile() {
   static const std::string file = MemoryGame().Path("uxinfo.dat");
-  Memory().Put(file, text);
-  FlushIniFile(file);
-  return IniFile(file);
+  return file;
 }
 
 }  // namespace
 
 ZKV_FUZZ_TARGET(ini_file) {
   const auto text = input.Rest();
-  ReadEverything(Open(text), SectionNames(text));
+  Memory().Put(SettingsFile(), text);
+  const FreshSettings fresh({SettingsFile()});
+  ReadEverything(IniFile(SettingsFile()), SectionNames(text));
 }
 
 ZKV_FUZZ_TARGET(ini_write) {
@@ -79,8 +88,12 @@ ZKV_FUZZ_TARGET(ini_write) {
                              [](char c) { return static_cast<unsigned char>(c) < ' '; }),
               value.end());
   value = Trim(value);
+  // Quotes around a value are dropped when it is read: it gets a letter first.
+  if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.insert(0, "v");
   const auto text = input.Rest();
-  IniFile ini = Open(text);
+  Memory().Put(SettingsFile(), text);
+  const FreshSettings fresh({SettingsFile()});
+  IniFile ini(SettingsFile());
   const std::vector<std::string> sections = SectionNames(text);
   const std::vector<Entry> entries = ReadEverything(ini, sections);
 

@@ -23,8 +23,7 @@ ZKV_FUZZ_TARGET(patch_uninstall) {
   WriteFile(folder + "voices.tre", TextBytes("a further archive inside the game folder"));
   WriteFile(root + "outside.tre", TextBytes("an archive beside the game folder"));
   const FolderSnapshot outside = FolderSnapshot::Take(root, folder);
-  FlushIniFile(folder + "uxinfo.dat");
-  FlushIniFile(folder + "uninstall.dat");
+  const FreshSettings fresh({folder + "uxinfo.dat", folder + "uninstall.dat"});
 
   const GameDir game(folder);
   const IniFile info(folder + "uxinfo.dat");

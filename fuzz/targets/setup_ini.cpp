@@ -46,7 +46,7 @@ ZKV_FUZZ_TARGET(setup_ini) {
   std::filesystem::create_directories(target);
   std::filesystem::create_symlink("../setup", target + "out");
   const FolderSnapshot outside = FolderSnapshot::Take(root, target);
-  FlushIniFile(setup + "Setup.ini");
+  const FreshSettings fresh({setup + "Setup.ini"});
 
   const InstallType types[] = {InstallType::kVorune, InstallType::kUmbrex,
                                InstallType::kIndependent};

@@ -49,8 +49,9 @@ bool SameMounts(const ShipRecord& a, const ShipRecord& b) {
 ZKV_FUZZ_TARGET(zks_import) {
   const ShipRecord& ship = LoadedShipRecord();
   static const std::string file = MemoryGame().Path("downloaded.zks");
+  static const std::string exported = MemoryGame().Path("exported.zks");
   Memory().Put(file, input.Rest());
-  FlushIniFile(file);
+  const FreshSettings fresh({file, exported});
   ExchangeValues current;
   for (std::size_t i = 0; i < current.values.size(); ++i)
     current.values[i] = static_cast<std::int32_t>(i * 11);
@@ -62,9 +63,7 @@ ZKV_FUZZ_TARGET(zks_import) {
           "the import changed the number of mounts or turrets");
   ImportedGunLines(imported.ship, {"Laser", "Ion Cannon"});
 
-  static const std::string exported = MemoryGame().Path("exported.zks");
   WriteShipExchange(exported, imported.page, imported.ship);
-  FlushIniFile(exported);
   const ImportedShip again = ReadShipExchange(exported, ExchangeValues{}, ship);
   Require(again.page.values == imported.page.values &&
               again.page.autoslide == imported.page.autoslide &&

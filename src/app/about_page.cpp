@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
-#include "install/backup_archive.h"
+#include "install/backup_list.h"
 #include "install/backup_window.h"
 
 namespace zkv {
@@ -105,12 +105,8 @@ void AboutPage::RestoreAllFiles() {
                           "changes made by ZKVEdit?")) {
     return;
   }
-  const GameDir& game = editor_.game();
   TFormBackup progress(this);
-  if (RestoreBackupArchive(progress, game.Path("backup.dat"), game.str(), true,
-                           "Restoring files...", dialogs()) == RestoreResult::kRejected) {
-    return;
-  }
+  if (RestoreGameFiles(progress, editor_.game(), dialogs()) == RestoreResult::kRejected) return;
   editor_.info().WriteBool("Info", "AskBackup", false);
   dialogs().Message("All files restored. ZKVEdit will now be closed.");
   window()->close();  // the main window: the normal end of the program

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -153,13 +152,11 @@ void TForm1::BuildWindow() {
 
   connect(button1_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { Launch(); }); });
-  connect(speed_button1_, &QPushButton::clicked, this, [this](bool down) {
+  connect(speed_button1_, &QPushButton::toggled, this, [this](bool down) {
     Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
   });
   connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   qApp->installEventFilter(this);
 }
@@ -195,6 +192,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
     editor_.align_source = &session_->info;
     IniFile& info = session_->info;
 
+    // The swap table exists before the first backup, so that the backup holds
+    // it and a restore puts it back with the ship files.
+    if (!FileExists(game_dir_.Path("Ships\\switch.dat")) &&
+        DirectoryExists(game_dir_.Path("Ships"))) {
+      Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
+    }
     AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
 
     session_->game_executable = ChooseGameExecutable(game_dir_, info);
@@ -277,7 +280,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this && widget->hasFocus()) {
+    // A popup (an open list or menu) takes the keys itself: its window is not this one.
+    if (widget && widget->window() == this && (widget->hasFocus() || widget == this)) {
       if (PreviewKey(static_cast<QKeyEvent*>(event))) return true;
     }
   }
@@ -285,6 +289,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm1::PreviewKey(QKeyEvent* event) {
+  // Esc is "E&xit" while no popup is open; an open popup closes on its own Esc.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      QApplication::activePopupWidget() == nullptr) {
+    close();
+    return true;
+  }
   if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
     ShowHelp(HelpContextOf(QApplication::focusWidget()));
     return true;

@@ -56,8 +56,9 @@ void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
                    const std::function<void()>& backup) {
   if (info.ReadBool("Info", "AskBackup", true)) {
     if (dialogs.Question(kBackupQuestion)) {
-      // A failed backup is reported and start-up goes on.
-      Guarded(dialogs, backup);
+      // A failed backup is reported and start-up goes on; the next start
+      // offers the backup again.
+      if (!Guarded(dialogs, backup)) return;
     } else {
       DeleteFileIfExists(game.Path("backup.dat"));
     }

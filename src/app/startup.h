@@ -30,7 +30,7 @@ void WarnIfGameMissing(const GameDir& game, IniFile& info, Dialogs& dialogs,
                        const std::string& game_executable);
 
 // The backup question of the first start. Yes runs backup; No deletes
-// backup.dat. Either way the question is not asked again.
+// backup.dat. The question is not asked again, unless the backup failed.
 void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
                    const std::function<void()>& backup);
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "gamefile/errors.h"
-#include "gamefile/iff_nesting.h"
+#include "gamefile/iff_reader.h"
 
 namespace zkv {
 
@@ -18,14 +18,14 @@ Bytes ReadWholeFile(const std::string& path) {
 
 void SaveWholeFile(const std::string& path, const Bytes& old_bytes, const Bytes& new_bytes,
                    const ReplacementCheck& reload) {
-  const bool nested = IffNestingProblem(old_bytes).empty();
+  const bool nested = ReadIffStructure(old_bytes, IffExtent::kWholeFile).Sound();
   AtomicFile file(path);
   file.Write(new_bytes);
   file.Commit([&](const std::string& new_file) {
     if (nested) {
-      const std::string problem = IffNestingProblem(ReadWholeFile(new_file));
-      if (!problem.empty())
-        RefuseSave(path, "the new file would not nest as an IFF file: " + problem);
+      const IffStructure walked = ReadIffStructure(ReadWholeFile(new_file), IffExtent::kWholeFile);
+      if (!walked.Sound())
+        RefuseSave(path, "the new file would not nest as an IFF file: " + walked.Fault);
     }
     reload(new_file);
   });

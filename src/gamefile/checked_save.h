@@ -17,8 +17,9 @@ Bytes ReadWholeFile(const std::string& path);
 
 // Replaces the file at `path`, whose bytes are `old_bytes`, by `new_bytes`.
 // Before the rename the new file is checked: when the old bytes nest as an
-// IFF file (iff_nesting.h) the new ones must too, and then `reload` reads the
-// new file by its path with the loader of its kind and raises to refuse it.
+// IFF file walked to its end (ReadIffStructure with IffExtent::kWholeFile),
+// the new ones must too, and then `reload` reads the new file by its path
+// with the loader of its kind and raises to refuse it.
 void SaveWholeFile(const std::string& path, const Bytes& old_bytes, const Bytes& new_bytes,
                    const ReplacementCheck& reload);
 

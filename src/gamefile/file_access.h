@@ -136,6 +136,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void Write(std::span<const std::uint8_t> bytes);
+  // The new file's descriptor, for copies the kernel makes straight into it
+  // (install/stream_file.h); such bytes follow those written before.
+  int descriptor() const { return fd_; }
   // Makes the new bytes durable, checks them, lets the observer see them and
   // renames them over the target. On any failure the target is unchanged.
   void Commit(const ReplacementCheck& check);

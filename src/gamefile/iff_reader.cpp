@@ -191,7 +191,7 @@ std::vector<int> IffStructure::Ancestors(int node) const {
   return chain;
 }
 
-IffStructure ReadIffStructure(std::span<const std::uint8_t> file) {
+IffStructure ReadIffStructure(std::span<const std::uint8_t> file, IffExtent extent) {
   IffStructure s;
   const auto size = static_cast<std::int64_t>(file.size());
   if (size > std::numeric_limits<std::int32_t>::max()) {
@@ -214,59 +214,79 @@ IffStructure ReadIffStructure(std::span<const std::uint8_t> file) {
     return node;
   };
 
-  if (size < 12 || !std::equal(file.begin(), file.begin() + 4, "FORM")) {
-    s.Fault = "the file does not begin with a FORM";
-    return s;
+  // What holds items: a FORM's node, or the file itself (node -1).
+  struct Holder {
+    int node;
+    std::int64_t end;         // of its items
+    std::int64_t padded_end;  // where the next item of its own holder begins
+  };
+  const auto describe = [&](const Holder& holder) {
+    return holder.node < 0 ? std::string("the file")
+                           : Describe(s.Nodes[static_cast<std::size_t>(holder.node)]);
+  };
+  // The open holders, innermost last; `at` is where the next item of the innermost begins.
+  std::vector<Holder> open;
+  std::int64_t at = 0;
+  if (extent == IffExtent::kWholeFile) {
+    if (size == 0) {
+      s.Fault = "the file is empty";
+      return s;
+    }
+    s.FormEnd = size;
+    open.push_back({-1, size, size});
+  } else {
+    if (size < 12 || !std::equal(file.begin(), file.begin() + 4, "FORM")) {
+      s.Fault = "the file does not begin with a FORM";
+      return s;
+    }
+    s.Nodes.push_back(node_at(0, size, -1));
+    const IffNode& root = s.Nodes[0];
+    if (root.Length < 4) {
+      s.Fault = Describe(root) + " has no room for its type";
+      return s;
+    }
+    if (root.End() > size) {
+      s.Fault = "the file's FORM says it is " + std::to_string(root.End()) +
+                " bytes long, but the file has " + std::to_string(size);
+      return s;
+    }
+    s.FormEnd = std::min(root.PaddedEnd(), size);
+    open.push_back({0, root.End(), root.PaddedEnd()});
+    at = 12;
   }
-  s.Nodes.push_back(node_at(0, size, -1));
-  const IffNode& root = s.Nodes[0];
-  if (root.Length < 4) {
-    s.Fault = Describe(root) + " has no room for its type";
-    return s;
-  }
-  if (root.End() > size) {
-    s.Fault = "the file's FORM says it is " + std::to_string(root.End()) +
-              " bytes long, but the file has " + std::to_string(size);
-    return s;
-  }
-  s.FormEnd = std::min(root.PaddedEnd(), size);
 
-  // The open FORMs, innermost last; `at` is where the next item of the innermost begins.
-  std::vector<int> open = {0};
-  std::int64_t at = 12;
   while (!open.empty()) {
-    const int parent = open.back();
-    const IffNode& holder = s.Nodes[static_cast<std::size_t>(parent)];
-    if (at >= holder.End()) {
-      at = holder.PaddedEnd();
+    const Holder holder = open.back();
+    if (at >= holder.end) {
+      at = holder.padded_end;
       open.pop_back();
       continue;
     }
-    const std::int64_t room = holder.End() - at;
+    const std::int64_t room = holder.end - at;
     if (room < 8) {
       s.Fault = std::to_string(room) + " bytes at offset " + HexOffset(at) +
-                " are too few for an item of " + Describe(holder);
+                " are too few for an item of " + describe(holder);
       return s;
     }
     if (file[static_cast<std::size_t>(at)] == 0) {
       s.Fault = "a zero byte at offset " + HexOffset(at) + " stands where an item of " +
-                Describe(holder) + " begins";
+                describe(holder) + " begins";
       return s;
     }
-    IffNode node = node_at(at, room, parent);
+    IffNode node = node_at(at, room, holder.node);
     if (node.IsForm() && (room < 12 || node.Length < 4)) {
       s.Fault = "the FORM at offset " + HexOffset(at) + " has no room for its type";
       return s;
     }
-    if (node.End() > holder.End() || node.PaddedEnd() > holder.PaddedEnd()) {
+    if (node.End() > holder.end || node.PaddedEnd() > holder.padded_end) {
       s.Fault = Describe(node) + " (length " + std::to_string(node.Length) +
-                ") runs past the end of " + Describe(holder);
+                ") runs past the end of " + describe(holder);
       return s;
     }
     s.Nodes.push_back(std::move(node));
     const IffNode& added = s.Nodes.back();
     if (added.IsForm()) {
-      open.push_back(static_cast<int>(s.Nodes.size() - 1));
+      open.push_back({static_cast<int>(s.Nodes.size() - 1), added.End(), added.PaddedEnd()});
       at = added.Offset + 12;
     } else {
       at = added.PaddedEnd();

@@ -58,16 +58,19 @@ class IffHandle {
 // --- the nesting of a whole file ---------------------------------------------
 //
 // Unlike the flat scanner above, this walks the tree of a complete file held
-// in memory: every item must lie inside the FORM that holds it. It is what
-// structural edits use to find the FORMs whose lengths enclose a change, and
-// what a rewritten file is checked with before it replaces the old one.
+// in memory: every item must lie inside the FORM that holds it, and a FORM's
+// items fill its length exactly. It is what structural edits use to find the
+// FORMs whose lengths enclose a change, and what a rewritten file is checked
+// with before it replaces the old one. The walk keeps its open FORMs in a
+// list of its own, so no nesting depth exhausts the stack, and it reads no
+// byte outside the file.
 
 struct IffNode {
   std::string Id;               // the FORM's type or the chunk's id
   std::int32_t Offset = 0;      // of the header
   std::uint32_t Length = 0;     // the length field as stored
   std::int32_t HeaderSize = 8;  // 12 for a FORM, 8 for a chunk
-  int Parent = -1;              // index of the enclosing FORM's node; -1 for the file's FORM
+  int Parent = -1;              // index of the enclosing FORM's node; -1 at the top level
 
   // Behind the data (without a pad byte), and behind the pad byte.
   std::int64_t End() const { return static_cast<std::int64_t>(Offset) + 8 + Length; }
@@ -75,12 +78,25 @@ struct IffNode {
   bool IsForm() const { return HeaderSize == 12; }
 };
 
+// What a walk covers.
+enum class IffExtent {
+  // The file begins with its FORM, which must fit into it; what follows the
+  // FORM is not walked, and the FORM's own pad byte may be missing at the
+  // end of the file.
+  kFileForm,
+  // Items of any kind and number follow one another from the start of the
+  // file and end, pad bytes included, exactly where the file ends. An empty
+  // file is no IFF file.
+  kWholeFile,
+};
+
 struct IffStructure {
-  // Every FORM and chunk in file order; the file's FORM is node 0. On a fault
-  // the nodes walked up to it.
+  // Every FORM and chunk in file order; node 0 is the first item of the top
+  // level (the file's FORM). On a fault the nodes walked up to it.
   std::vector<IffNode> Nodes;
-  // Where the file's FORM ends (with its pad byte); the bytes from here on
-  // are not part of it.
+  // Where the walked items end: behind the file's FORM (with its pad byte),
+  // or at the end of the file when the whole file is walked. The bytes from
+  // here on are not part of the walk.
   std::int64_t FormEnd = 0;
   // Empty when everything nests; otherwise what does not, naming the item
   // and its offset.
@@ -90,13 +106,15 @@ struct IffStructure {
   // The node of the item whose header is at offset (a FORM when header_size
   // is 12, a chunk when 8); -1 when there is none.
   int Find(std::int32_t offset, std::int32_t header_size) const;
-  // The FORMs that enclose a node, innermost first, ending with the file's FORM.
+  // The FORMs that enclose a node, innermost first, ending with the
+  // outermost one.
   std::vector<int> Ancestors(int node) const;
 };
 
-// The file must begin with a FORM that fits into it; every item inside a FORM
-// must end within it (the pad byte of an odd last child may coincide with
-// the FORM's own pad byte). What follows the file's FORM is not walked.
-IffStructure ReadIffStructure(std::span<const std::uint8_t> file);
+// Every item inside a FORM must end within it (the pad byte of an odd last
+// child may coincide with the FORM's own pad byte), and the items of a FORM
+// or of the whole file leave no bytes over.
+IffStructure ReadIffStructure(std::span<const std::uint8_t> file,
+                              IffExtent extent = IffExtent::kFileForm);
 
 }  // namespace zkv

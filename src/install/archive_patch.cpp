@@ -4,10 +4,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "install/safe_path.h"
 
 namespace zkv {
 
@@ -74,6 +77,33 @@ void RefuseCollidingOffsets(const IniFile& info, std::int32_t count, Dialogs& di
   }
 }
 
+// The offsets of a section must be listed by keys that exist: a count beyond
+// the section's keys cannot be one (and would take the loops below through
+// billions of missing entries). Such a configuration is refused before
+// anything is written.
+void RefuseCountBeyondKeys(const IniFile& info, const std::string& section, std::int32_t count,
+                           Dialogs& dialogs) {
+  const auto keys = static_cast<std::int64_t>(info.ReadSection(section).size());
+  if (count >= 0 && count <= keys) return;
+  dialogs.Message("Install failed: Num in [" + section + "] is " + Key(count) +
+                  ", which is no count of the " + Key(keys) +
+                  " keys the section holds. Nothing was patched.");
+  throw EndProgram(true);
+}
+
+// The further file may only lie inside the game folder: the settings file can
+// come with a downloaded mod, and its File must not reach anything else.
+std::string FurtherFilePath(const GameDir& game, const IniFile& info, const std::string& section,
+                            Dialogs& dialogs) {
+  const std::string file = info.ReadString(section, "File", "");
+  if (file.empty()) return game.Path(file);
+  const std::optional<std::string> path = PathInsideFolder(game.str(), file);
+  if (path) return *path;
+  dialogs.Message("Install failed: the file \"" + file + "\" named in [" + section +
+                  "] lies outside the game folder " + game.str() + ". Nothing was patched.");
+  throw EndProgram(true);
+}
+
 void PatchArchive(const std::string& tre, const IniFile& info, std::int32_t count,
                   IniFile& uninstall, RunState& state) {
   std::set<std::int32_t> patched;
@@ -84,20 +114,28 @@ void PatchArchive(const std::string& tre, const IniFile& info, std::int32_t coun
       uninstall.WriteInteger(kUninstallSection, Key(i), 0);
       continue;
     }
-    uninstall.WriteInteger(kUninstallSection, Key(i), offset);
     // A repeated offset was patched a moment ago; its first record holds the
     // byte from before the patch and must not be replaced by 0x41.
-    if (!patched.insert(offset).second) continue;
+    if (patched.count(offset) != 0) {
+      uninstall.WriteInteger(kUninstallSection, Key(i), offset);
+      continue;
+    }
     const std::uint8_t former = ReadByteAt(tre, offset);
-    uninstall.WriteInteger(kUninstallSection, Key(offset), former);
+    // A byte that is already 0x41 and has a record was patched by an earlier
+    // run that failed later on: the record holds the original and is kept.
+    const bool recorded =
+        former == kPatchedByte && uninstall.ValueExists(kUninstallSection, Key(offset));
+    std::vector<std::pair<std::string, std::string>> record = {{Key(i), Key(offset)}};
+    if (!recorded) record.emplace_back(Key(offset), Key(former));
+    uninstall.WriteStrings(kUninstallSection, record);
     WriteByteAt(tre, offset, kPatchedByte);
+    patched.insert(offset);
   }
 }
 
-void PatchFurtherFile(const GameDir& game, const IniFile& info, const std::string& section,
+void PatchFurtherFile(const std::string& other, const IniFile& info, const std::string& section,
                       Dialogs& dialogs, RunState& state) {
   const std::int32_t count = info.ReadInteger(section, "Num", 0);
-  const std::string other = game.Path(info.ReadString(section, "File", ""));
   if (!FileExists(other)) {
     dialogs.Message("File \"" + other + " could not be found! Cannot patch this file.");
   }
@@ -147,15 +185,22 @@ void PatchDataTre(const GameDir& game, const IniFile& info, Dialogs& dialogs) {
   const std::string tre = game.Path("data.tre");
   if (!FileExists(tre)) EndForMissingArchive(dialogs, tre);
 
+  // Everything that can refuse the configuration is decided before the first write.
   const std::int32_t count = info.ReadInteger(kInstallData, "Num", 0);
+  RefuseCountBeyondKeys(info, kInstallData, count, dialogs);
   RefuseCollidingOffsets(info, count, dialogs);
+  const std::string more = info.ReadString(kInstallData, "more", "");
+  std::string other;
+  if (!more.empty()) {
+    RefuseCountBeyondKeys(info, more, info.ReadInteger(more, "Num", 0), dialogs);
+    other = FurtherFilePath(game, info, more, dialogs);
+  }
   IniFile uninstall(game.Path("uninstall.dat"));
 
   try {
     uninstall.WriteInteger(kUninstallSection, "num", count);
     PatchArchive(tre, info, count, uninstall, state);
-    const std::string more = info.ReadString(kInstallData, "more", "");
-    if (!more.empty()) PatchFurtherFile(game, info, more, dialogs, state);
+    if (!more.empty()) PatchFurtherFile(other, info, more, dialogs, state);
   } catch (const IoError& e) {
     state.Take(e, dialogs);
   }
@@ -178,6 +223,16 @@ void UninstallDataTre(const GameDir& game, Dialogs& dialogs) {
     dialogs.Message("Sorry, cannot uninstall.");
     state.error = "No uninstall data";
     state.failed = true;
+  }
+  // Every record has its own index key, so a count beyond the keys present
+  // (or below zero) counts no records: nothing is put back.
+  const auto keys = static_cast<std::int64_t>(uninstall.ReadSection(kUninstallSection).size()) -
+                    (uninstall.ValueExists(kUninstallSection, "num") ? 1 : 0);
+  if (count < 0 || count > keys) {
+    dialogs.Message("uninstall.dat gives num=" + Key(count) + ", which is no count of the " +
+                    Key(keys) + " keys of its records. Nothing of data.tre was changed.");
+    dialogs.Message("Uninstall failed: Invalid uninstall data");
+    throw EndProgram(true);
   }
 
   try {

@@ -24,12 +24,17 @@ void DataTreIsPatched(const GameDir& game, const IniFile& info, Dialogs& dialogs
 
 // Patches data.tre and the file of the [InstallData] "more" section. Ends
 // with "Data.tre patched successfully." or ends the program at once
-// (EndProgram) after reporting the failure.
+// (EndProgram) after reporting the failure. Before anything is written it
+// refuses a Num beyond the keys of its section, offsets that uninstall.dat
+// could not record, and a more File outside the game folder. A byte that is
+// already 0x41 and has a record in uninstall.dat keeps that record (it holds
+// the original from an earlier run).
 void PatchDataTre(const GameDir& game, const IniFile& info, Dialogs& dialogs);
 
 // Puts the bytes recorded in uninstall.dat back into data.tre and reports the
 // result; the caller ends the program afterwards. A missing data.tre ends the
-// program at once (EndProgram).
+// program at once (EndProgram); so does a num that counts no records (below
+// zero or beyond the keys present), before anything is written.
 void UninstallDataTre(const GameDir& game, Dialogs& dialogs);
 
 }  // namespace zkv

@@ -3,19 +3,16 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <system_error>
 
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
 #include "install/safe_path.h"
-#include "install/stream_file.h"
 
 namespace zkv {
 
 namespace {
-
-using Block = std::array<std::uint8_t, kCopyBlockSize>;
 
 void PutInt32(std::uint8_t* at, std::int32_t value) {
   const auto v = static_cast<std::uint32_t>(value);
@@ -59,9 +56,24 @@ std::vector<std::string> StorableNames(const std::vector<std::string>& names, Di
   return storable;
 }
 
+// What the byte count of a backup reaches: the archive's size, as far as the
+// files' sizes are known before they are read.
+std::int64_t ArchiveSizeOf(const std::vector<std::string>& names,
+                           const std::string& source_folder) {
+  std::int64_t total = static_cast<std::int64_t>(kArchiveHeadSize);
+  for (const std::string& name : names) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(ResolvePath(source_folder, name), ec);
+    total +=
+        static_cast<std::int64_t>(kRecordHeadSize) + (ec ? 0 : static_cast<std::int64_t>(size));
+  }
+  return total;
+}
+
+// Appends one record; `counter` is the archive's length and follows every step.
 void WriteRecord(BackupProgress& progress, AtomicFile& archive, const std::string& name,
-                 const std::string& source_folder, Block& block, std::int64_t& counter) {
-  ReadOnlyFile source(ResolvePath(source_folder, name));
+                 const std::string& source_folder, std::int64_t& counter) {
+  const ReadOnlyFile source(ResolvePath(source_folder, name));
   const std::int64_t size = source.Size();
   if (size > INT32_MAX) throw RangeError();  // the record's size field is 32 bits wide
 
@@ -74,78 +86,55 @@ void WriteRecord(BackupProgress& progress, AtomicFile& archive, const std::strin
 
   // Exactly the announced size is copied, so that a file that changes while
   // it is read can never give a record whose data disagree with its head.
-  std::int64_t left = size;
-  while (left > 0) {
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
-    const std::size_t n = source.Read(std::span<std::uint8_t>(block.data(), want));
-    if (n < want) throw IoError(kIoReadBeyondEnd, source.name());
-    archive.Write(std::span<const std::uint8_t>(block.data(), n));
-    left -= static_cast<std::int64_t>(n);
-    counter += static_cast<std::int64_t>(n);
+  const std::int64_t start = counter;
+  CopyInto(archive, source, 0, size, [&](std::int64_t copied) {
+    counter = start + copied;
     progress.ShowBytes(counter);
-  }
+  });
 }
 
-struct RecordHead {
-  std::string name;
-  std::int32_t size = 0;
-};
-
-RecordHead ReadRecordHead(ReadOnlyFile& archive, std::int32_t index, std::int32_t count) {
-  std::array<std::uint8_t, kRecordHeadSize> head{};
-  if (archive.Read(head) < head.size()) {
-    throw ArchiveError("The archive " + archive.name() + " ends inside the head of record " +
-                       std::to_string(index + 1) + " of " + std::to_string(count) +
-                       ". The restore stopped there.");
+// A backup stopped at storable[failed]. Keeps a previous complete archive, or
+// else makes the records before the failure (the first `whole` bytes of the
+// new archive) the archive; raises BackupIncomplete with what became of it.
+[[noreturn]] void KeepWhatIsWhole(AtomicFile& archive, const std::string& archive_path,
+                                  std::int64_t whole, std::int32_t failed, std::int32_t count,
+                                  const std::string& name, const Error& error) {
+  const std::string archive_name = FileNamePart(archive_path);
+  const std::string what =
+      "The backup is incomplete: " + name + " could not be backed up (" + error.what() + "). ";
+  if (ArchiveIsComplete(archive_path)) {
+    throw BackupIncomplete(what + "The previous complete " + archive_name + " was kept.");
   }
-  RecordHead record;
-  const auto* end = static_cast<const std::uint8_t*>(std::memchr(head.data(), 0, kArchiveNameSize));
-  const std::size_t length = end ? static_cast<std::size_t>(end - head.data()) : kArchiveNameSize;
-  record.name.assign(reinterpret_cast<const char*>(head.data()), length);
-  record.size = GetInt32(head.data() + kArchiveNameSize);
-  return record;
+  if (failed == 0) throw BackupIncomplete(what + "No " + archive_name + " was written.");
+  try {
+    CutBack(archive, whole);
+    archive.Commit(NoContentCheck);
+  } catch (const Error& e) {
+    throw BackupIncomplete(what + "No " + archive_name + " could be written (" + e.what() + ").");
+  }
+  throw BackupIncomplete(what + archive_name + " holds only the files before it (" +
+                         std::to_string(failed) + " of " + std::to_string(count) +
+                         "); a restore puts back only those.");
 }
 
-void RestoreRecord(BackupProgress& progress, ReadOnlyFile& archive, std::int64_t& position,
-                   const RecordHead& record, const std::string& target_folder, Block& block,
+void RestoreRecord(BackupProgress& progress, const ArchiveReader& reader,
+                   const ArchiveRecord& record, const std::string& target_folder,
                    std::int64_t& counter) {
-  if (record.size < 0) {
-    throw ArchiveError("The archive " + archive.name() + " gives the file \"" + record.name +
-                       "\" a negative size. The restore stopped there.");
-  }
   const std::optional<std::string> path = PathInsideFolder(target_folder, record.name);
   if (!path) {
-    throw ArchiveError("The archive " + archive.name() + " holds the file name \"" + record.name +
+    throw ArchiveError("The archive " + reader.name() + " holds the file name \"" + record.name +
                        "\", which would lie outside the folder " + target_folder +
                        ". Nothing of it was written and the restore stopped there.");
   }
-  const std::int64_t available = archive.Size() - position;
-  auto cut_short = [&](std::int64_t there) {
-    return ArchiveError("The archive " + archive.name() + " ends inside the file \"" + record.name +
-                        "\" (" + std::to_string(record.size) + " bytes announced, " +
-                        std::to_string(there) +
-                        " there). That file was not written and the restore stopped there.");
-  };
-  if (available < record.size) throw cut_short(available);
-
   const std::string folder = FolderPart(*path);
   if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
   AtomicFile out(*path);
   progress.ShowFile(ArchiveNameLine(record.name, record.size));
-
-  std::int64_t left = record.size;
-  while (left > 0) {
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
-    const std::size_t n = archive.Read(std::span<std::uint8_t>(block.data(), want));
-    if (n < want) throw cut_short(record.size - left + static_cast<std::int64_t>(n));
-    out.Write(std::span<const std::uint8_t>(block.data(), n));
-    left -= static_cast<std::int64_t>(n);
-    position += static_cast<std::int64_t>(n);
-    counter += static_cast<std::int64_t>(n);
+  const std::int64_t start = counter;
+  reader.CopyData(record, out, [&](std::int64_t copied) {
+    counter = start + copied;
     progress.ShowBytes(counter);
-  }
+  });
   out.Commit(NoContentCheck);
 }
 
@@ -155,57 +144,140 @@ std::string ArchiveNameLine(const std::string& name, std::int64_t size) {
   return LowerAscii(name) + ", " + std::to_string(size) + " bytes";
 }
 
+ArchiveReader::ArchiveReader(const std::string& archive_path) : file_(archive_path) {
+  size_ = file_.Size();
+  std::array<std::uint8_t, kArchiveHeadSize> start{};
+  marked_ = file_.ReadAt(0, start) == start.size() && GetInt32(start.data()) == kBackupMark;
+  if (marked_) count_ = GetInt32(start.data() + 4);
+}
+
+std::int64_t ArchiveReader::DataBytes() const {
+  const std::int64_t heads =
+      static_cast<std::int64_t>(kArchiveHeadSize) +
+      static_cast<std::int64_t>(kRecordHeadSize) * std::max<std::int64_t>(count_, 0);
+  return std::max<std::int64_t>(size_ - heads, 0);
+}
+
+std::optional<ArchiveRecord> ArchiveReader::Next() {
+  if (!marked_ || next_index_ >= count_) return std::nullopt;
+  std::array<std::uint8_t, kRecordHeadSize> head{};
+  const std::size_t got = file_.ReadAt(next_at_, head);
+  if (got == 0) {
+    throw ArchiveError("The archive " + name() + " holds only " + std::to_string(next_index_) +
+                       " of its " + std::to_string(count_) +
+                       " files (a backup that stopped early leaves such an archive).");
+  }
+  if (got < head.size()) {
+    throw ArchiveError("The archive " + name() + " ends inside the head of record " +
+                       std::to_string(next_index_ + 1) + " of " + std::to_string(count_) + ".");
+  }
+  ArchiveRecord record;
+  record.index = next_index_;
+  const auto* end = static_cast<const std::uint8_t*>(std::memchr(head.data(), 0, kArchiveNameSize));
+  const std::size_t length = end ? static_cast<std::size_t>(end - head.data()) : kArchiveNameSize;
+  record.name.assign(reinterpret_cast<const char*>(head.data()), length);
+  record.size = GetInt32(head.data() + kArchiveNameSize);
+  record.data_at = next_at_ + static_cast<std::int64_t>(kRecordHeadSize);
+  if (record.size < 0) {
+    throw ArchiveError("The archive " + name() + " gives the file \"" + record.name +
+                       "\" a negative size.");
+  }
+  const std::int64_t there = size_ - record.data_at;
+  if (there < record.size) {
+    throw ArchiveError("The archive " + name() + " ends inside the file \"" + record.name + "\" (" +
+                       std::to_string(record.size) + " bytes announced, " + std::to_string(there) +
+                       " there).");
+  }
+  next_at_ = record.data_at + record.size;
+  ++next_index_;
+  return record;
+}
+
+std::size_t ArchiveReader::ReadData(const ArchiveRecord& record, std::int64_t offset,
+                                    std::span<std::uint8_t> buffer) const {
+  if (offset < 0 || offset > record.size) throw RangeError();
+  const auto left = static_cast<std::size_t>(record.size - offset);
+  return file_.ReadAt(record.data_at + offset, buffer.first(std::min(buffer.size(), left)));
+}
+
+void ArchiveReader::CopyData(const ArchiveRecord& record, AtomicFile& to,
+                             const std::function<void(std::int64_t)>& copied) const {
+  CopyInto(to, file_, record.data_at, record.size, copied);
+}
+
+bool ArchiveIsComplete(const std::string& archive_path) {
+  if (!FileExists(archive_path)) return false;
+  try {
+    ArchiveReader reader(archive_path);
+    if (!reader.HasArchiveMark() || reader.RecordCount() < 1 ||
+        reader.RecordCount() > kMaxArchiveRecords) {
+      return false;
+    }
+    std::int64_t end = static_cast<std::int64_t>(kArchiveHeadSize);
+    while (const std::optional<ArchiveRecord> record = reader.Next()) {
+      end = record->data_at + record->size;
+    }
+    return end == FileSize(archive_path);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
 void WriteBackupArchive(BackupProgress& progress, const std::vector<std::string>& names,
                         const std::string& archive_path, const std::string& source_folder,
                         bool show, const std::string& caption, Dialogs& dialogs) {
   FinishOnExit finish(progress);
   progress.Begin(caption, show);
   const std::vector<std::string> storable = StorableNames(names, dialogs);
-  const auto count = static_cast<std::int64_t>(storable.size());
-  CheckRange(count - 1, 0, kMaxArchiveRecords - 1);
-  progress.SetMaximum(static_cast<std::int32_t>(count - 1));
-  progress.SetPosition(0);
+  const auto count = static_cast<std::int32_t>(
+      CheckRange(static_cast<std::int64_t>(storable.size()), 1, kMaxArchiveRecords));
+  progress.SetTotal(ArchiveSizeOf(storable, source_folder));
 
   AtomicFile archive(archive_path);
-  std::array<std::uint8_t, 8> start{};
+  std::array<std::uint8_t, kArchiveHeadSize> start{};
   PutInt32(start.data(), kBackupMark);
-  PutInt32(start.data() + 4, static_cast<std::int32_t>(count));
+  PutInt32(start.data() + 4, count);
   archive.Write(start);
-  std::int64_t counter = 8;
+  std::int64_t counter = static_cast<std::int64_t>(kArchiveHeadSize);
 
-  Block block;
   for (std::int32_t i = 0; i < count; ++i) {
-    progress.SetPosition(i);
-    WriteRecord(progress, archive, storable[static_cast<std::size_t>(i)], source_folder, block,
-                counter);
+    const std::string& name = storable[static_cast<std::size_t>(i)];
+    const std::int64_t whole = counter;
+    try {
+      WriteRecord(progress, archive, name, source_folder, counter);
+    } catch (const Error& e) {
+      KeepWhatIsWhole(archive, archive_path, whole, i, count, name, e);
+    }
   }
   archive.Commit(NoContentCheck);
 }
 
 RestoreResult RestoreBackupArchive(BackupProgress& progress, const std::string& archive_path,
                                    const std::string& target_folder, bool show,
-                                   const std::string& caption, Dialogs& dialogs) {
+                                   const std::string& caption, Dialogs& dialogs,
+                                   const std::function<void(const std::string& name)>& restored) {
   FinishOnExit finish(progress);
   progress.Begin(caption, show);
-  ReadOnlyFile archive(archive_path);
-  std::array<std::uint8_t, 8> start{};
-  if (archive.Read(start) < start.size() || GetInt32(start.data()) != kBackupMark) {
+  ArchiveReader reader(archive_path);
+  if (!reader.HasArchiveMark()) {
     dialogs.Message("Wrong format or version!");
     return RestoreResult::kRejected;
   }
-  const std::int32_t count = GetInt32(start.data() + 4);
-  CheckRange(count, 0, kMaxArchiveRecords);
-  progress.SetMaximum(count);
-  progress.SetPosition(0);
+  CheckRange(reader.RecordCount(), 0, kMaxArchiveRecords);
+  progress.SetTotal(reader.DataBytes());
 
-  std::int64_t position = 8;
   std::int64_t counter = 0;
-  Block block;
-  for (std::int32_t i = 0; i < count; ++i) {
-    progress.SetPosition(i);
-    const RecordHead record = ReadRecordHead(archive, i, count);
-    position += static_cast<std::int64_t>(kRecordHeadSize);
-    RestoreRecord(progress, archive, position, record, target_folder, block, counter);
+  for (;;) {
+    std::optional<ArchiveRecord> record;
+    try {
+      record = reader.Next();
+    } catch (const ArchiveError& e) {
+      throw ArchiveError(std::string(e.what()) +
+                         " The restore stopped there; the files before it were restored.");
+    }
+    if (!record) break;
+    RestoreRecord(progress, reader, *record, target_folder, counter);
+    if (restored) restored(record->name);
   }
   return RestoreResult::kRestored;
 }

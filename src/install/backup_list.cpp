@@ -1,6 +1,10 @@
 #include "install/backup_list.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "gamefile/file_access.h"
+#include "gamefile/numbers.h"
 
 namespace zkv {
 
@@ -38,6 +42,41 @@ std::vector<std::string> BackupFileList(const GameDir& game, Dialogs& dialogs) {
     }
   }
   return names;
+}
+
+RestoreResult RestoreGameFiles(BackupProgress& progress, const GameDir& game, Dialogs& dialogs) {
+  bool ship_files = false;
+  bool switch_table = false;
+  auto note = [&](const std::string& name) {
+    std::string key = LowerAscii(name);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    if (key == "ships\\switch.dat") {
+      switch_table = true;
+    } else if (key.rfind("ships\\", 0) == 0) {
+      ship_files = true;
+    }
+  };
+  auto reset_table = [&] {
+    if (!ship_files || switch_table) return;
+    IniFile switches(game.Path("Ships\\switch.dat"));
+    ResetSwitchTable(switches);
+  };
+  RestoreResult result;
+  try {
+    result = RestoreBackupArchive(progress, game.Path("backup.dat"), game.str(), true,
+                                  "Restoring files...", dialogs, note);
+  } catch (...) {
+    reset_table();
+    throw;
+  }
+  reset_table();
+  return result;
+}
+
+void ResetSwitchTable(IniFile& switches) {
+  std::vector<std::pair<std::string, std::string>> identity;
+  for (const std::string& ship : switches.ReadSection("swships")) identity.emplace_back(ship, ship);
+  if (!identity.empty()) switches.WriteStrings("swships", identity);
 }
 
 }  // namespace zkv

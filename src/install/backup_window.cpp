@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/qt_text.h"
 
@@ -52,37 +53,59 @@ TFormBackup::TFormBackup(QWidget* parent)
   layout->addLayout(row);
 }
 
+std::string GroupedCount(std::int64_t count) {
+  const std::string digits = std::to_string(count < 0 ? -count : count);
+  std::string grouped = count < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 void TFormBackup::Begin(const std::string& caption, bool show) {
   setWindowTitle(Qs(caption));
   bytes_ = 0;
+  total_ = 0;
   label1_->clear();
-  label3_->setText(QStringLiteral("0"));
-  progress_bar1_->setRange(0, 0);
+  progress_bar1_->setRange(0, kBarSteps);
   if (show) this->show();
+  Show();
   Repaint();
 }
 
-void TFormBackup::SetMaximum(std::int32_t maximum) { progress_bar1_->setRange(0, maximum); }
-
-void TFormBackup::SetPosition(std::int32_t index) { progress_bar1_->setValue(index); }
+void TFormBackup::SetTotal(std::int64_t bytes) {
+  total_ = bytes;
+  Show();
+}
 
 void TFormBackup::ShowFile(const std::string& name_line) {
   label1_->setText(Qs(name_line));
-  Repaint();
+  RepaintSoon();
 }
 
 void TFormBackup::ShowBytes(std::int64_t count) {
   bytes_ = count;
-  if (since_repaint_.elapsed() >= kRepaintMs) Repaint();
+  Show();
+  RepaintSoon();
 }
 
 void TFormBackup::Finish() noexcept {
-  label3_->setText(QString::number(bytes_));
+  Show();
   close();
 }
 
+void TFormBackup::Show() {
+  label3_->setText(Qs(GroupedCount(bytes_)));
+  const std::int64_t copied = std::clamp<std::int64_t>(bytes_, 0, total_);
+  progress_bar1_->setValue(total_ > 0 ? static_cast<int>(copied * kBarSteps / total_) : 0);
+}
+
+void TFormBackup::RepaintSoon() {
+  if (since_repaint_.elapsed() >= kRepaintMs) Repaint();
+}
+
 void TFormBackup::Repaint() {
-  label3_->setText(QString::number(bytes_));
   QApplication::processEvents();
   since_repaint_.start();
 }

@@ -1,7 +1,7 @@
 // TFormBackup: the small progress window of the backup, the restore and the
-// installer's archives. It shows the current file, the file's position in the
-// list and a running byte count; it repaints at each new file and otherwise
-// at most every 50 ms, however small the blocks are.
+// installer's archives. It shows the current file, a bar that follows the
+// bytes copied and the running byte count ("1,234,567"); it repaints at most
+// every 50 ms, however many files and steps come in between.
 #pragma once
 
 #include <QDialog>
@@ -21,16 +21,19 @@ class TFormBackup : public QDialog, public BackupProgress {
   explicit TFormBackup(QWidget* parent = nullptr);
 
   void Begin(const std::string& caption, bool show) override;
-  void SetMaximum(std::int32_t maximum) override;
-  void SetPosition(std::int32_t index) override;
+  void SetTotal(std::int64_t bytes) override;
   void ShowFile(const std::string& name_line) override;
   void ShowBytes(std::int64_t count) override;
   void Finish() noexcept override;
 
-  // The interval between two repaints of the byte count.
+  // The shortest interval between two repaints.
   static constexpr int kRepaintMs = 50;
+  // The bar's range: its position is the share of the total copied.
+  static constexpr int kBarSteps = 10000;
 
  private:
+  void Show();
+  void RepaintSoon();
   void Repaint();
 
   QLabel* label1_;
@@ -38,6 +41,10 @@ class TFormBackup : public QDialog, public BackupProgress {
   QLabel* label3_;
   QElapsedTimer since_repaint_;
   std::int64_t bytes_ = 0;
+  std::int64_t total_ = 0;
 };
+
+// A byte count as the window shows it: digits in groups of three, "1,234,567".
+std::string GroupedCount(std::int64_t count);
 
 }  // namespace zkv

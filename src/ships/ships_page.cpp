@@ -63,17 +63,20 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
   EnterMovesFocusInside(this);
 }
 
-QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, ShipValue value,
-                              const QRect& geometry, const QString& accessible_name) {
+QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& geometry,
+                              const QString& accessible_name) {
   auto* edit = new QLineEdit(QStringLiteral("0"), parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(geometry);
   edit->setAccessibleName(accessible_name);
   MakeNumberEdit(edit, dialogs());
-  if (value != kShipValueCount) {
-    value_edits_.emplace_back(edit, value);
-    edit_of_[value] = edit;
-  }
+  return edit;
+}
+
+QLineEdit* ShipsPage::AddValueEdit(QWidget* parent, ShipValue value, const QRect& geometry) {
+  const ShipValueField& row = kShipValueFields[value];
+  QLineEdit* edit = AddEdit(parent, row.control, geometry, QString::fromLatin1(row.label));
+  value_edits_[value] = edit;
   return edit;
 }
 
@@ -93,19 +96,13 @@ void ShipsPage::BuildFlightDynamics() {
   const int width = 38;
   struct Row {
     const char* caption;
-    std::vector<std::pair<const char*, ShipValue>> edits;
-    std::vector<const char*> names;  // accessible names, one per edit
+    std::vector<ShipValue> values;
   };
   const Row rows[] = {
-      {"Speed:",
-       {{"Edit15", kSpeedMax}, {"Edit2", kSpeedStd}, {"Edit1", kSpeedMin}},
-       {"Max speed", "Std. speed", "Min speed"}},
-      {"Acceleration:", {{"Edit4", kAcceleration}}, {"Acceleration"}},
-      {"Aftb. Speed:", {{"Edit3", kAfterburnerSpeed}}, {"Aftb. Speed"}},
-      {"Aftb. Accell.:", {{"Edit6", kAfterburnerAccel}}, {"Aftb. Accell."}},
-      {"Aftb. Fuel:", {{"Edit26", kAfterburnerFuel}}, {"Aftb. Fuel"}},
-      {"Y/P/R:", {{"Edit7", kYaw}, {"Edit5", kPitch}, {"Edit8", kRoll}}, {"Yaw", "Pitch", "Roll"}},
-      {"Rate of change:", {{"Edit25", kRateOfChange}}, {"Rate of change"}},
+      {"Speed:", {kSpeedMax, kSpeedStd, kSpeedMin}}, {"Acceleration:", {kAcceleration}},
+      {"Aftb. Speed:", {kAfterburnerSpeed}},         {"Aftb. Accell.:", {kAfterburnerAccel}},
+      {"Aftb. Fuel:", {kAfterburnerFuel}},           {"Y/P/R:", {kYaw, kPitch, kRoll}},
+      {"Rate of change:", {kRateOfChange}},
   };
   // Column heads of the speed row.
   const char* heads[] = {"Max", "Std.", "Min"};
@@ -115,9 +112,8 @@ void ShipsPage::BuildFlightDynamics() {
   int y = 29;
   for (const Row& row : rows) {
     QLabel* label = AddLabel(g, QString::fromLatin1(row.caption), QRect(8, y + 2, 86, 15));
-    for (std::size_t i = 0; i < row.edits.size(); ++i) {
-      QLineEdit* edit = AddEdit(g, row.edits[i].first, row.edits[i].second,
-                                EditAt(columns[i], y, width), QString::fromLatin1(row.names[i]));
+    for (std::size_t i = 0; i < row.values.size(); ++i) {
+      QLineEdit* edit = AddValueEdit(g, row.values[i], EditAt(columns[i], y, width));
       if (i == 0) label->setBuddy(edit);
     }
     y += 20;
@@ -130,41 +126,28 @@ void ShipsPage::BuildArmourShields() {
   QWidget* g = group_box4_;
   const int columns[] = {8, 60, 112, 164};
   const int width = 46;
-  QLineEdit* hit_points =
-      AddEdit(g, "Edit27", kHitPoints, EditAt(columns[2], 17, width), QStringLiteral("Hitpoints"));
+  QLineEdit* hit_points = AddValueEdit(g, kHitPoints, EditAt(columns[2], 17, width));
   AddLabel(g, QStringLiteral("Hitpoints:"), QRect(8, 19, 100, 15), hit_points);
 
   QLabel* armour_label =
       AddLabel(g, QStringLiteral("Armor (front/rear/left/right):"), QRect(8, 42, 204, 15));
-  const std::pair<const char*, ShipValue> armour[] = {{"Edit10", kArmourFront},
-                                                      {"Edit13", kArmourRear},
-                                                      {"Edit12", kArmourLeft},
-                                                      {"Edit11", kArmourRight}};
-  const char* armour_names[] = {"Armor front", "Armor rear", "Armor left", "Armor right"};
+  const ShipValue armour[] = {kArmourFront, kArmourRear, kArmourLeft, kArmourRight};
   for (int i = 0; i < 4; ++i) {
-    QLineEdit* edit = AddEdit(g, armour[i].first, armour[i].second, EditAt(columns[i], 58, width),
-                              QString::fromLatin1(armour_names[i]));
+    QLineEdit* edit = AddValueEdit(g, armour[i], EditAt(columns[i], 58, width));
     if (i == 0) armour_label->setBuddy(edit);
   }
 
   label17_ = AddLabel(g, QStringLiteral("Shields (front/rear):"), QRect(8, 84, 204, 15), nullptr,
                       "Label17");
-  QLineEdit* front = AddEdit(g, "Edit17", kShieldFront, EditAt(columns[0], 100, width),
-                             QStringLiteral("Shield front"));
-  AddEdit(g, "Edit16", kShieldRear, EditAt(columns[1], 100, width), QStringLiteral("Shield rear"));
+  QLineEdit* front = AddValueEdit(g, kShieldFront, EditAt(columns[0], 100, width));
+  AddValueEdit(g, kShieldRear, EditAt(columns[1], 100, width));
   label17_->setBuddy(front);
 
   label20_ = AddLabel(g, QStringLiteral("Recharge rate (min/std/max):"), QRect(8, 126, 204, 15),
                       nullptr, "Label20");
-  const std::pair<const char*, ShipValue> recharge[] = {{"Edit20", kShieldRechargeMin},
-                                                        {"Edit21", kShieldRechargeStd},
-                                                        {"Edit22", kShieldRechargeMax}};
-  const char* recharge_names[] = {"Shield recharge min", "Shield recharge std",
-                                  "Shield recharge max"};
+  const ShipValue recharge[] = {kShieldRechargeMin, kShieldRechargeStd, kShieldRechargeMax};
   for (int i = 0; i < 3; ++i) {
-    QLineEdit* edit =
-        AddEdit(g, recharge[i].first, recharge[i].second, EditAt(columns[i], 142, width),
-                QString::fromLatin1(recharge_names[i]));
+    QLineEdit* edit = AddValueEdit(g, recharge[i], EditAt(columns[i], 142, width));
     if (i == 0) label20_->setBuddy(edit);
   }
 }
@@ -181,7 +164,7 @@ void ShipsPage::BuildGuns() {
   combo_box2_->setGeometry(6, 93, kListWidthFull, 21);
   combo_box2_->SetDropDownWidth(170);
   combo_box2_->setAccessibleName(QStringLiteral("Gun"));
-  edit28_ = AddEdit(g, "Edit28", kShipValueCount, EditAt(44, 118, 58), QStringLiteral("Ammo"));
+  edit28_ = AddEdit(g, "Edit28", EditAt(44, 118, 58), QStringLiteral("Ammo"));
   AddLabel(g, QStringLiteral("Ammo:"), QRect(8, 120, 36, 15), edit28_);
   up_down3_ = new UpDown(edit28_, 0, 32767, 10, "UpDown3", g);
   up_down3_->setGeometry(102, 118, 15, kEditHeight);
@@ -192,16 +175,11 @@ void ShipsPage::BuildGuns() {
 
   const int x = 6 + kListWidthFull + 4;
   label15_ = AddLabel(g, QStringLiteral("Energy:"), QRect(x, 15, 62, 14), nullptr, "Label15");
-  QLineEdit* energy =
-      AddEdit(g, "Edit18", kGunEnergy, EditAt(x, 29, 62), QStringLiteral("Gun energy"));
-  label15_->setBuddy(energy);
+  label15_->setBuddy(AddValueEdit(g, kGunEnergy, EditAt(x, 29, 62)));
   label16_ = AddLabel(g, QStringLiteral("Recharge:"), QRect(x, 51, 62, 14), nullptr, "Label16");
-  const std::pair<const char*, ShipValue> recharge[] = {
-      {"Edit19", kGunRechargeMin}, {"Edit23", kGunRechargeNormal}, {"Edit24", kGunRechargeMax}};
-  const char* names[] = {"Gun recharge min", "Gun recharge normal", "Gun recharge max"};
+  const ShipValue recharge[] = {kGunRechargeMin, kGunRechargeNormal, kGunRechargeMax};
   for (int i = 0; i < 3; ++i) {
-    QLineEdit* edit = AddEdit(g, recharge[i].first, recharge[i].second, EditAt(x, 65 + 21 * i, 62),
-                              QString::fromLatin1(names[i]));
+    QLineEdit* edit = AddValueEdit(g, recharge[i], EditAt(x, 65 + 21 * i, 62));
     if (i == 0) label16_->setBuddy(edit);
   }
 }
@@ -217,7 +195,7 @@ void ShipsPage::BuildMissiles() {
   combo_box3_ = new BadgeComboBox(editor_.align_source, "ComboBox3", g);
   combo_box3_->setGeometry(6, 93, 208, 21);
   combo_box3_->setAccessibleName(QStringLiteral("Missile"));
-  edit9_ = AddEdit(g, "Edit9", kShipValueCount, EditAt(44, 118, 58), QStringLiteral("Count"));
+  edit9_ = AddEdit(g, "Edit9", EditAt(44, 118, 58), QStringLiteral("Count"));
   AddLabel(g, QStringLiteral("Count:"), QRect(8, 120, 36, 15), edit9_);
   up_down1_ = new UpDown(edit9_, 0, 32767, 1, "UpDown1", g);
   up_down1_->setGeometry(102, 118, 15, kEditHeight);
@@ -229,10 +207,10 @@ void ShipsPage::BuildMissiles() {
 
 void ShipsPage::BuildBottom() {
   group_box6_ = MakeGroup(QStringLiteral("Mass"), "GroupBox6", 25000, QRect(4, 352, 80, 44), this);
-  AddEdit(group_box6_, "Edit29", kMass, EditAt(8, 18, 64), QStringLiteral("Mass"));
+  AddValueEdit(group_box6_, kMass, EditAt(8, 18, 64));
   group_box5_ =
       MakeGroup(QStringLiteral("Decoys"), "GroupBox5", 25000, QRect(88, 352, 80, 44), this);
-  AddEdit(group_box5_, "Edit14", kDecoys, EditAt(8, 18, 64), QStringLiteral("Decoys"));
+  AddValueEdit(group_box5_, kDecoys, EditAt(8, 18, 64));
 
   // Two rows of buttons beside Mass and Decoys: the exchange and defaults
   // files above, adding a ship and saving below.
@@ -260,7 +238,7 @@ void ShipsPage::ConnectHandlers() {
           [this] { Guard([this] { RestoreShipDefaults(); }); });
   connect(button11_, &QPushButton::clicked, this,
           [this] { Guard([this] { ShowBoosterDialog(); }); });
-  connect(check_box2_, &QCheckBox::clicked, this, [this](bool checked) {
+  connect(check_box2_, &QCheckBox::toggled, this, [this](bool checked) {
     editor_.ship.BoosterWanted = checked;
     button11_->setEnabled(checked);
   });

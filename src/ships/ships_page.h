@@ -78,8 +78,10 @@ class ShipsPage : public Page {
   void BuildGuns();
   void BuildMissiles();
   void BuildBottom();
-  QLineEdit* AddEdit(QWidget* parent, const char* name, ShipValue value, const QRect& geometry,
+  QLineEdit* AddEdit(QWidget* parent, const char* name, const QRect& geometry,
                      const QString& accessible_name);
+  // The edit of a value row, named by the row's control and label.
+  QLineEdit* AddValueEdit(QWidget* parent, ShipValue value, const QRect& geometry);
   QLabel* AddLabel(QWidget* parent, const QString& caption, const QRect& geometry,
                    QWidget* buddy = nullptr, const char* name = nullptr);
   void ConnectHandlers();
@@ -120,8 +122,8 @@ class ShipsPage : public Page {
   QPushButton* button6_ = nullptr;   // "&Export..."
   QPushButton* button5_ = nullptr;   // "&Import..."
   QPushButton* button9_ = nullptr;   // "&Restore Defaults"
-  std::vector<std::pair<QLineEdit*, ShipValue>> value_edits_;
-  std::array<QLineEdit*, kShipValueCount> edit_of_{};
+  // The value edits, one per row of kShipValueFields.
+  std::array<QLineEdit*, kShipValueCount> value_edits_{};
 
   std::vector<std::string> guns_;      // gun names in gun-number order
   std::vector<std::string> missiles_;  // missile names in missile-number order

@@ -37,7 +37,9 @@ void FillList(QListWidget* list, const std::vector<std::string>& lines) {
 
 ExchangeValues ShipsPage::ExchangeFromPage() const {
   ExchangeValues page;
-  for (const auto& [edit, value] : value_edits_) page.values[value] = StrToInt(Ss(edit->text()));
+  for (std::size_t v = 0; v < value_edits_.size(); ++v) {
+    page.values[v] = StrToInt(Ss(value_edits_[v]->text()));
+  }
   page.autoslide = check_box1_->isChecked();
   page.booster = check_box2_->isChecked();
   return page;
@@ -50,8 +52,8 @@ void ShipsPage::ExportShip(const std::string& path) {
 
 void ShipsPage::ImportShip(const std::string& path) {
   const ImportedShip imported = ReadShipExchange(path, ExchangeFromPage(), editor_.ship);
-  for (const auto& [edit, value] : value_edits_) {
-    edit->setText(QString::number(imported.page.values[value]));
+  for (std::size_t v = 0; v < value_edits_.size(); ++v) {
+    value_edits_[v]->setText(QString::number(imported.page.values[v]));
   }
   check_box1_->setChecked(imported.page.autoslide);
   check_box2_->setChecked(imported.page.booster);

@@ -102,8 +102,8 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
   const ShipRecord& ship = loaded.ship;
   const bool full = !loaded.ReducedEditing;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           check_box2_, check_box1_, edit_of_[kGunEnergy], edit_of_[kGunRechargeMin],
-           edit_of_[kGunRechargeNormal], edit_of_[kGunRechargeMax], label15_, label16_}) {
+           check_box2_, check_box1_, value_edits_[kGunEnergy], value_edits_[kGunRechargeMin],
+           value_edits_[kGunRechargeNormal], value_edits_[kGunRechargeMax], label15_, label16_}) {
     w->setVisible(full);
   }
   list_box1_->resize(full ? kListWidthFull : kListWidthReduced, list_box1_->height());
@@ -112,14 +112,15 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
   group_box4_->setVisible(Present(ship.HitpOffset));
   const bool shields = Present(ship.FshdOffset);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           edit_of_[kShieldRear], edit_of_[kShieldFront], edit_of_[kShieldRechargeMin],
-           edit_of_[kShieldRechargeStd], edit_of_[kShieldRechargeMax], label17_, label20_}) {
+           value_edits_[kShieldRear], value_edits_[kShieldFront], value_edits_[kShieldRechargeMin],
+           value_edits_[kShieldRechargeStd], value_edits_[kShieldRechargeMax], label17_,
+           label20_}) {
     w->setVisible(shields);
   }
   // Edits of absent items keep their text.
-  for (const auto& [edit, value] : value_edits_) {
-    if (Present(ItemOffset(ship, kShipValueFields[value].item))) {
-      edit->setText(QString::number(loaded.values[value]));
+  for (std::size_t v = 0; v < value_edits_.size(); ++v) {
+    if (Present(ItemOffset(ship, kShipValueFields[v].item))) {
+      value_edits_[v]->setText(QString::number(loaded.values[v]));
     }
   }
 
@@ -132,8 +133,8 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
   group_box5_->setVisible(Present(ship.MissOffset));
   // A decoy count that is never saved (no DECY chunk, or reduced editing) cannot be edited;
   // without a DECY chunk there is none to show.
-  edit_of_[kDecoys]->setEnabled(ValueSaved(ship, kDecoys, loaded.ReducedEditing));
-  if (!Present(ship.DecyOffset)) edit_of_[kDecoys]->setText(QStringLiteral("0"));
+  value_edits_[kDecoys]->setEnabled(ValueSaved(ship, kDecoys, loaded.ReducedEditing));
+  if (!Present(ship.DecyOffset)) value_edits_[kDecoys]->setText(QStringLiteral("0"));
   group_box3_->setVisible(!ship.MissileTurrets.empty() || Present(ship.MissOffset));
 
   {
@@ -159,9 +160,9 @@ void ShipsPage::ClearShip() {
 
 ShipValues ShipsPage::ValuesFromPage() const {
   ShipValues values{};
-  for (const auto& [edit, value] : value_edits_) {
-    if (ValueSaved(editor_.ship, value, editor_.ReducedEditing)) {
-      values[value] = StrToInt(Ss(edit->text()));
+  for (std::size_t v = 0; v < value_edits_.size(); ++v) {
+    if (ValueSaved(editor_.ship, static_cast<ShipValue>(v), editor_.ReducedEditing)) {
+      values[v] = StrToInt(Ss(value_edits_[v]->text()));
     }
   }
   return values;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "app/help_window.h"
 #include "app/startup.h"
 #include "gamefile/file_access.h"
+#include "install/backup_archive.h"
 #include "install/backup_list.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
@@ -219,6 +222,43 @@ TEST_F(MainWindowTest, FirstStartBacksUpTheUnpatchedArchiveThenPatchesIt) {
   EXPECT_TRUE(dialogs_.Done());
 }
 
+TEST_F(MainWindowTest, AFailedFirstBackupIsReportedKeptInPartAndOfferedAgain) {
+  WriteGame();
+  // A ship folder entry that cannot be read: a link to nothing.
+  std::filesystem::create_symlink(dir_ / "nowhere.dat", dir_ / "Ships/broken.dat");
+  testing::ScriptedDialogs lister;
+  const std::vector<std::string> names = BackupFileList(GameDir(dir_.str()), lister);
+  const auto failed = static_cast<std::size_t>(
+      std::find(names.begin(), names.end(), "ships\\broken.dat") - names.begin());
+  ASSERT_LT(failed, names.size());
+  // Start-up adds the swap table Ships\switch.dat, which comes after broken.dat.
+  dialogs_.ExpectQuestion(kBackupQuestion, true)
+      .ExpectError(
+          "The backup is incomplete: ships\\broken.dat could not be backed up (File not "
+          "found). backup.dat holds only the files before it (" +
+          std::to_string(failed) + " of " + std::to_string(names.size() + 1) +
+          "); a restore puts back only those.")
+      .ExpectMessage(kPatched);
+  {
+    const auto form = Start();  // start-up went on
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button31")->isHidden());
+  }
+  // The archive holds the files before the one that failed.
+  ArchiveReader reader(dir_ / "backup.dat");
+  std::vector<std::string> kept;
+  try {
+    while (const auto record = reader.Next()) kept.push_back(record->name);
+  } catch (const ArchiveError&) {
+  }
+  EXPECT_EQ(kept, std::vector<std::string>(names.begin(), names.begin() + failed));
+
+  // The next start offers the backup again.
+  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  Start();
+  EXPECT_TRUE(dialogs_.Done());
+  EXPECT_FALSE(FileExists(dir_ / "backup.dat"));
+}
+
 TEST_F(MainWindowTest, UninstallSwitchUndoesThePatchAndEndsAtOnce) {
   testkit::DemoOptions options;
   options.ask_backup = false;
@@ -242,6 +282,47 @@ TEST_F(MainWindowTest, MissingArchiveEndsStartUpWhenAPatchIsConfigured) {
                          " not found. You have to install ZKVEdit into the folder where ZKV is "
                          "installed!");
   Start({}, TForm1::StartOutcome::kQuit);
+}
+
+TEST_F(MainWindowTest, EscClosesAnOpenPopupAloneAndTheWindowOnlyWithoutOne) {
+  testkit::DemoOptions options;
+  options.ask_backup = false;
+  options.install_data = false;
+  WriteGame(options);
+  const auto form = Start();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  auto* combo = form->findChild<QComboBox*>("ComboBox1");
+  combo->setFocus();
+  // Esc goes to the window that holds the keyboard, as a key typed by the user does.
+  auto press_escape = [&form] {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick((popup ? popup : form.get())->windowHandle(), Qt::Key_Escape);
+  };
+
+  const std::function<void()> open_popups[] = {
+      [combo] { combo->showPopup(); },  // a drop-down list
+      [&form] {                         // a menu
+        auto* menu = new QMenu(form.get());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Item"));
+        menu->popup(form->mapToGlobal(QPoint(40, 40)));
+      },
+  };
+  for (const auto& open_popup : open_popups) {
+    open_popup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    press_escape();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(form->isVisible());
+  }
+
+  // With no popup open, Esc is "E&xit".
+  form->activateWindow();
+  combo->setFocus();
+  press_escape();
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {

@@ -69,13 +69,19 @@ TEST(StartupTest, BackupQuestionOnceWhateverTheAnswer) {
   }
 }
 
-TEST(StartupTest, AFailedBackupIsShownAndStartUpGoesOn) {
+TEST(StartupTest, AFailedBackupIsShownAndOfferedAgainAtTheNextStart) {
   testing::TempDir dir;
   IniFile info(dir / "uxinfo.dat");
   testing::ScriptedDialogs dialogs;
   dialogs.ExpectQuestion(kBackupQuestion, true).ExpectError("Disk full");
   AskBackupOnce(GameDir(dir.str()), info, dialogs, [] { throw IoError(kIoDiskFull); });
+  EXPECT_TRUE(info.ReadBool("Info", "AskBackup", true));
+  dialogs.ExpectQuestion(kBackupQuestion, true);
+  int backups = 0;
+  AskBackupOnce(GameDir(dir.str()), info, dialogs, [&] { ++backups; });
+  EXPECT_EQ(backups, 1);
   EXPECT_FALSE(info.ReadBool("Info", "AskBackup", true));
+  EXPECT_TRUE(dialogs.Done());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "gamefile/errors.h"
-#include "gamefile/iff_nesting.h"
 #include "support/temp_dir.h"
 #include "testkit/iff_builder.h"
 
@@ -17,35 +16,6 @@ namespace tk = testkit;
 tk::Bytes Nested() {
   return tk::form("TEST", {tk::chunk("DATA", {1, 2, 3}),  // odd: a pad byte follows
                            tk::form("SUBF", {tk::chunk("LEAF", {}), tk::chunk("MORE", {4, 5})})});
-}
-
-TEST(IffNestingTest, SaysWhereTheItemsStopNesting) {
-  EXPECT_EQ(IffNestingProblem(Nested()), "");
-  EXPECT_EQ(IffNestingProblem(tk::Bytes{}), "the file is empty");
-
-  tk::Bytes too_long = Nested();
-  tk::set_be32(too_long, 16, 99);  // DATA's length
-  tk::Bytes trailing = Nested();
-  trailing.insert(trailing.end(), {0, 0, 0});
-  tk::Bytes no_pad = Nested();
-  no_pad.erase(no_pad.begin() + 23);  // DATA's pad byte; the FORM's length still counts it
-  tk::Bytes no_type = tk::form("TEST", {});
-  tk::set_be32(no_type, 4, 2);
-  no_type.resize(10);
-  tk::Bytes zero_id = tk::form("TEST", {tk::chunk("DATA", {})});
-  zero_id[12] = 0;
-  tk::Bytes deep = tk::chunk("LEAF", {});
-  for (int i = 0; i < 70; ++i) deep = tk::form("DEEP", {deep});
-
-  const std::pair<const tk::Bytes*, const char*> cases[] = {
-      {&too_long, "the item DATA at offset 0xC (length 99) runs past its end at offset 0x36"},
-      {&trailing, "the item header at offset 0x36 runs past its end at offset 0x39"},
-      {&no_pad, "the item FORM at offset 0x0 (length 46) runs past its end at offset 0x35"},
-      {&no_type, "the FORM at offset 0x0 has no room for its type"},
-      {&zero_id, "the item id at offset 0xC starts with a zero byte"},
-      {&deep, "FORMs nest deeper than 64 levels at offset 0x30C"},
-  };
-  for (const auto& [bytes, problem] : cases) EXPECT_EQ(IffNestingProblem(*bytes), problem);
 }
 
 class CheckedSaveTest : public ::testing::Test {
@@ -66,8 +36,9 @@ TEST_F(CheckedSaveTest, ANewFileThatBreaksTheNestingIsRefused) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot save " + file_ +
-                  ": the new file would not nest as an IFF file: the item DATA at offset 0xC "
-                  "(length 99) runs past its end at offset 0x36. Nothing was written.");
+                  ": the new file would not nest as an IFF file: the DATA chunk at offset C "
+                  "(length 99) runs past the end of the FORM TEST at offset 0. Nothing was "
+                  "written.");
   }
   EXPECT_FALSE(reloaded);
   EXPECT_EQ(testing::ReadFileBytes(file_), old_bytes);

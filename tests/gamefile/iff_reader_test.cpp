@@ -283,5 +283,56 @@ TEST(IffStructureTest, WalksTheNestingAndNamesTheFirstFault) {
   }
 }
 
+// The walk of a whole file: the top level holds any number of items, which
+// end exactly where the file ends; the rules inside FORMs are the same.
+TEST(IffStructureTest, AWholeFileWalkEndsWhereTheFileEnds) {
+  const Bytes nested = form("TEST", {chunk("DATA", {1, 2, 3}),  // odd: a pad byte follows
+                                     form("SUBF", {chunk("LEAF", {}), chunk("MORE", {4, 5})})});
+  const auto whole = [](const Bytes& b) { return ReadIffStructure(b, IffExtent::kWholeFile); };
+  EXPECT_TRUE(whole(nested).Sound()) << whole(nested).Fault;
+  Bytes several = nested;
+  const Bytes next = chunk("NEXT", {7});
+  several.insert(several.end(), next.begin(), next.end());
+  const IffStructure s = whole(several);
+  ASSERT_TRUE(s.Sound()) << s.Fault;
+  ASSERT_EQ(s.Nodes.size(), 6u);
+  EXPECT_EQ(s.Nodes[5].Id, "NEXT");
+  EXPECT_EQ(s.Nodes[5].Parent, -1);
+  EXPECT_EQ(s.Nodes[3].Parent, 2);
+  EXPECT_EQ(s.FormEnd, static_cast<std::int64_t>(several.size()));
+  // The walk keeps no stack of calls, so no depth is too deep for it.
+  Bytes deep = chunk("LEAF", {});
+  for (int i = 0; i < 1000; ++i) deep = form("DEEP", {deep});
+  EXPECT_TRUE(whole(deep).Sound()) << whole(deep).Fault;
+  EXPECT_EQ(whole(deep).Nodes.size(), 1001u);
+
+  Bytes too_long = nested;
+  set_be32(too_long, 16, 99);  // DATA's length
+  Bytes trailing = nested;
+  trailing.insert(trailing.end(), {0, 0, 0});
+  Bytes no_pad = nested;
+  no_pad.erase(no_pad.begin() + 23);  // DATA's pad byte; the FORM's length still counts it
+  Bytes no_type = form("TEST", {});
+  set_be32(no_type, 4, 2);
+  no_type.resize(10);
+  Bytes zero_id = form("TEST", {chunk("DATA", {})});
+  zero_id[12] = 0;
+  Bytes odd_at_end = chunk("ODD_", {1});
+  odd_at_end.pop_back();  // its pad byte
+  const std::pair<const Bytes*, const char*> cases[] = {
+      {&too_long,
+       "the DATA chunk at offset C (length 99) runs past the end of the FORM TEST at "
+       "offset 0"},
+      {&trailing, "3 bytes at offset 36 are too few for an item of the file"},
+      {&no_pad, "the FORM TEST at offset 0 (length 46) runs past the end of the file"},
+      {&no_type, "the FORM at offset 0 has no room for its type"},
+      {&zero_id,
+       "a zero byte at offset C stands where an item of the FORM TEST at offset 0 begins"},
+      {&odd_at_end, "the ODD_ chunk at offset 0 (length 1) runs past the end of the file"},
+  };
+  for (const auto& [bytes, fault] : cases) EXPECT_EQ(whole(*bytes).Fault, fault);
+  EXPECT_EQ(whole(Bytes{}).Fault, "the file is empty");
+}
+
 }  // namespace
 }  // namespace zkv

@@ -8,6 +8,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/ini_file.h"
+#include "gamefile/numbers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "testkit/data_tre.h"
@@ -207,6 +208,159 @@ TEST_F(ArchivePatchTest, RepeatedOffsetKeepsTheByteFromBeforeThePatch) {
   EXPECT_EQ(uninstall_.ReadInteger("data", "4096", -1), tre[4096]);
   EXPECT_EQ(Uninstall(), std::nullopt);
   EXPECT_EQ(Tre(), tre);
+}
+
+TEST_F(ArchivePatchTest, ARepeatedFailingPatchKeepsTheRecordedOriginals) {
+  // data.tre ends before the last offset: every start patches the first two
+  // bytes again and fails at the third.
+  testkit::DataTreSpec plan;
+  plan.size = 10000;
+  WriteGame(plan);
+  const Bytes tre = Tre();
+  for (int run = 0; run < 2; ++run) {
+    dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
+        .ExpectMessage("Install failed: Read beyond end of file");
+    EXPECT_EQ(Test(), true) << run;
+    EXPECT_EQ(uninstall_.ReadInteger("data", "4096", -1), tre[4096]) << run;
+    EXPECT_EQ(uninstall_.ReadInteger("data", "9001", -1), tre[9001]) << run;
+  }
+  // The uninstall puts the original bytes back; the entry that was never
+  // recorded is the failure it reports.
+  dialogs_.ExpectMessage("Uninstall failed: Unknown Error");
+  EXPECT_EQ(Uninstall(), true);
+  EXPECT_EQ(Tre(), tre);
+}
+
+TEST_F(ArchivePatchTest, ARecordIsKeptOnlyWhileItsByteIsPatched) {
+  struct Case {
+    bool patched;                       // the byte at 4096 is 0x41 before the run
+    std::optional<std::string> record;  // uninstall.dat's record of 4096 before the run
+    int expected;                       // -1: the byte found there
+  };
+  const Case cases[] = {
+      {true, "17", 17},                    // an earlier run's original
+      {true, std::nullopt, kPatchedByte},  // the original byte was an "A"
+      {false, "17", -1},  // the archive was restored by other means: recorded afresh
+      {false, std::nullopt, -1},
+  };
+  for (const Case& c : cases) {
+    testkit::DataTreSpec plan;
+    WriteGame(plan);
+    Bytes tre = Tre();
+    if (c.patched) tre[4096] = kPatchedByte;
+    testkit::write_file(dir_.path() / "data.tre", tre);
+    std::filesystem::remove(dir_.path() / "uninstall.dat");
+    if (c.record)
+      testkit::write_ini(dir_.path() / "uninstall.dat", {{"data", {{"4096", *c.record}}}});
+    dialogs_.ExpectMessage(kPatched);
+    EXPECT_EQ(Test(), std::nullopt);
+    EXPECT_EQ(uninstall_.ReadInteger("data", "4096", -1), c.expected < 0 ? tre[4096] : c.expected)
+        << c.patched << " " << c.record.value_or("none");
+    EXPECT_EQ(uninstall_.ReadInteger("data", "9001", -1), tre[9001]);
+  }
+}
+
+TEST_F(ArchivePatchTest, ACountBeyondTheSectionsKeysIsRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* section;  // where the bad count stands
+    const char* num;
+    int keys;  // the section's keys, with the entry added below
+  };
+  const Case cases[] = {
+      {"InstallData", "2147483647", 6}, {"InstallData", "-5", 6},
+      {"InstallData", "0x80000000", 6}, {"InstallData", "7", 6},
+      {"VoicePatch", "2147483647", 5},  {"VoicePatch", "-1", 5},
+  };
+  for (const Case& c : cases) {
+    testkit::DataTreSpec plan;
+    plan.more = testkit::ExtraPatchSpec{};
+    testkit::IniDocument sections = testkit::install_data_sections(plan);
+    for (testkit::IniSection& section : sections) {
+      if (section.name != c.section) continue;
+      section.entries[0].second = c.num;
+      // The last entry the count names exists, so the start-up test reaches the patch.
+      section.entries.emplace_back(std::to_string(std::int64_t{IniInteger(c.num, 0)} - 1), "4096");
+    }
+    WriteInstallData(sections);
+    testkit::write_data_tre(dir_.path(), plan);
+    const Bytes tre = Tre();
+    const Bytes more = FileBytes(plan.more->file);
+    dialogs_.ExpectMessage(std::string("Install failed: Num in [") + c.section + "] is " +
+                           std::to_string(IniInteger(c.num, 0)) + ", which is no count of the " +
+                           std::to_string(c.keys) +
+                           " keys the section holds. Nothing was patched.");
+    EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true) << c.num;
+    EXPECT_EQ(Tre(), tre) << c.num;
+    EXPECT_EQ(FileBytes(plan.more->file), more) << c.num;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "uninstall.dat")) << c.num;
+  }
+}
+
+TEST_F(ArchivePatchTest, AMoreFileOutsideTheGameFolderIsRefusedAndNothingIsPatched) {
+  testing::TempDir root;
+  const std::filesystem::path game_dir = root.path() / "game";
+  std::filesystem::create_directories(game_dir / "sub");
+  testkit::write_file(root.path() / "outside.bin", testkit::build_archive_file(6000));
+  std::filesystem::create_directories(root.path() / "elsewhere");
+  testkit::write_file(root.path() / "elsewhere" / "voices.tre", testkit::build_archive_file(6000));
+  const GameDir game(game_dir.string());
+  const IniFile info((game_dir / "uxinfo.dat").string());
+  std::vector<std::string> files = {"..\\outside.bin", "sub\\..\\..\\outside.bin",
+                                    "../outside.bin",  (root.path() / "outside.bin").string(),
+                                    "\\outside.bin",   "C:\\outside.bin",
+                                    "C:outside.bin"};
+#ifndef _WIN32  // a symbolic link needs privileges on Windows
+  std::filesystem::create_symlink(root.path() / "elsewhere", game_dir / "link");
+  std::filesystem::create_symlink(root.path() / "outside.bin", game_dir / "linked.tre");
+  files.push_back("link\\voices.tre");
+  files.push_back("linked.tre");
+#endif
+  for (const std::string& file : files) {
+    testkit::DataTreSpec plan;
+    plan.more = testkit::ExtraPatchSpec{};
+    plan.more->file = file;
+    testkit::write_ini(game_dir / "uxinfo.dat", testkit::install_data_sections(plan));
+    testkit::write_file(game_dir / "data.tre", testkit::build_archive_file(plan.size));
+    dialogs_.ExpectMessage("Install failed: the file \"" + file + "\" named in [VoicePatch] lies " +
+                           "outside the game folder " + game.str() + ". Nothing was patched.");
+    EXPECT_EQ(Ending([&] { DataTreIsPatched(game, info, dialogs_); }), true) << file;
+    EXPECT_EQ(testkit::read_file(game_dir / "data.tre"), testkit::build_archive_file(plan.size));
+    EXPECT_EQ(testkit::read_file(root.path() / "outside.bin"), testkit::build_archive_file(6000));
+    EXPECT_EQ(testkit::read_file(root.path() / "elsewhere" / "voices.tre"),
+              testkit::build_archive_file(6000));
+    EXPECT_FALSE(std::filesystem::exists(game_dir / "uninstall.dat")) << file;
+  }
+  // A file in a subfolder of the game folder is patched.
+  testkit::DataTreSpec plan;
+  plan.more = testkit::ExtraPatchSpec{};
+  plan.more->file = "Sub\\voices.tre";
+  testkit::write_ini(game_dir / "uxinfo.dat", testkit::install_data_sections(plan));
+  testkit::write_file(game_dir / "sub" / "voices.tre", testkit::build_archive_file(6000));
+  dialogs_.ExpectMessage(kPatched);
+  EXPECT_EQ(Ending([&] { DataTreIsPatched(game, info, dialogs_); }), std::nullopt);
+  EXPECT_EQ(testkit::read_file(game_dir / "sub" / "voices.tre"),
+            Patched(testkit::build_archive_file(6000), plan.more->offsets));
+}
+
+TEST_F(ArchivePatchTest, UninstallCountThatCountsNoRecordsWritesNothing) {
+  // Two index keys and two records: four keys besides num.
+  for (const char* num : {"-5", "0x80000000", "2147483647", "5"}) {
+    testkit::write_data_tre(dir_.path(), {});
+    Bytes tre = Tre();
+    tre[4096] = kPatchedByte;
+    tre[9001] = kPatchedByte;
+    testkit::write_file(dir_.path() / "data.tre", tre);
+    testkit::write_ini(
+        dir_.path() / "uninstall.dat",
+        {{"data", {{"num", num}, {"0", "4096"}, {"1", "9001"}, {"4096", "7"}, {"9001", "8"}}}});
+    dialogs_
+        .ExpectMessage("uninstall.dat gives num=" + std::to_string(IniInteger(num, 0)) +
+                       ", which is no count of the 4 keys of its records. Nothing of data.tre was "
+                       "changed.")
+        .ExpectMessage("Uninstall failed: Invalid uninstall data");
+    EXPECT_EQ(Uninstall(), true) << num;
+    EXPECT_EQ(Tre(), tre) << num;
+  }
 }
 
 TEST_F(ArchivePatchTest, MissingArchive) {

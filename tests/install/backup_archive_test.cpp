@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
@@ -64,53 +67,100 @@ class BackupArchiveTest : public ::testing::Test {
 };
 
 TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
-  // Sizes around the block of 4097 bytes: none, one byte, a block less one,
-  // exactly three blocks, and a block and a bit.
+  // Sizes around the copy step of 4096 bytes set here: none, one byte, exactly
+  // a step, three steps and a bit, and a step and a bit. The first file's size
+  // puts the data of the second on a page boundary of the archive, where the
+  // kernel copies it both ways.
+  zkv::testing::SetCopyStep(4096);
+  const auto page = static_cast<std::size_t>(CopyPageSize());
   const std::vector<std::pair<std::string, std::size_t>> files = {
-      {"uxinfo.dat", 700},           {"ships\\Kestrel.iff", 4096},
-      {"ships\\empty.iff", 0},       {"game\\bullet.iff", 3 * 4097},
-      {"language\\spacefli.eng", 1}, {"data.tre", 5000},
+      {"uxinfo.dat", page - 8 - 2 * 68}, {"ships\\Kestrel.iff", 4096},  {"ships\\empty.iff", 0},
+      {"game\\bullet.iff", 3 * 4097},    {"language\\spacefli.eng", 1}, {"data.tre", 5000},
   };
   std::vector<std::string> names;
   std::int64_t total = 0;
+  // The counts grow step by step.
+  std::vector<std::vector<std::int64_t>> steps;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto size = static_cast<std::int64_t>(files[i].second);
     Put(files[i].first, testkit::pattern_bytes(files[i].second, static_cast<std::uint8_t>(i)));
     names.push_back(files[i].first);
-    total += static_cast<std::int64_t>(files[i].second);
+    total += size;
+    steps.emplace_back(size / 4096, 4096);
+    if (size % 4096 != 0) steps.back().push_back(size % 4096);
   }
-  Write(names);
-  EXPECT_EQ(progress_.caption, "Backing up files...");
-  EXPECT_TRUE(progress_.shown);
-  EXPECT_EQ(progress_.maximum, 5);
-  EXPECT_EQ(progress_.positions, (std::vector<std::int32_t>{0, 0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(progress_.files[1], "ships\\kestrel.iff, 4096 bytes");
-  EXPECT_EQ(progress_.bytes, 8 + 6 * 68 + total);
-  EXPECT_EQ(progress_.finished, 1);
+  const std::int64_t archive_size = 8 + 6 * 68 + total;
 
-  // The archive holds the names as given and exactly the files' bytes.
-  const auto records = testkit::read_backup_archive(testkit::read_file(Archive()));
-  ASSERT_TRUE(records);
-  ASSERT_EQ(records->size(), files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    EXPECT_EQ((*records)[i].name, files[i].first);
-    EXPECT_EQ((*records)[i].data, testkit::read_file(testkit::game_path(source_, files[i].first)));
+  // The kernel's copy and the buffer give the same archive and the same files.
+  for (const bool in_kernel : {true, false}) {
+    zkv::testing::UseInKernelCopy(in_kernel);
+    fs::remove_all(target_);
+    const std::int64_t by_kernel = zkv::testing::BytesCopiedByKernel();
+    Write(names);
+    const std::int64_t kernel_bytes = in_kernel && kKernelCopyExists ? 4096 : 0;
+    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - by_kernel, kernel_bytes);
+    EXPECT_EQ(progress_.caption, "Backing up files...");
+    EXPECT_TRUE(progress_.shown);
+    EXPECT_EQ(progress_.total, archive_size);  // the backup counts the archive's bytes
+    EXPECT_EQ(progress_.files[1], "ships\\kestrel.iff, 4096 bytes");
+    EXPECT_EQ(progress_.bytes, archive_size);
+    EXPECT_EQ(progress_.BlockSizes(8, 68), steps);
+
+    // The archive holds the names as given and exactly the files' bytes.
+    const auto records = testkit::read_backup_archive(testkit::read_file(Archive()));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ((*records)[i].name, files[i].first);
+      EXPECT_EQ((*records)[i].data,
+                testkit::read_file(testkit::game_path(source_, files[i].first)));
+    }
+    EXPECT_EQ(fs::file_size(Archive()), static_cast<std::uintmax_t>(archive_size));
+
+    testing::RecordingProgress restore;
+    const std::int64_t restored_by_kernel = zkv::testing::BytesCopiedByKernel();
+    EXPECT_EQ(RestoreBackupArchive(restore, Archive(), target_.string() + "/", false,
+                                   "Restoring files...", dialogs_),
+              RestoreResult::kRestored);
+    EXPECT_EQ(zkv::testing::BytesCopiedByKernel() - restored_by_kernel, kernel_bytes);
+    EXPECT_EQ(Tree(target_), Tree(source_));  // the missing folders were created
+    EXPECT_FALSE(restore.shown);
+    EXPECT_EQ(restore.total, total);  // the restore counts data bytes only
+    EXPECT_EQ(restore.bytes, total);
+    EXPECT_EQ(restore.BlockSizes(0, 0), steps);
+    EXPECT_EQ(restore.finished, 1);
   }
-  EXPECT_EQ(fs::file_size(Archive()), static_cast<std::uintmax_t>(8 + 6 * 68 + total));
+  zkv::testing::UseInKernelCopy(true);
+  zkv::testing::SetCopyStep(0);
+  EXPECT_EQ(progress_.finished, 2);
+}
 
-  testing::RecordingProgress restore;
-  EXPECT_EQ(RestoreBackupArchive(restore, Archive(), target_.string() + "/", false,
-                                 "Restoring files...", dialogs_),
-            RestoreResult::kRestored);
-  EXPECT_EQ(Tree(target_), Tree(source_));  // the missing folders were created
-  EXPECT_EQ(restore.maximum, 6);
-  EXPECT_FALSE(restore.shown);
-  EXPECT_EQ(restore.bytes, total);  // the restore counts data bytes only
-  EXPECT_EQ(restore.finished, 1);
-  // Every byte went through blocks of 4097 bytes, the last one of a file shorter.
-  const std::vector<std::vector<std::int64_t>> blocks = {{700}, {4096},     {}, {4097, 4097, 4097},
-                                                         {1},   {4097, 903}};
-  EXPECT_EQ(restore.BlockSizes(0, 0), blocks);
-  EXPECT_EQ(progress_.BlockSizes(8, 68), blocks);
+TEST_F(BackupArchiveTest, ReaderGoesRecordByRecordAndReadsData) {
+  WriteArchive({{"a.txt", testkit::raw("alpha")},
+                {"ships\\b.iff", testkit::raw("")},
+                {"c.bin", testkit::raw("gamma ray")}});
+  ArchiveReader reader(Archive());
+  ASSERT_TRUE(reader.HasArchiveMark());
+  EXPECT_EQ(reader.RecordCount(), 3);
+  EXPECT_EQ(reader.DataBytes(), 14);
+  std::vector<std::pair<std::string, std::int32_t>> seen;
+  std::optional<ArchiveRecord> last;
+  while (const auto record = reader.Next()) {
+    seen.emplace_back(record->name, record->size);
+    last = record;
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::int32_t>>{
+                      {"a.txt", 5}, {"ships\\b.iff", 0}, {"c.bin", 9}}));
+  EXPECT_FALSE(reader.Next());  // and stays at the end
+  std::array<std::uint8_t, 16> buffer{};
+  ASSERT_EQ(reader.ReadData(*last, 6, buffer), 3u);  // only the record's own bytes
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 3), "ray");
+  EXPECT_THROW(reader.ReadData(*last, 10, buffer), RangeError);
+  EXPECT_TRUE(ArchiveIsComplete(Archive()));
+  EXPECT_EQ(testkit::read_file(Archive()),
+            testkit::build_backup_archive({{"a.txt", testkit::raw("alpha")},
+                                           {"ships\\b.iff", testkit::raw("")},
+                                           {"c.bin", testkit::raw("gamma ray")}}));
 }
 
 TEST_F(BackupArchiveTest, RestoreFindsExistingFilesRegardlessOfCase) {
@@ -210,34 +260,138 @@ TEST_F(BackupArchiveTest, ArchiveEndingInsideARecordWritesNothingItDidNotRead) {
   EXPECT_THROW(Restore(), ArchiveError);
 }
 
-TEST_F(BackupArchiveTest, FailedWritesLeaveTheOldFiles) {
-  // A restore that fails while writing keeps the file it was replacing.
+TEST_F(BackupArchiveTest, ARestoreThatFailsWhileWritingKeepsTheFileItReplaces) {
   testkit::write_file(target_ / "big.bin", testkit::raw("old contents"));
   WriteArchive({{"big.bin", testkit::pattern_bytes(20000, 9)}});
-  zkv::testing::FailWriteAfter(3);
-  EXPECT_THROW(Restore(), IoError);
-  EXPECT_EQ(
-      Tree(target_),
-      (std::vector<std::pair<std::string, Bytes>>{{"big.bin", testkit::raw("old contents")}}));
-
-  // So does a backup: the previous archive stays as it was.
-  zkv::testing::FailWriteAfter(0);
-  const Bytes previous = testkit::read_file(Archive());
-  Put("a.bin", testkit::pattern_bytes(10000, 1));
-  zkv::testing::FailWriteAfter(4);
-  EXPECT_THROW(Write({"a.bin"}), IoError);
-  EXPECT_EQ(testkit::read_file(Archive()), previous);
+  const std::function<void()> failures[] = {
+      [] { zkv::testing::FailCopyStepAfter(1); },  // while copying
+      [] { zkv::testing::FailWriteAfter(1); },     // while making the file durable
+  };
+  for (const auto& fail : failures) {
+    fail();
+    EXPECT_THROW(Restore(), IoError);
+    zkv::testing::FailCopyStepAfter(0);
+    zkv::testing::FailWriteAfter(0);
+    EXPECT_EQ(
+        Tree(target_),
+        (std::vector<std::pair<std::string, Bytes>>{{"big.bin", testkit::raw("old contents")}}));
+  }
   EXPECT_EQ(progress_.finished, 2);  // the window closed after both failures
 }
 
-TEST_F(BackupArchiveTest, MissingSourceStopsTheBackupWithItsError) {
-  Put("a.bin", testkit::raw("a"));
+// Three files to back up; the third one fails in each of the ways below.
+class FailedBackupTest : public BackupArchiveTest {
+ protected:
+  struct Failure {
+    const char* text;             // the failure's short text
+    std::function<void()> cause;  // makes c.bin fail
+  };
+
+  void SetUp() override {
+    BackupArchiveTest::SetUp();
+    Put("a.bin", testkit::pattern_bytes(3000, 1));
+    Put("ships\\b.iff", testkit::pattern_bytes(500, 2));
+    Put("c.bin", testkit::pattern_bytes(7000, 3));
+  }
+  void TearDown() override {
+    zkv::testing::FailCopyStepAfter(0);
+    zkv::testing::UseInKernelCopy(true);
+    BackupArchiveTest::TearDown();
+  }
+
+  std::vector<Failure> Failures() {
+    return {
+        {"Disk full", [] { zkv::testing::FailCopyStepAfter(3); }},
+        {"File not found", [this] { fs::remove(source_ / "c.bin"); }},
+        // Archive head, two record heads and their data through the buffer, then c.bin's head.
+        {"Disk full",
+         [] {
+           zkv::testing::UseInKernelCopy(false);
+           zkv::testing::FailWriteAfter(6);
+         }},
+    };
+  }
+
+  // Backs up the three files; expects the backup to stop at c.bin and returns its message.
+  std::string FailingBackup(const Failure& failure) {
+    Put("c.bin", testkit::pattern_bytes(7000, 3));
+    failure.cause();
+    std::string message;
+    try {
+      Write(names_);
+      ADD_FAILURE() << "no failure: " << failure.text;
+    } catch (const BackupIncomplete& e) {
+      message = e.what();
+    }
+    zkv::testing::FailCopyStepAfter(0);
+    zkv::testing::FailWriteAfter(0);
+    zkv::testing::UseInKernelCopy(true);
+    return message;
+  }
+
+  std::vector<std::string> names_ = {"a.bin", "ships\\b.iff", "c.bin"};
+};
+
+TEST_F(FailedBackupTest, APreviousCompleteArchiveIsKept) {
+  Write(names_);
+  const Bytes previous = testkit::read_file(Archive());
+  for (const Failure& failure : Failures()) {
+    EXPECT_EQ(FailingBackup(failure), std::string("The backup is incomplete: c.bin could not be "
+                                                  "backed up (") +
+                                          failure.text +
+                                          "). The previous complete backup.dat was kept.");
+    EXPECT_EQ(testkit::read_file(Archive()), previous) << failure.text;
+    EXPECT_EQ(Tree(dir_.path()).size(), Tree(source_).size() + 1);  // no temporary file stays
+  }
+}
+
+TEST_F(FailedBackupTest, WithoutACompleteArchiveTheRecordsBeforeTheFailureAreKept) {
+  // What backup.dat is before the failing backup: nothing, an archive that is
+  // itself partial, or a file of another kind.
+  Bytes partial = testkit::build_backup_archive({{"a.bin", testkit::pattern_bytes(3000, 9)}});
+  testkit::set_le32(partial, 4, 2);
+  const std::optional<Bytes> befores[] = {std::nullopt, partial, testkit::raw("junk")};
+  // The archive of a.bin and b.iff, which says it holds three files.
+  Bytes expected =
+      testkit::build_backup_archive({{"a.bin", testkit::pattern_bytes(3000, 1)},
+                                     {"ships\\b.iff", testkit::pattern_bytes(500, 2)}});
+  testkit::set_le32(expected, 4, 3);
+  for (const std::optional<Bytes>& before : befores) {
+    for (const Failure& failure : Failures()) {
+      fs::remove(Archive());
+      if (before) testkit::write_file(Archive(), *before);
+      EXPECT_EQ(FailingBackup(failure),
+                std::string("The backup is incomplete: c.bin could not be backed up (") +
+                    failure.text +
+                    "). backup.dat holds only the files before it (2 of 3); a restore puts back "
+                    "only those.");
+      EXPECT_EQ(testkit::read_file(Archive()), expected) << failure.text;
+    }
+  }
+  EXPECT_FALSE(ArchiveIsComplete(Archive()));
+
+  // The restore puts back the two files and says why it stopped.
   try {
-    Write({"a.bin", "ships\\gone.iff"});
-    ADD_FAILURE() << "no error";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.code(), kIoFileNotFound);
-    EXPECT_STREQ(e.what(), "File not found");
+    Restore();
+    ADD_FAILURE() << "the partial archive restored as complete";
+  } catch (const ArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find("holds only 2 of its 3 files"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Tree(target_), (std::vector<std::pair<std::string, Bytes>>{
+                               {"a.bin", testkit::pattern_bytes(3000, 1)},
+                               {"ships/b.iff", testkit::pattern_bytes(500, 2)}}));
+}
+
+TEST_F(FailedBackupTest, AFailureAtTheFirstFileWritesNoArchive) {
+  fs::remove(source_ / "c.bin");
+  try {
+    Write({"c.bin", "a.bin"});
+    ADD_FAILURE() << "no failure";
+  } catch (const BackupIncomplete& e) {
+    EXPECT_STREQ(e.what(),
+                 "The backup is incomplete: c.bin could not be backed up (File not found). No "
+                 "backup.dat was written.");
   }
   EXPECT_FALSE(fs::exists(Archive()));
 }

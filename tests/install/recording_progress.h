@@ -20,8 +20,7 @@ class RecordingProgress : public BackupProgress {
     caption = text;
     shown = show;
   }
-  void SetMaximum(std::int32_t value) override { maximum = value; }
-  void SetPosition(std::int32_t index) override { positions.push_back(index); }
+  void SetTotal(std::int64_t bytes) override { total = bytes; }
   void ShowFile(const std::string& name_line) override {
     files.push_back(name_line);
     counts.emplace_back();
@@ -54,8 +53,7 @@ class RecordingProgress : public BackupProgress {
 
   std::string caption;
   bool shown = false;
-  std::int32_t maximum = -1;
-  std::vector<std::int32_t> positions;
+  std::int64_t total = -1;
   std::vector<std::string> files;                 // the name lines, in order
   std::vector<std::vector<std::int64_t>> counts;  // per file, the byte count after each block
   std::int64_t bytes = 0;                         // the last byte count shown

@@ -1,6 +1,8 @@
 // "&Restore all files" on the About page, in a running main window.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
 
@@ -56,6 +59,37 @@ class RestoreAllFilesTest : public ::testing::Test {
     }
     fs::remove_all(dir_.path() / "language");
     info_.WriteString("Info", "ZK", "changed");
+  }
+  // Swaps the first two ships on the Ship Switcher page.
+  static void SwapFirstTwoShips(TForm1& form) {
+    form.findChild<QListWidget*>("ListBox4")->setCurrentRow(0);
+    form.findChild<QListWidget*>("ListBox5")->setCurrentRow(1);
+    form.findChild<QPushButton*>("Button10")->click();
+  }
+  // Each ship of the catalogue and what the swap table maps it to.
+  std::vector<std::pair<std::string, std::string>> SwapTable() const {
+    IniFile switches(dir_ / "Ships/switch.dat");
+    std::vector<std::pair<std::string, std::string>> table;
+    for (const std::string& ship : info_.ReadSection("ships")) {
+      table.emplace_back(ship, switches.ReadString("swships", ship, ""));
+    }
+    return table;
+  }
+  std::vector<std::pair<std::string, std::string>> IdentityTable() const {
+    std::vector<std::pair<std::string, std::string>> table;
+    for (const std::string& ship : info_.ReadSection("ships")) table.emplace_back(ship, ship);
+    return table;
+  }
+  // The ship files and their bytes.
+  std::vector<std::pair<std::string, testkit::Bytes>> ShipFiles() const {
+    std::vector<std::pair<std::string, testkit::Bytes>> files;
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "Ships")) {
+      if (entry.path().extension() == ".iff") {
+        files.emplace_back(entry.path().filename().string(), testkit::read_file(entry.path()));
+      }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
   }
   void Click(TForm1& form) {
     QTest::mouseClick(form.findChild<QPushButton*>("Button31"), Qt::LeftButton);
@@ -110,6 +144,45 @@ TEST_F(RestoreAllFilesTest, NoOrARejectedArchiveChangesNothing) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(info_.ReadBool("Info", "AskBackup", false));  // not written after a rejection
   EXPECT_EQ(info_.ReadString("Info", "ZK", ""), "changed");
+}
+
+TEST_F(RestoreAllFilesTest, ARestoreUndoesTheShipSwapsWithTheShipFiles) {
+  // The backup of the first start holds the swap table; an older archive does not.
+  for (const bool table_in_archive : {true, false}) {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove_all(entry.path());
+    originals_.clear();
+    auto form = StartWithBackup();
+    const auto records = testkit::read_backup_archive(testkit::read_file(dir_ / "backup.dat"));
+    ASSERT_TRUE(records);
+    auto table = std::find_if(records->begin(), records->end(), [](const testkit::PackedFile& f) {
+      return LowerAscii(f.name) == "ships\\switch.dat";
+    });
+    ASSERT_NE(table, records->end());
+    if (!table_in_archive) {
+      std::vector<testkit::PackedFile> older = *records;
+      older.erase(older.begin() + (table - records->begin()));
+      testkit::write_file(dir_.path() / "backup.dat", testkit::build_backup_archive(older));
+    }
+    const auto ship_files = ShipFiles();
+    EXPECT_EQ(SwapTable(), IdentityTable());
+
+    SwapFirstTwoShips(*form);
+    ASSERT_NE(SwapTable(), IdentityTable());
+    ASSERT_NE(ShipFiles(), ship_files);
+    dialogs_.ExpectQuestion(kRestoreQuestion, true)
+        .ExpectMessage("All files restored. ZKVEdit will now be closed.");
+    Click(*form);
+    form.reset();
+    EXPECT_EQ(ShipFiles(), ship_files) << table_in_archive;
+    EXPECT_EQ(SwapTable(), IdentityTable()) << table_in_archive;
+
+    // The next start lists no exchanged ship.
+    form = Start();
+    const auto* ships = form->findChild<QComboBox*>("ComboBox1");
+    for (int i = 0; i < ships->count(); ++i) {
+      EXPECT_FALSE(ships->itemText(i).contains('=')) << ships->itemText(i).toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "gamefile/iff_reader.h"
 #include "gamefile/ini_file.h"
 #include "models/mesh_view.h"
+#include "support/accessible_action.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -99,6 +100,17 @@ TEST_F(ViewerLinkTest, ShowModelOpensTheViewerBesideTheMainWindowAndClosesIt) {
   EXPECT_EQ(view->pos(), QPoint(600, 150));
   EXPECT_EQ(view->size(), QSize(300, 250));
   EXPECT_FALSE(view->Wireframe1()->isChecked());
+}
+
+TEST_F(ViewerLinkTest, ShowModelFollowsTheButtonsStateWhateverChangedIt) {
+  const auto form = Start();
+  ModelViewerLink& link = *form->editor().viewer;
+  for (const bool open : {true, false}) {
+    testing::AccessibleToggle(ShowModel(*form));
+    EXPECT_EQ(ShowModel(*form)->isChecked(), open);
+    EXPECT_EQ(link.IsOpen(), open);
+    EXPECT_EQ(View(*form) != nullptr, open);
+  }
 }
 
 TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoints) {

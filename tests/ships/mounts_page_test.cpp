@@ -12,6 +12,7 @@
 #include "ships/ship_file.h"
 #include "ships/ship_lists.h"
 #include "ships_page_fixture.h"
+#include "support/accessible_action.h"
 #include "testkit/files.h"
 
 namespace zkv {
@@ -197,6 +198,19 @@ TEST_F(ShipsPageTest, BoosterDialogEditsTheValuesInMemory) {
   EXPECT_FALSE(Find<QPushButton>("Button11")->isEnabled());
   EXPECT_FALSE(form_->editor().ship.BoosterWanted);
   EXPECT_EQ(values[1], 900);
+}
+
+TEST_F(ShipsPageTest, BoosterFollowsTheCheckStateWhateverChangedIt) {
+  WriteGame();
+  Start();
+  ChooseShip("Varkan Raider");  // no booster
+  QCheckBox* booster = Find<QCheckBox>("CheckBox2");
+  for (const bool wanted : {true, false}) {
+    testing::AccessibleToggle(booster);
+    EXPECT_EQ(booster->isChecked(), wanted);
+    EXPECT_EQ(Find<QPushButton>("Button11")->isEnabled(), wanted);
+    EXPECT_EQ(form_->editor().ship.BoosterWanted, wanted);
+  }
 }
 
 // A booster value of -5 is refused where it is typed, and a save of one that

@@ -64,11 +64,12 @@ TEST(FieldTablesTest, NamesAndControlsAreUniqueAndRowsDoNotOverlap) {
 }
 
 TEST(FieldTablesTest, ShipValueRowsHaveUniqueNamesAndEdits) {
-  std::set<std::string> names, controls;
+  std::set<std::string> names, controls, labels;
   for (const ShipValueField& row : kShipValueFields) {
     EXPECT_TRUE(std::regex_match(row.name, kSnakeCase)) << row.name;
     EXPECT_TRUE(names.insert(row.name).second) << row.name;
     EXPECT_TRUE(controls.insert(row.control).second) << row.control;
+    EXPECT_TRUE(labels.insert(row.label).second) << row.label;
   }
 }
 

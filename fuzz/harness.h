@@ -167,11 +167,11 @@ class FuzzDialogs : public Dialogs {
 class QuietProgress : public BackupProgress, public InstallProgress {
  public:
   void Begin(const std::string&, bool) override {}
-  void SetMaximum(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
+  void SetTotal(std::int64_t) override {}
   void ShowFile(const std::string&) override {}
   void ShowBytes(std::int64_t) override {}
   void Finish() noexcept override {}
+  void SetMaximum(std::int32_t) override {}
   void EntryStarted(std::int32_t, const std::string&) override {}
   BackupProgress& ArchiveProgress() override { return *this; }
 };

@@ -29,6 +29,7 @@
 #include "install/archive_patch.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
+#include "install/stream_file.h"
 #include "models/hardpoint_tables.h"
 #include "models/new_ship_file.h"
 #include "ships/gun_slots.h"
@@ -115,8 +116,7 @@ class SweepDialogs : public Dialogs {
 class QuietProgress : public BackupProgress {
  public:
   void Begin(const std::string&, bool) override {}
-  void SetMaximum(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
+  void SetTotal(std::int64_t) override {}
   void ShowFile(const std::string&) override {}
   void ShowBytes(std::int64_t) override {}
   void Finish() noexcept override {}
@@ -212,6 +212,8 @@ class FaultSweep {
     writer_.prepare(run);
     before = Snapshot(run.dir);
     writer_.dialogs(run);
+    // Copies go through the writes that the injection counts.
+    testing::UseInKernelCopy(false);
     testing::FailOperationAfter(k);
     bool completed = false;
     try {
@@ -224,6 +226,7 @@ class FaultSweep {
     }
     injected_ = testing::InjectedFailureRaised();
     testing::FailOperationAfter(0);
+    testing::UseInKernelCopy(true);
     return completed;
   }
 
@@ -248,7 +251,7 @@ class FaultSweep {
       if (!injected_) {
         // Every call of the writer is past: it completed.
         EXPECT_TRUE(completed) << error_;
-        EXPECT_EQ(FirstDifference(Without(now), Without(after_)), "")
+        EXPECT_EQ(FirstDifference(WithoutScratch(now), WithoutScratch(after_)), "")
             << "the run without a failure";
         break;
       }
@@ -474,6 +477,24 @@ void CheckArchiveBytes(const Files& before, const Files& after, const Files& now
   }
 }
 
+// Without an earlier complete archive a failed backup keeps the records
+// before the failure: backup.dat is missing, complete, or the complete one cut
+// after one of its records.
+void CheckPartialArchive(const Files&, const Files& after, const Files& now) {
+  const auto it = now.find("backup.dat");
+  if (it == now.end()) return;
+  const testkit::Bytes& complete = after.at("backup.dat");
+  const testkit::Bytes& archive = it->second;
+  ASSERT_LE(archive.size(), complete.size());
+  ASSERT_TRUE(std::equal(archive.begin(), archive.end(), complete.begin()))
+      << "backup.dat is no start of the complete archive";
+  std::size_t boundary = 8;
+  while (boundary < archive.size()) {
+    boundary += 68 + static_cast<std::size_t>(testkit::i32_at(complete, boundary + 64));
+  }
+  EXPECT_EQ(boundary, archive.size()) << "backup.dat ends inside a record";
+}
+
 std::vector<Writer> InstallWriters() {
   std::vector<Writer> writers = {
       {"backup",
@@ -489,6 +510,16 @@ std::vector<Writer> InstallWriters() {
                               run.dialogs);
        }},
   };
+  Writer first_backup{"backup without an earlier archive", [](Run& run) {
+                        QuietProgress progress;
+                        WriteBackupArchive(progress, BackupFileList(run.game, run.dialogs),
+                                           run.Path("backup.dat"), run.game.str(), false, "Backup",
+                                           run.dialogs);
+                      }};
+  first_backup.prepare = [](Run& run) { fs::remove(run.dir / "backup.dat"); };
+  first_backup.in_place = CheckPartialArchive;
+  first_backup.in_place_files = {"backup.dat"};
+  writers.push_back(first_backup);
   Writer patch{"patch of data.tre", [](Run& run) {
                  PatchDataTre(run.game, IniFile(run.Path("uxinfo.dat")), run.dialogs);
                }};
@@ -548,7 +579,11 @@ TEST(FaultSweepTest, ABackupOnAFullDiskKeepsThePreviousArchive) {
   const SmallDisk small(disk, PagesOf(Template()) + 3 * 4096);
   const fs::path game = disk / "game";
   fs::copy(Template(), game, fs::copy_options::recursive);
-  if (!small.mounted()) testing::LimitFreeSpace(2 * 4096);
+  if (!small.mounted()) {
+    // The injected full disk sees the writes of the file primitives only.
+    testing::UseInKernelCopy(false);
+    testing::LimitFreeSpace(2 * 4096);
+  }
   const Files before = Snapshot(game);
 
   IffInit();
@@ -559,10 +594,11 @@ TEST(FaultSweepTest, ABackupOnAFullDiskKeepsThePreviousArchive) {
     WriteBackupArchive(progress, BackupFileList(folder, dialogs), folder.Path("backup.dat"),
                        folder.str(), false, "Backup", dialogs);
     ADD_FAILURE() << "the backup fitted";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.code(), kIoDiskFull) << e.what();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Disk full"), std::string::npos) << e.what();
   }
   testing::LimitFreeSpace(-1);
+  testing::UseInKernelCopy(true);
   EXPECT_EQ(FirstDifference(Snapshot(game), before), "")
       << (small.mounted() ? "tmpfs" : "injected");
 }

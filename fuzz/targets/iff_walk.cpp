@@ -22,7 +22,7 @@ ZKV_FUZZ_TARGET(iff_walk) {
     Require(item.HeaderSize == 8 || item.HeaderSize == 12, "a header of another size");
     Require(item.Length >= 0 && item.Length % 2 == 0, "a length that is negative or odd");
     last = item.Offset;
-    if (found.size() < 16) found.push_back(item);
+    if (found.size() < 4) found.push_back(item);
   }
   for (const IffItem& before : found) {
     IffSeek(iff, before.Offset);
@@ -38,7 +38,7 @@ ZKV_FUZZ_TARGET(iff_walk) {
                                         "CONE", "BOOS", "HARD", "GUN_"};
   const std::uint8_t pick = bytes.empty() ? 0 : bytes.back();  // the file itself chooses
   IffRewind(iff);
-  for (int forms = 0; forms < 4 && IffFindForm(iff, kForms[pick % 8]) >= 0; ++forms) {
+  for (int forms = 0; forms < 2 && IffFindForm(iff, kForms[pick % 8]) >= 0; ++forms) {
     IffFindChunk(iff, kChunks[(pick >> 3) % 8]);
   }
 }

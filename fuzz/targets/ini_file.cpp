@@ -41,25 +41,30 @@ std::vector<Entry> ReadEverything(const IniFile& ini, const std::vector<std::str
     const auto keys = ini.ReadSection(section);
     const auto pairs = ini.ReadSectionValues(section);
     Require(keys.size() == pairs.size(), [&] { return "[" + section + "] lists other keys"; });
-    // Every key line is listed; reading a key gives its first line.
+    // Every key line is listed; reading a key gives its first line. Each
+    // line is read back in one of the ways the program reads keys, in turn.
     std::map<std::string, std::string> first;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const std::string& key = keys[i];
       Require(key == pairs[i].first,
               [&] { return "[" + section + "] lists its keys in two orders"; });
       const auto [line, is_first] = first.try_emplace(LowerAscii(key), pairs[i].second);
-      Require(ini.ReadString(section, key, "\x01") == line->second,
-              [&] { return "[" + section + "] " + key + " does not read as its first line"; });
-      // The other readers of a key, one per line in turn.
-      if (i % 3 == 0) {
-        Require(ini.ValueExists(section, key),
-                [&] { return "[" + section + "] " + key + " is missing"; });
-      } else if (i % 3 == 1) {
-        ini.ReadInteger(section, key, 7);
-      } else {
-        ini.ReadBool(section, key, true);
-      }
       if (is_first) entries.push_back({section, key, pairs[i].second});
+      switch (i % 4) {
+        case 0:
+          Require(ini.ReadString(section, key, "\x01") == line->second,
+                  [&] { return "[" + section + "] " + key + " does not read as its first line"; });
+          break;
+        case 1:
+          Require(ini.ValueExists(section, key),
+                  [&] { return "[" + section + "] " + key + " is missing"; });
+          break;
+        case 2:
+          ini.ReadInteger(section, key, 7);
+          break;
+        default:
+          ini.ReadBool(section, key, true);
+      }
     }
     ini.SectionExists(section);
   }

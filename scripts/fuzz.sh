@@ -49,7 +49,8 @@ if [ $# -gt 0 ]; then
   names=("$@")
 fi
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}"
+# A smaller quarantine keeps many targets at once within the memory of a shared machine.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0:quarantine_size_mb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 parallel="${ZKV_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # The targets' scratch folders; a target that crashes leaves its own behind.

@@ -14,16 +14,24 @@ namespace zkv::fuzz {
 
 namespace {
 
-// The section names a reader of the text would see: between "[" and "]".
+// The section names a reader of the text would see, between "[" and "]",
+// each once (regardless of case).
 std::vector<std::string> SectionNames(std::span<const std::uint8_t> text) {
   std::vector<std::string> names = {"Info", "ships"};
+  const auto known = [&](const std::string& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return EqualsNoCase(n, name); });
+  };
   const std::string all(text.begin(), text.end());
   std::size_t start = 0;
-  while (start < all.size() && names.size() < 24) {
+  while (start < all.size() && names.size() < 16) {
     std::size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
     const std::string line = Trim(std::string_view(all).substr(start, end - start));
-    if (!line.empty() && line[0] == '[') names.push_back(Trim(line.substr(1, line.find(']') - 1)));
+    if (!line.empty() && line[0] == '[') {
+      const std::string name = Trim(line.substr(1, line.find(']') - 1));
+      if (!known(name)) names.push_back(name);
+    }
     start = end + 1;
   }
   return names;

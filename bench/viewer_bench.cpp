@@ -1,6 +1,8 @@
 // The model viewer at full capacity (2,049 faces, 8,193 corners, 512
 // hardpoints) in its default window of 220 x 220 pixels: pictures per second,
-// textured and in wireframe, and the time and allocations of a mesh load.
+// textured and in wireframe, against the same window without a mesh, and the
+// time and allocations of a mesh load by its full path, as the program names
+// meshes.
 //
 // Needs an X server with OpenGL; the figures that count are those of Mesa's
 // software renderer:
@@ -8,7 +10,8 @@
 //
 // BM_Draw* draw one picture into the window's framebuffer and wait for it
 // (glFinish); BM_Frame* repaint the window, which also puts the picture on the
-// screen.
+// screen. The *Empty ones are the same window with no mesh loaded (counts 0):
+// what a picture costs whatever it shows.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -22,9 +25,11 @@
 #include <new>
 
 #include "app/dialogs.h"
+#include "gamefile/game_paths.h"
 #include "gamefile/iff_reader.h"
 #include "models/mesh_model.h"
 #include "models/mesh_view.h"
+#include "ratio_report.h"
 #include "testkit/bitmap_builder.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
@@ -76,7 +81,7 @@ void SetUpScene(Scene& scene) {
   scene.dir = std::filesystem::temp_directory_path() / "zkv-bench-viewer";
   std::filesystem::create_directories(scene.dir / "mesh");
   std::filesystem::create_directories(scene.dir / "mat");
-  scene.mesh = (scene.dir / "mesh" / "full.iff").string();
+  scene.mesh = zkv::GameDir(scene.dir.string()).Path("mesh\\full.iff");
   WriteFile(scene.mesh, zkv::testkit::build_mesh(zkv::testkit::full_capacity_mesh()).bytes);
   WriteFile(scene.dir / "mat" / zkv::testkit::texture_file_name(17),
             zkv::testkit::demo_texture(17));
@@ -100,7 +105,21 @@ void SetWireframe(bool on) {
   if (g_scene->view->Wireframe1()->isChecked() != on) g_scene->view->Wireframe1()->trigger();
 }
 
-void Draw(benchmark::State& state, bool wireframe) {
+// The full mesh in the window, or nothing (benchmarks may run in any order).
+void ShowMesh(bool mesh) {
+  zkv::TfrmMeshView& view = *g_scene->view;
+  if (mesh && view.model().face_count() == 0) {
+    view.ResetModel();
+    view.LoadMesh(g_scene->mesh);
+    view.FitModel();
+  } else if (!mesh && view.model().face_count() != 0) {
+    view.ResetModel();
+  }
+  QApplication::processEvents();
+}
+
+void Draw(benchmark::State& state, bool wireframe, bool mesh = true) {
+  ShowMesh(mesh);
   SetWireframe(wireframe);
   zkv::TfrmMeshView& view = *g_scene->view;
   view.makeCurrent();
@@ -113,7 +132,8 @@ void Draw(benchmark::State& state, bool wireframe) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void Frame(benchmark::State& state, bool wireframe) {
+void Frame(benchmark::State& state, bool wireframe, bool mesh = true) {
+  ShowMesh(mesh);
   SetWireframe(wireframe);
   zkv::TfrmMeshView& view = *g_scene->view;
   // One picture drawn, composed into the window and put on the screen.
@@ -134,16 +154,14 @@ void BM_DrawTextured(benchmark::State& state) { Draw(state, false); }
 void BM_DrawWireframe(benchmark::State& state) { Draw(state, true); }
 void BM_FrameTextured(benchmark::State& state) { Frame(state, false); }
 void BM_FrameWireframe(benchmark::State& state) { Frame(state, true); }
+void BM_DrawEmpty(benchmark::State& state) { Draw(state, false, false); }
+void BM_FrameEmpty(benchmark::State& state) { Frame(state, false, false); }
 
-// A load of the full mesh into a preallocated model. Argument 0 names the file
-// by a short relative path, 1 by its full path: the file primitives copy the
-// path they are given, which allocates once a path is too long to be kept in
-// place.
+// A load of the full mesh into a preallocated model, by its full path
+// (GameDir + "mesh\" + name + ".iff"), as the program loads meshes.
 void BM_LoadMesh(benchmark::State& state) {
   static zkv::MeshModel model;
-  const bool full_path = state.range(0) == 1;
-  std::filesystem::current_path(g_scene->dir / "mesh");
-  const std::string file = full_path ? g_scene->mesh : std::string("full.iff");
+  const std::string& file = g_scene->mesh;
   model.LoadMesh(file);  // the handle slot keeps the name's storage
   long allocations = 0;
   for (auto _ : state) {
@@ -160,11 +178,13 @@ void BM_LoadMesh(benchmark::State& state) {
   state.counters["faces"] = model.face_count();
 }
 
-BENCHMARK(BM_DrawTextured)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_DrawWireframe)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_FrameTextured)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_FrameWireframe)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_LoadMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextured)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawWireframe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameTextured)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameWireframe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadMesh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -178,7 +198,21 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   scene.view->doneCurrent();
   benchmark::AddCustomContext("surface", zkv::DescribeGlContext(*scene.view));
-  benchmark::RunSpecifiedBenchmarks();
+  using zkv::bench::Goal;
+  zkv::bench::RunAndReportFigures([](const zkv::bench::MedianCollector& m) {
+    const auto fps = [&m](const char* name) {
+      const double seconds = m.Seconds(name);
+      return seconds > 0 ? 1 / seconds : 0;
+    };
+    zkv::bench::PrintFigure("viewer, full mesh, frames per second, textured",
+                            fps("BM_FrameTextured"), Goal::kAtLeast, 150);
+    zkv::bench::PrintFigure("viewer, full mesh, frames per second, wireframe",
+                            fps("BM_FrameWireframe"), Goal::kAtLeast, 100);
+    zkv::bench::PrintRatio(m, "viewer, textured frame vs an empty frame", "BM_FrameTextured",
+                           "BM_FrameEmpty", Goal::kAtMost, 3);
+    zkv::bench::PrintRatio(m, "viewer, wireframe frame vs an empty frame", "BM_FrameWireframe",
+                           "BM_FrameEmpty", Goal::kNone, 0);
+  });
   benchmark::Shutdown();
   scene.view.reset();
   return 0;

@@ -336,6 +336,8 @@ void TForm1::BackupGameFiles() {
 }
 
 void TForm1::ReconcileCatalogue() {
+  // One listing of each folder serves every lookup of the step.
+  const FolderIndexScope folders;
   // Each step is reported on its own; start-up goes on and the lists are filled.
   Guarded(dialogs_, [this] { FindNewShips(*session_); });
   Guarded(dialogs_, [this] { FindDeletedShips(*session_); });

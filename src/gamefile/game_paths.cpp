@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 #ifdef _WIN32
 #include "gamefile/posix_on_windows.h"
 #include "gamefile/windows_api.h"
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 
 #include "gamefile/numbers.h"
 
@@ -34,21 +38,152 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
+// What a folder listing tells of an entry's kind, where it tells it.
+enum class EntryKind { kUnknown, kFolder, kFile };
+
+struct Entry {
+  std::string name;
+  EntryKind kind;
+};
+
+EntryKind KindOf(const dirent* entry) {
+#if defined(_WIN32)
+  return EntryKind::kUnknown;
+#else
+  if (entry->d_type == DT_DIR) return EntryKind::kFolder;
+  if (entry->d_type == DT_REG) return EntryKind::kFile;
+  return EntryKind::kUnknown;  // a link, or a file system that does not say
+#endif
+}
+
+// The entries of a folder, sorted regardless of case (ties in plain order).
+std::vector<Entry> Entries(const std::string& folder) {
+  std::vector<Entry> entries;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return names;
+  if (!dir) return entries;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") entries.push_back({std::string(name), KindOf(entry)});
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    if (EqualsNoCase(a, b)) return a < b;
-    return LessNoCase(a, b);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (EqualsNoCase(a.name, b.name)) return a.name < b.name;
+    return LessNoCase(a.name, b.name);
   });
-  return names;
+  return entries;
 }
+
+#ifndef _WIN32
+// --- finding a name regardless of case -----------------------------------------
+
+// What identifies one state of a folder: its entries change its times.
+struct FolderSignature {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::int64_t mtime_ns = 0;
+  std::int64_t ctime_ns = 0;
+  bool operator==(const FolderSignature&) const = default;
+};
+
+std::int64_t Nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FolderSignature SignatureOf(const std::string& folder) {
+  struct stat st {};
+  FolderSignature sig;
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    sig.exists = true;
+    sig.dev = st.st_dev;
+    sig.ino = st.st_ino;
+    sig.mtime_ns = Nanoseconds(st.st_mtim);
+    sig.ctime_ns = Nanoseconds(st.st_ctim);
+  }
+  return sig;
+}
+
+std::int64_t NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+// Folder times come from a coarse clock: a change within a few milliseconds
+// of the listing may keep them, so such an index is not trusted to say that a
+// name is missing.
+constexpr std::int64_t kRacyMarginNs = 20'000'000;
+
+int g_listings = 0;
+
+// The entries of a folder by their lower-case names. Of several entries that
+// differ only in case, the one a case-insensitive sorted listing gives first
+// stands for them (they compare equal regardless of case, so that is the
+// smallest by plain comparison).
+struct FolderIndex {
+  FolderSignature signature;
+  bool racy = false;
+  std::unordered_map<std::string, std::string> names;
+
+  void Build(const std::string& folder, const FolderSignature& sig) {
+    ++g_listings;
+    signature = sig;
+    names.clear();
+    if (DIR* dir = sig.exists ? ::opendir(folder.c_str()) : nullptr) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        auto [it, inserted] = names.try_emplace(LowerAscii(name), name);
+        if (!inserted && name < it->second) it->second = name;
+      }
+      ::closedir(dir);
+    }
+    // (Adding, removing or renaming an entry sets the modification time.)
+    racy = sig.mtime_ns + kRacyMarginNs >= NowNs();
+  }
+
+  const std::string* Find(const std::string& component) const {
+    const auto it = names.find(LowerAscii(component));
+    return it == names.end() ? nullptr : &it->second;
+  }
+};
+
+struct FolderIndexes {
+  int depth = 0;  // scopes alive on this thread
+  std::unordered_map<std::string, FolderIndex> folders;
+};
+
+thread_local FolderIndexes t_indexes;
+
+// Without a scope: one pass over the folder, no index kept.
+std::optional<std::string> ListAndFind(const std::string& folder, const std::string& component) {
+  FolderIndex index;
+  index.Build(folder, SignatureOf(folder));
+  const std::string* match = index.Find(component);
+  return match ? std::optional<std::string>(*match) : std::nullopt;
+}
+
+// The folder's entry whose name equals component regardless of case.
+std::optional<std::string> FindRegardlessOfCase(const std::string& folder,
+                                                const std::string& component) {
+  if (t_indexes.depth == 0) return ListAndFind(folder, component);
+  auto [it, made] = t_indexes.folders.try_emplace(folder);
+  FolderIndex& index = it->second;
+  if (!made) {
+    // A name found is taken once it is seen to be there; a name missing is
+    // believed only while the folder is as it was listed.
+    const std::string* match = index.Find(component);
+    if (match && Exists(folder + *match)) return *match;
+    const FolderSignature sig = SignatureOf(folder);
+    if (!match && index.signature == sig && !index.racy) return std::nullopt;
+    index.Build(folder, sig);
+  } else {
+    index.Build(folder, SignatureOf(folder));
+  }
+  const std::string* match = index.Find(component);
+  return match ? std::optional<std::string>(*match) : std::nullopt;
+}
+#endif  // !_WIN32
 
 // The spelling on disk of `component` in the folder `current` (which ends
 // with a separator or is empty); empty when no entry matches. An exact match
@@ -69,17 +204,28 @@ std::string SpellingOnDisk(const std::string& current, const std::string& compon
   return Exists(path) ? component : std::string();
 #else
   if (Exists(path)) return component;
-  const std::string folder = current.empty() ? "." : current;
-  if (IsFolder(folder)) {
-    for (const std::string& name : Entries(folder)) {
-      if (EqualsNoCase(name, component)) return name;
-    }
-  }
-  return {};
+  return FindRegardlessOfCase(current.empty() ? std::string("./") : current, component)
+      .value_or(std::string());
 #endif
 }
 
 }  // namespace
+
+#ifndef _WIN32
+FolderIndexScope::FolderIndexScope() { ++t_indexes.depth; }
+
+FolderIndexScope::~FolderIndexScope() {
+  if (--t_indexes.depth == 0) t_indexes.folders.clear();
+}
+
+int FolderIndexScope::ListingCount() { return g_listings; }
+#else
+// The file system matches names regardless of case itself: there is nothing
+// to keep.
+FolderIndexScope::FolderIndexScope() = default;
+FolderIndexScope::~FolderIndexScope() = default;
+int FolderIndexScope::ListingCount() { return 0; }
+#endif
 
 std::string ResolvePath(std::string_view base, std::string_view relative) {
   std::string current(base);
@@ -147,10 +293,16 @@ std::vector<std::string> ListFolder(const std::string& folder, std::string_view 
   std::vector<std::string> result;
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  for (const std::string& name : Entries(folder)) {
-    if (!WildcardMatch(pattern, name)) continue;
-    if (!include_folders && IsFolder(prefix + name)) continue;
-    result.push_back(name);
+  for (Entry& entry : Entries(folder)) {
+    if (!WildcardMatch(pattern, entry.name)) continue;
+    if (!include_folders) {
+      // The folder's own word where it gives one; a link is followed.
+      const bool folder_entry =
+          entry.kind == EntryKind::kFolder ||
+          (entry.kind == EntryKind::kUnknown && IsFolder(prefix + entry.name));
+      if (folder_entry) continue;
+    }
+    result.push_back(std::move(entry.name));
   }
   return result;
 }

@@ -14,6 +14,23 @@ namespace zkv {
 // base + relative, resolved as above. A trailing separator of relative is kept.
 std::string ResolvePath(std::string_view base, std::string_view relative);
 
+// One operation's view of the folders it looks into (a start-up step, a batch
+// run): while a scope lives, a lookup on this thread whose case differs from
+// the disk finds its name in a case-folded index of the folder, made once,
+// instead of listing the folder again. A folder that changed since its index
+// was made is listed anew. Scopes nest; everything is dropped when the
+// outermost one ends, so nothing is kept across user actions.
+class FolderIndexScope {
+ public:
+  FolderIndexScope();
+  ~FolderIndexScope();
+  FolderIndexScope(const FolderIndexScope&) = delete;
+  FolderIndexScope& operator=(const FolderIndexScope&) = delete;
+
+  // How often a folder was listed for a lookup, for the tests.
+  static int ListingCount();
+};
+
 // The game folder, with a trailing separator.
 class GameDir {
  public:

@@ -7,6 +7,7 @@
 #include <time.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -322,6 +323,9 @@ Document& Current(const std::string& file_name) {
 // change only when the file was written, so a failed write changes nothing.
 void Store(const std::string& file_name, Document& doc, Document changed) {
   const std::string content = changed.Serialize();
+  // The file holds these very bytes already (it was checked just now): there
+  // is nothing to write.
+  if (doc.signature.exists && content == doc.raw) return;
   AtomicFile out(file_name);
   out.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()),
                                           content.size()));
@@ -340,32 +344,54 @@ void Store(const std::string& file_name, Document& doc, std::vector<Line> lines)
   Store(file_name, doc, std::move(changed));
 }
 
-// Sets one key in a working copy of the document (its index is kept current).
-void SetKey(Document& doc, const std::string& given_section, const std::string& given_key,
-            const std::string& value) {
+// Sets keys of one section in a working copy of the document, as one Windows
+// profile write per key would, in the order given: a key that is there gets
+// its new value on its own line; the new ones follow the section's last key
+// (or its header) in the order given, or start the section at the end of the
+// file. The index is rebuilt once, so many keys cost no more than one pass.
+void SetKeys(Document& doc, const std::string& given_section,
+             const std::vector<std::pair<std::string, std::string>>& values) {
   const std::string section = Trim(given_section);
-  const std::string key = Trim(given_key);
   // A line without a name would be read by nobody: refuse it rather than
   // report a write that changes nothing.
-  if (section.empty() || key.empty()) throw Error("A setting needs a section and a key name.");
-  const std::string text = key + "=" + value;
-  if (const Document::Section* s = doc.Find(section)) {
-    const auto it = s->by_name.find(LowerAscii(key));
-    if (it != s->by_name.end()) {
-      Line& line = doc.lines[it->second];
-      line = ParseLine(line.name + "=" + value);
-      return;  // the same line: the index stays right
+  const auto refuse = [] { throw Error("A setting needs a section and a key name."); };
+  if (section.empty()) refuse();
+  const Document::Section* s = doc.Find(section);
+  std::vector<Line> added;
+  std::unordered_map<std::string, std::size_t> added_at;  // lower-case name -> index in added
+  for (const auto& [given_key, value] : values) {
+    const std::string key = Trim(given_key);
+    if (key.empty()) refuse();
+    const std::string lower = LowerAscii(key);
+    if (s) {
+      const auto it = s->by_name.find(lower);
+      if (it != s->by_name.end()) {
+        Line& line = doc.lines[it->second];
+        line = ParseLine(line.name + "=" + value);  // the same line: the index stays right
+        continue;
+      }
     }
-    // A new key goes after the section's last key, or right after its header.
+    const auto [at, fresh] = added_at.try_emplace(lower, added.size());
+    if (fresh) {
+      added.push_back(ParseLine(key + "=" + value));
+    } else {
+      Line& line = added[at->second];
+      line = ParseLine(line.name + "=" + value);
+    }
+  }
+  if (added.empty()) return;
+  if (s) {
     std::size_t at = s->header + 1;
     for (std::size_t i = s->header + 1; i < s->end; ++i) {
       if (doc.lines[i].kind == LineKind::kKey) at = i + 1;
     }
-    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(text));
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   } else {
     if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty()) doc.lines.push_back(Line{});
     doc.lines.push_back(ParseLine("[" + section + "]"));
-    doc.lines.push_back(ParseLine(text));
+    doc.lines.insert(doc.lines.end(), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
     doc.final_eol = true;
   }
   doc.Index();
@@ -399,8 +425,15 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 void IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& values) {
   Document& doc = Current(file_name_);
+  // Every key there already, written just so: nothing would change.
+  const bool unchanged =
+      doc.signature.exists && std::all_of(values.begin(), values.end(), [&](const auto& kv) {
+        const Line* line = doc.FindKey(section, kv.first);
+        return line && line->text == line->name + "=" + kv.second;
+      });
+  if (unchanged) return;
   Document changed = doc;
-  for (const auto& [key, value] : values) SetKey(changed, section, key, value);
+  SetKeys(changed, section, values);
   Store(file_name_, doc, std::move(changed));
 }
 

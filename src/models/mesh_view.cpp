@@ -67,7 +67,14 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   BuildMenu();
 }
 
-TfrmMeshView::~TfrmMeshView() = default;
+TfrmMeshView::~TfrmMeshView() {
+  // The buffers go with the context; give them back while it is there.
+  if (context()) {
+    makeCurrent();
+    drawing_.Release();
+    doneCurrent();
+  }
+}
 
 QAction* TfrmMeshView::AddItem(const char* name, const char* caption) {
   const QString text = QString::fromLatin1(caption);
@@ -125,7 +132,14 @@ void TfrmMeshView::FitModel() {
   Redraw();
 }
 
+void TfrmMeshView::LoadMesh(const std::string& file_name) {
+  // Also a load that stops half-way changes the faces.
+  drawing_.Invalidate();
+  model_.LoadMesh(file_name);
+}
+
 void TfrmMeshView::ShowLoadFailure(const std::string& file_name) {
+  drawing_.Invalidate();
   model_.Forget();
   SetCaption("Model Viewer");
   const std::string name = FileNamePart(file_name);
@@ -138,23 +152,23 @@ void TfrmMeshView::ShowLoadFailure(const std::string& file_name) {
 }
 
 void TfrmMeshView::LoadTexture(std::int32_t number) {
-  // The caption comes back on every path, also when the bitmap cannot be read.
-  struct CaptionKeeper {
-    QWidget* window;
-    QString caption;
-    ~CaptionKeeper() { window->setWindowTitle(caption); }
-  } keeper{this, windowTitle()};
+  const QString caption = windowTitle();
   setWindowTitle(QStringLiteral("Loading Texture..."));
   // Remembered also when the load fails, so a missing texture is reported
   // once per number.
   current_texture_ = number;
   const std::string path = ResolvePath(texture_dir_, TextureFileName(number));
   if (FileExists(path) && !wireframe1_->isChecked()) {
-    texture_.LoadFromFile(path);
-    upload_pending_ = true;
-    // The texel image is the bitmap turned about its diagonal; a quarter turn
-    // of the texture coordinates puts it right again.
-    texture_turned_ = true;
+    // A bitmap that cannot be read is reported here, once (the number is
+    // remembered), and ends nothing else: whatever asked for the picture (a
+    // load, a fit, a mark) goes on, and the picture keeps the image it had.
+    Guard([&] {
+      texture_.LoadFromFile(path);
+      upload_pending_ = true;
+      // The texel image is the bitmap turned about its diagonal; a quarter
+      // turn of the texture coordinates puts it right again.
+      texture_turned_ = true;
+    });
   } else if (!wireframe1_->isChecked()) {
     dialogs_.Message(path + " not found. Switching to wireframe...");
     wireframe1_->setChecked(true);
@@ -162,6 +176,7 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
   }
   // (Texturing follows the drawing mode: wireframe pictures are drawn without it.)
   model_transform_.LoadIdentity();
+  setWindowTitle(caption);
 }
 
 // --- MeshModelView -----------------------------------------------------------------
@@ -221,8 +236,10 @@ void TfrmMeshView::initializeGL() {
   glLoadIdentity();
   light_.SetPosition(0, 0, 0, 1);  // a point light at the eye
   light_.Enable();
-  // A context made anew (the window moved to another screen) has lost the image.
+  // A context made anew (the window moved to another screen) has lost the
+  // image and the mesh; the buffers of the old one went with it.
   if (texture_turned_) upload_pending_ = true;
+  drawing_.Release();
 }
 
 void TfrmMeshView::resizeGL(int width, int height) {
@@ -248,7 +265,7 @@ void TfrmMeshView::paintGL() {
   DrawOptions options;
   options.wireframe = wireframe1_->isChecked();
   options.axes = coordinatesystemorigin1_->isChecked();
-  DrawMesh(model_, options);
+  drawing_.Draw(model_, options);
 }
 
 // --- keyboard and mouse -----------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "models/gl_support.h"
+#include "models/mesh_drawing.h"
 #include "models/mesh_model.h"
 #include "models/view_matrix.h"
 
@@ -31,12 +32,16 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   TfrmMeshView(Dialogs& dialogs, QWidget* parent = nullptr);
   ~TfrmMeshView() override;
 
-  MeshModel& model() { return model_; }
+  // The model changes only through the operations below, so that its faces
+  // go to OpenGL again whenever they change.
   const MeshModel& model() const { return model_; }
 
   // The mesh operations other parts of the program call.
-  void ResetModel() { model_.ResetModel(); }
-  void LoadMesh(const std::string& file_name) { model_.LoadMesh(file_name); }
+  void ResetModel() {
+    drawing_.Invalidate();
+    model_.ResetModel();
+  }
+  void LoadMesh(const std::string& file_name);
   // The hardpoints again from the file (the marks stay), shown at once.
   void ReadHardpoints(const std::string& file_name) {
     model_.ReadHardpoints(file_name);
@@ -106,6 +111,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
 
   Dialogs& dialogs_;
   MeshModel model_;
+  MeshDrawing drawing_;
   ViewMatrix model_transform_;
   bool texture_turned_ = false;  // texture matrix: a quarter turn about z
   bool upload_pending_ = false;  // texels loaded, not yet handed to OpenGL

@@ -1,6 +1,8 @@
 #include "ships/catalogue.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
@@ -11,10 +13,6 @@ namespace zkv {
 namespace {
 
 IniFile ShipsIni(const GameSession& session) { return IniFile(session.game.Path("ships.ini")); }
-
-std::string ShipFileOf(const GameSession& session, const std::string& ship_name) {
-  return session.info.ReadString("ships", ship_name, "");
-}
 
 // A ship without a name could not be chosen in any list.
 void CheckShipName(const std::string& name) {
@@ -30,15 +28,16 @@ std::string ListQuestion(const std::string& question, const std::vector<std::str
 }
 
 void FindNewShips(GameSession& session) {
-  std::vector<std::string> known;
+  const FolderIndexScope folders;
+  std::unordered_set<std::string> known;
   for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
-    known.push_back(LowerAscii(file));
+    known.insert(LowerAscii(file));
   }
   const IniFile ships_ini = ShipsIni(session);
   std::vector<std::string> found;
   for (const std::string& entry : ListFolder(session.game.Path("ships\\"), "*.iff")) {
     const std::string name = LowerAscii(entry);
-    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    if (known.count(name) != 0) continue;
     if (ships_ini.ReadBool("NoAdd", name, false)) continue;
     found.push_back(name);
   }
@@ -55,6 +54,7 @@ void FindNewShips(GameSession& session) {
 }
 
 void FindDeletedShips(GameSession& session) {
+  const FolderIndexScope folders;
   const IniFile ships_ini = ShipsIni(session);
   std::vector<std::string> deleted;
   for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
@@ -72,13 +72,31 @@ void FindDeletedShips(GameSession& session) {
 }
 
 void SyncSwitchEntries(GameSession& session) {
-  for (const std::string& name : session.info.ReadDistinctKeys("ships")) {
-    if (session.switches.ReadString("swships", name, "").empty()) {
-      session.switches.WriteString("swships", name, name);
-    }
+  // Each file is read once; names match regardless of case, the first of
+  // duplicate keys counting, as in any lookup of the files.
+  const auto by_name = [](const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::unordered_map<std::string, std::string> values;
+    for (const auto& [key, value] : pairs) values.try_emplace(LowerAscii(key), value);
+    return values;
+  };
+  const auto ships = session.info.ReadDistinctValues("ships");
+  const std::unordered_map<std::string, std::string> files = by_name(ships);
+  const std::unordered_map<std::string, std::string> switched =
+      by_name(session.switches.ReadDistinctValues("swships"));
+  const auto value_of = [](const std::unordered_map<std::string, std::string>& values,
+                           const std::string& name) {
+    const auto it = values.find(LowerAscii(name));
+    return it == values.end() ? std::string() : it->second;
+  };
+  // The missing entries go into the file in one write. A ship without a file
+  // gets none: it would be taken out again below.
+  std::vector<std::pair<std::string, std::string>> missing;
+  for (const auto& [name, file] : ships) {
+    if (!file.empty() && value_of(switched, name).empty()) missing.emplace_back(name, name);
   }
+  if (!missing.empty()) session.switches.WriteStrings("swships", missing);
   for (const std::string& name : session.switches.ReadDistinctKeys("swships")) {
-    if (ShipFileOf(session, name).empty()) session.switches.DeleteKey("swships", name);
+    if (value_of(files, name).empty()) session.switches.DeleteKey("swships", name);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "app/number_edit.h"
 #include "app/qt_text.h"
 #include "gamefile/errors.h"
+#include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
 #include "ships/ships_page.h"
 #include "weapons/guns_page.h"
@@ -235,6 +236,9 @@ void BatchPage::ApplyBatch() {
       Control<QLineEdit>(KindPage(), kind_->fields[static_cast<std::size_t>(field_index)].edit);
   const int count = static_cast<int>(CheckRange(list_box6_->count(), 0, kMaxProgress));
   const BatchRun run(button24_, progress_bar1_, label74_, count);
+  // One listing of a folder serves the lookups of every record (again after
+  // a save changed the folder).
+  const FolderIndexScope folders;
   for (int i = 0; i < count; ++i) {
     progress_bar1_->setValue(i);
     if (!list_box6_->item(i)->isSelected()) continue;

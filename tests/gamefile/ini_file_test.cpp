@@ -5,6 +5,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "support/replacement_count.h"
 #include "support/temp_dir.h"
 
 namespace zkv {
@@ -131,6 +132,45 @@ TEST_F(IniFileTest, SeveralKeysGoInOneWriteOrNotAtAll) {
   EXPECT_THROW(ini.WriteStrings("Other", {{"x", "2"}, {"y", "3"}}), IoError);
   EXPECT_EQ(ini.ReadString("Other", "x", ""), "1");
   EXPECT_FALSE(ini.ValueExists("Other", "y"));
+}
+
+TEST_F(IniFileTest, SeveralKeysInOneWriteLandAsOneWriteEachWould) {
+  // A key given twice keeps its first spelling and takes the last value; new
+  // keys follow the section's last key in the order given.
+  const std::vector<std::pair<std::string, std::string>> keys = {{"Kestrel", "Kestrel"},
+                                                                 {"new one", "a"},
+                                                                 {"KESTREL", "Varkan"},
+                                                                 {"New One", "b"},
+                                                                 {"z", "c"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "[swships]\r\nKestrel=Varkan\r\nnew one=b\r\nz=c\r\n"},
+      {"[swships]\r\nkestrel=x\r\n", "[swships]\r\nkestrel=Varkan\r\nnew one=b\r\nz=c\r\n"},
+      {"; head\n[Other]\nq=1\n[SWSHIPS]\n; note\nkestrel = x\nother=1\n; tail\n\n[Last]\nl=1",
+       "; head\n[Other]\nq=1\n[SWSHIPS]\n; note\nkestrel=Varkan\nother=1\nnew one=b\nz=c\n; "
+       "tail\n\n[Last]\nl=1"},
+      // Only the first of two sections of one name counts.
+      {"[swships]\n[swships]\nz=9\n",
+       "[swships]\nKestrel=Varkan\nnew one=b\nz=c\n[swships]\nz=9\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    WriteFileText(file_, before);
+    IniFile(file_).WriteStrings("swships", keys);
+    EXPECT_EQ(ReadFileText(file_), after);
+    FlushIniFile(file_);
+  }
+}
+
+TEST_F(IniFileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+  WriteFileText(file_, "[Info]\r\nAskBackup=0\r\n");
+  IniFile ini(file_);
+  const testing::ReplacementCount writes(ini.FileName());
+  ini.WriteBool("Info", "AskBackup", false);
+  ini.WriteStrings("info", {{"askbackup", "0"}});
+  EXPECT_EQ(writes.count, 0);
+  ini.WriteBool("Info", "AskBackup", true);
+  EXPECT_EQ(writes.count, 1);
+  EXPECT_EQ(ReadFileText(file_), "[Info]\r\nAskBackup=1\r\n");
 }
 
 TEST_F(IniFileTest, RepeatedSectionsCountOnce) {

@@ -265,16 +265,27 @@ TEST_F(MeshViewTest, TextureNamesMissingBitmapsAndTheSwitchToWireframe) {
   EXPECT_FALSE(view.texture_turned());
 }
 
-TEST_F(MeshViewTest, AnUnreadableBitmapReachesTheErrorBoxAndTheCaptionComesBack) {
+TEST_F(MeshViewTest, AnUnreadableBitmapIsReportedOnceAndTheLoadGoesOn) {
   const std::string bitmap = game_ / "mat/00000040.bmp";
   testing::WriteFileText(bitmap, "BM not really a bitmap");
   TfrmMeshView& view = OpenView();
+  view.SetStartAngles(-30, 160, 0);
   dialogs_.ExpectError("Bitmap image is not valid: " +
                        GameDir(game_.str()).Path("mat\\00000040.bmp"));
-  Guarded(dialogs_, [&] { view.LoadMesh(WriteMesh("a.iff", SquareMesh(1, 1, 40))); });
+  testkit::MeshSpec mesh = SquareMesh(1, 4, 40);
+  mesh.hardpoints = {{"gun_l", {-1, 0, 0}}, {"gun_r", {1, 0, 0}}};
+  // Neither the load nor the fit after it is cut short.
+  view.LoadMesh(WriteMesh("a.iff", mesh));
+  view.FitModel();
   EXPECT_EQ(view.windowTitle(), "Model Viewer: 1 faces, 4 vertices");
   EXPECT_EQ(view.current_texture(), 40);
-  EXPECT_EQ(view.model().face_count(), 1);  // the model keeps what was read
+  EXPECT_EQ(view.model().hardpoint_count(), 2);
+  EXPECT_NEAR(std::hypot(Unit(4, 0, 0).x, Unit(4, 0, 0).y, Unit(4, 0, 0).z), 10.0f / 11.0f, 1e-5);
+  EXPECT_FALSE(view.texture_turned());
+  // Later pictures do not try the bitmap again (the script holds one error only).
+  view.MarkHardpoint("gun_r", true);
+  QTest::keyClick(&view, Qt::Key_A);
+  EXPECT_TRUE(view.model().hardpoint(1).marked);
 }
 
 TEST_F(MeshViewTest, EveryLoadStartsFromItsOwnFittedView) {

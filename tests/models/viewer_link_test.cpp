@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -15,15 +18,19 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/ini_file.h"
 #include "models/mesh_view.h"
+#include "ships/ship_file.h"
 #include "support/accessible_action.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/bitmap_builder.h"
 #include "testkit/demo_content.h"
 #include "testkit/demo_game.h"
+#include "testkit/mesh_builder.h"
 
 namespace zkv {
 namespace {
@@ -51,6 +58,20 @@ class ViewerLinkTest : public ::testing::Test {
 
   static QPushButton* ShowModel(TForm1& form) {
     return form.findChild<QPushButton*>(QStringLiteral("SpeedButton1"));
+  }
+  template <typename T>
+  static T* Find(TForm1& form, const char* name) {
+    T* widget = form.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  // Picks an entry of a chooser as the user does.
+  static void Choose(TForm1& form, const char* combo_name, const char* text) {
+    QComboBox* combo = Find<QComboBox>(form, combo_name);
+    const int index = combo->findText(QString::fromLatin1(text));
+    ASSERT_GE(index, 0) << text;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
   }
   static TfrmMeshView* View(TForm1& form) {
     return form.findChild<TfrmMeshView*>(QStringLiteral("frmMeshView"));
@@ -250,6 +271,60 @@ TEST_F(ViewerLinkTest, TheOpenViewerDoesNotKeepTheProgramRunning) {
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
   watchdog.start(20000);
   EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
+  // Kestrel's mesh takes texture 17, which no other demo mesh uses.
+  const GameDir game(dir_.str());
+  const std::string bitmap = game.Path("mat\\" + testkit::texture_file_name(17));
+  testing::WriteFileText(bitmap, "BM not really a bitmap");
+  const std::string error = "Bitmap image is not valid: " + bitmap;
+  const auto form = Start();
+  ShowModel(*form)->click();
+  TfrmMeshView* view = View(*form);
+  ASSERT_NE(view, nullptr);
+  ModelViewerLink& link = *form->editor().viewer;
+
+  // The Ships page: the ship is loaded, its mesh shown and fitted, and its
+  // first state kept as its defaults.
+  const std::string defaults = game.Path("Ships\\kestrel.def");
+  ASSERT_FALSE(FileExists(defaults));
+  dialogs_.ExpectError(error);
+  Choose(*form, "ComboBox1", "Kestrel");
+  EXPECT_TRUE(FileExists(defaults));
+  EXPECT_EQ(link.MeshFileName(), MeshPath("kestrel"));
+  const float radius = testkit::demo_ships()[0].mesh.radius;
+  const Point3 x = view->model_transform().Apply({radius, 0, 0});
+  EXPECT_NEAR(std::hypot(x.x, x.y, x.z), 10.0f / 11.0f, 1e-4);
+
+  // The Mesh page lists the hardpoints of the mesh it showed.
+  link.LoadAndFit(MeshPath("varkan"));
+  form->PageControl()->setCurrentIndex(kMeshPage);
+  dialogs_.ExpectError(error);
+  Choose(*form, "ComboBox8", "Kestrel");
+  EXPECT_EQ(link.MeshFileName(), MeshPath("kestrel"));
+  EXPECT_EQ(Find<QListWidget>(*form, "ListBoxHards")->count(),
+            static_cast<int>(testkit::demo_ships()[0].mesh.hardpoints.size()));
+
+  // A batch over ships goes on past it: Kestrel and the ship after it are
+  // both changed.
+  link.LoadAndFit(MeshPath("varkan"));
+  form->PageControl()->setCurrentIndex(7);
+  Choose(*form, "ComboBox10", "Ships");
+  QComboBox* fields = Find<QComboBox>(*form, "ComboBox11");
+  fields->setCurrentIndex(fields->findText(QStringLiteral("Hitpoints")));
+  QListWidget* records = Find<QListWidget>(*form, "ListBox6");
+  // Ember Wisp, Halden Freighter, Kestrel, Marrow Lancer, ...
+  ASSERT_EQ(records->item(2)->text(), "Kestrel");
+  records->clearSelection();
+  records->item(2)->setSelected(true);
+  records->item(3)->setSelected(true);
+  const std::int32_t marrow_hp = ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints];
+  Find<QLineEdit>(*form, "Edit75")->setText(QStringLiteral("50"));
+  dialogs_.ExpectError(error);
+  QTest::mouseClick(Find<QPushButton>(*form, "Button24"), Qt::LeftButton);
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints], marrow_hp / 2);
 }
 
 TEST_F(ViewerLinkTest, ABrokenMeshReachesTheErrorBoxAndTheViewerStaysOpen) {

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "gamefile/file_access.h"
 #include "ships/ship_lists.h"
 #include "support/recording_launcher.h"
+#include "support/replacement_count.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -135,6 +138,44 @@ TEST_F(CatalogueTest, SwitchEntriesFollowTheCatalogue) {
   EXPECT_EQ(
       Session().switches.ReadSectionValues("swships"),
       (std::vector<std::pair<std::string, std::string>>{{"Kestrel", "Ghost"}, {"Ghost", "Ghost"}}));
+}
+
+TEST_F(CatalogueTest, AFirstStartWritesAllSwitchEntriesAtOnce) {
+  // No switch table yet: every ship gets its entry, in one write.
+  const testing::ReplacementCount writes(Session().switches.FileName());
+  SyncSwitchEntries(Session());
+  EXPECT_EQ(Session().switches.ReadSectionValues("swships"),
+            (std::vector<std::pair<std::string, std::string>>{{"Kestrel", "Kestrel"},
+                                                              {"Ghost", "Ghost"}}));
+  EXPECT_EQ(writes.count, 1);
+  // A later start has nothing to write.
+  SyncSwitchEntries(Session());
+  EXPECT_EQ(writes.count, 1);
+}
+
+TEST_F(CatalogueTest, StartUpListsEachFolderOnceWhateverTheCaseOfTheFiles) {
+  // Forty ships whose files are named in capitals on disk.
+  std::vector<std::pair<std::string, std::string>> ships;
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    testing::WriteFileText(dir_ / ("Ships/SHIP" + n + ".IFF"), "ship");
+    ships.emplace_back("Ship " + n, "ship" + n + ".iff");
+  }
+  Session().info.WriteStrings("ships", ships);
+  // Folders nobody changed lately (a folder changed within the last moments
+  // is listed again for a name it seems not to hold).
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ignored;  // (folder times that cannot be set only cost listings)
+  for (const char* folder : {"", "Ships"}) {
+    std::filesystem::last_write_time(dir_.path() / folder, past, ignored);
+  }
+  dialogs_.ExpectQuestion(kNewQuestion, false).ExpectQuestion(kDeletedQuestion, false);
+  const int before = FolderIndexScope::ListingCount();
+  FindNewShips(Session());
+  FindDeletedShips(Session());
+  // The game folder and Ships, once each per step; the ships are all found.
+  EXPECT_LE(FolderIndexScope::ListingCount() - before, 4);
+  EXPECT_EQ(ShipsIni().ReadSection("NoRemove"), (std::vector<std::string>{"Ghost", "Empty"}));
 }
 
 TEST_F(CatalogueTest, CommandLineAndRemoval) {

@@ -1,0 +1,52 @@
+// A game folder with a large ship catalogue, for the start-up and catalogue
+// benchmarks: the demo game plus `ships` more ship files, each catalogued
+// with a mesh and an alignment.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/launcher.h"
+
+namespace zkv::bench {
+
+// Takes every message without showing it and answers No.
+class SilentDialogs : public Dialogs {
+ public:
+  void Message(const std::string&) override {}
+  bool Question(const std::string&) override { return false; }
+  std::string Prompt(const std::string&, const std::string&, const std::string& proposal) override {
+    return proposal;
+  }
+  std::optional<std::string> OpenFile(const FileDialogOptions&) override { return {}; }
+  std::optional<std::string> SaveFile(const FileDialogOptions&) override { return {}; }
+  void ShowError(const std::string&) override {}
+};
+
+// Starts nothing.
+class NoLauncher : public Launcher {
+ public:
+  bool Start(const StartCommand&) override { return false; }
+  void OpenUrl(const std::string&) override {}
+};
+
+struct CatalogueGameOptions {
+  int ships = 1000;
+  // The files on disk are named in capitals (SHIP00001.IFF) while the
+  // catalogue names them in lower case (ship00001.iff).
+  bool case_differs = false;
+  // Ships\switch.dat maps every ship to itself; without it the first start
+  // writes every entry.
+  bool switch_entries = true;
+};
+
+// Writes the folder anew (what was there is removed). The backup question is
+// answered and the game executable is there, so a start shows no dialog.
+void WriteCatalogueGame(const std::filesystem::path& dir, const CatalogueGameOptions& options);
+
+// The switch table of such a folder, as a later start finds it.
+std::string CatalogueSwitchTable(const CatalogueGameOptions& options);
+
+}  // namespace zkv::bench

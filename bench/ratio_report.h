@@ -1,0 +1,107 @@
+// Figures of a benchmark run against references measured in the same run. The
+// benchmarks run as usual (scripts/bench.sh repeats them with the repetitions
+// interleaved at random, so that both sides of a ratio meet the same load);
+// at the end each figure is printed from the medians as one line
+//   figure: <measure> = <value> (goal <= <goal>, met)
+// which scripts/bench.sh collects into its table.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zkv::bench {
+
+// Keeps each benchmark's real time per iteration in seconds: the median when
+// the run was repeated, else the one measurement.
+class MedianCollector : public benchmark::ConsoleReporter {
+ public:
+  // Counters in columns, no colours (the output is read by scripts/bench.sh).
+  MedianCollector() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const double seconds =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // The function and its arguments ("BM_StartUp/1000"), without the
+      // run's settings (iterations, time kind, repetitions).
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[name] = seconds;
+      } else if (!run.error_occurred) {
+        singles_[name].push_back(seconds);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The median time of a benchmark, named by its function and arguments
+  // ("BM_StartUp/1000"); 0 when it did not run.
+  double Seconds(const std::string& name) const {
+    if (const auto it = medians_.find(name); it != medians_.end()) return it->second;
+    const auto it = singles_.find(name);
+    if (it == singles_.end() || it->second.empty()) return 0;
+    std::vector<double> values = it->second;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> singles_;
+};
+
+// kNone: a figure shown for what it tells, without a goal.
+enum class Goal { kAtMost, kAtLeast, kNone };
+
+// One line of the table: the figure, its goal and whether it is met.
+inline void PrintFigure(const std::string& measure, double value, Goal goal, double target) {
+  if (!(value > 0)) {
+    std::printf("figure: %s = n/a (not measured)\n", measure.c_str());
+    return;
+  }
+  if (goal == Goal::kNone) {
+    std::printf("figure: %s = %.2f\n", measure.c_str(), value);
+    return;
+  }
+  const bool met = goal == Goal::kAtMost ? value <= target : value >= target;
+  std::printf("figure: %s = %.2f (goal %s %g, %s)\n", measure.c_str(), value,
+              goal == Goal::kAtMost ? "<=" : ">=", target, met ? "met" : "NOT met");
+}
+
+// The time of `numerator` over the time of `denominator`.
+inline void PrintRatio(const MedianCollector& medians, const std::string& measure,
+                       const std::string& numerator, const std::string& denominator, Goal goal,
+                       double target) {
+  const double top = medians.Seconds(numerator);
+  const double bottom = medians.Seconds(denominator);
+  PrintFigure(measure, bottom > 0 ? top / bottom : 0, goal, target);
+}
+
+// Runs the benchmarks the command line selected (benchmark::Initialize was
+// called) with the collector as the console reporter, then prints the figures.
+inline void RunAndReportFigures(const std::function<void(const MedianCollector&)>& figures) {
+  MedianCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  std::fflush(stdout);
+  figures(collector);
+  std::fflush(stdout);
+}
+
+// The whole main of a benchmark program that needs no set-up of its own.
+inline int RunAndReport(int argc, char** argv,
+                        const std::function<void(const MedianCollector&)>& figures) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RunAndReportFigures(figures);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace zkv::bench

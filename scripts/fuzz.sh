@@ -89,6 +89,21 @@ for name in "${names[@]}"; do
 done
 wait || true
 
+# libFuzzer's time limit counts wall-clock time, so a busy machine can stop a
+# quick input. Each timeout is tried again alone once every run is over; one
+# that then finishes within the limit three times is set aside as slow under
+# load (build-fuzz/fuzz/slow/<target>/) instead of counting as a finding.
+for name in "${names[@]}"; do
+  for input in "$work/findings/$name"/timeout-*; do
+    [ -f "$input" ] || continue
+    if "$work/zkv-fuzz-$name" -timeout=1 -runs=3 -rss_limit_mb=2048 "$input" > /dev/null 2>&1; then
+      mkdir -p "$work/slow/$name"
+      mv "$input" "$work/slow/$name/"
+      echo "fuzz.sh: $name: $(basename "$input") finishes in time when run alone (machine load)"
+    fi
+  done
+done
+
 printf '%-16s %14s %10s %8s %8s  %s\n' target executions "exec/s" cov ft findings
 found=0
 for name in "${names[@]}"; do

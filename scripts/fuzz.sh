@@ -90,13 +90,16 @@ done
 wait || true
 
 # libFuzzer's time limit counts wall-clock time, so a busy machine can stop a
-# quick input. Each timeout is tried again alone once every run is over; one
-# that then finishes within the limit three times is set aside as slow under
-# load (build-fuzz/fuzz/slow/<target>/) instead of counting as a finding.
+# quick input. Each timeout is tried again alone once every run is over (a
+# replay has no time limit of its own: its time is read from its output); one
+# that then passes within half the limit is set aside as slow under load
+# (build-fuzz/fuzz/slow/<target>/) instead of counting as a finding.
 for name in "${names[@]}"; do
   for input in "$work/findings/$name"/timeout-*; do
     [ -f "$input" ] || continue
-    if "$work/zkv-fuzz-$name" -timeout=1 -runs=3 -rss_limit_mb=2048 "$input" > /dev/null 2>&1; then
+    took=$("$work/zkv-fuzz-$name" -rss_limit_mb=2048 "$input" 2>&1 |
+           awk '/^Executed .* in [0-9]+ ms$/ { print $(NF - 1) }' || true)
+    if [ -n "$took" ] && [ "$took" -lt 500 ]; then
       mkdir -p "$work/slow/$name"
       mv "$input" "$work/slow/$name/"
       echo "fuzz.sh: $name: $(basename "$input") finishes in time when run alone (machine load)"

@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils python3-xdg
   dpkg-dev lintian appstream librsvg2-bin man-db file hicolor-icon-theme
   g++-mingw-w64-x86-64 googletest wine wine64
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -50,4 +50,13 @@ echo "=== windows tests (under wine)"
 )
 # --- end of the Windows step ------------------------------------------------
 
+# The fuzz targets: a short run of each (their regression inputs are replayed
+# by the suite above, with or without clang).
+if command -v clang++ > /dev/null; then
+  echo "=== fuzz targets, ${ZKV_FUZZ_SECONDS:-5} s each"
+  ZKV_FUZZ_JOBS="${ZKV_FUZZ_JOBS:-$jobs}" "$root/scripts/fuzz.sh" "${ZKV_FUZZ_SECONDS:-5}"
+else
+  echo "=== fuzz targets skipped: clang++ is not installed"
+fi
+
 echo "All tests passed."

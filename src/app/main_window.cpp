@@ -214,6 +214,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
     std::error_code ec;
     std::filesystem::current_path(game_dir_.str(), ec);
     if (ec) Guarded(dialogs_, [&] { ThrowIoFromErrno(ec.value(), game_dir_.str()); });
+    RemoveLeftoverTempFiles(game_dir_);
 
     const std::string info_name = ChooseInfoFileName(game_dir_);
     if (!FileExists(game_dir_.Path(info_name))) {

@@ -56,6 +56,11 @@ std::string GameFolderSearchStart() {
   return ".";
 }
 
+void RemoveLeftoverTempFiles(const GameDir& game) {
+  RemoveLeftoverReplacementFiles(game.str());
+  RemoveLeftoverReplacementFiles(game.Path("Ships"));
+}
+
 std::string MissingSettingsMessage(const std::string& info_file_name) {
   return "Couldn't find file " + info_file_name +
          ". This file must be in the same directory as zkvedit.exe";

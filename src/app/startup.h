@@ -28,6 +28,10 @@ std::string GameFolderSearchStart();
 
 inline constexpr const char* kChooseGameTitle = "Choose the game's settings file";
 
+// Deletes the temporary files of replacements that an earlier run, ended in
+// the middle of one (a backup, a save), left in the game folder and Ships\.
+void RemoveLeftoverTempFiles(const GameDir& game);
+
 // The message for a missing settings file.
 std::string MissingSettingsMessage(const std::string& info_file_name);
 

@@ -138,6 +138,14 @@ std::string InstallEntries(const InstallRequest& request, InstallProgress& progr
       run.empty() ? request.target_folder : ResolvePath(request.target_folder, run);
 
   CheckRange(std::int64_t{files} - 1, 0, 65535);
+  // Each entry is a key of the section: a count beyond its keys cannot be one
+  // (and would go through thousands of missing entries, each one reported).
+  const auto keys = static_cast<std::int64_t>(setup.ReadSection(section).size());
+  if (files > keys) {
+    throw Error("Setup.ini gives Files=" + std::to_string(files) + " in [" + section +
+                "], which is no count of the " + std::to_string(keys) +
+                " keys the section holds. Nothing was installed.");
+  }
   progress.SetMaximum(files - 1);
 
   for (std::int32_t i = 0; i < files; ++i) {

@@ -113,9 +113,12 @@ void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::in
         in_kernel = false;
       }
 #endif
-      if (buffer.empty()) buffer.resize(kCopyBufferSize);
-      const auto want =
-          static_cast<std::size_t>(std::min<std::int64_t>(step - step_done, kCopyBufferSize));
+      // No larger than the copy needs: a restore copies many small files.
+      if (buffer.empty()) {
+        buffer.resize(static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize))));
+      }
+      const auto want = std::min(static_cast<std::size_t>(step - step_done), buffer.size());
       const std::size_t n =
           from.ReadAt(at + done + step_done, std::span<std::uint8_t>(buffer.data(), want));
       if (n < want) throw IoError(kIoReadBeyondEnd, from.name());

@@ -57,7 +57,7 @@ void CutBack(AtomicFile& file, std::int64_t size);
 // Appends count bytes of `from`, starting at its offset `at`, to `to`. The
 // kernel copies them itself (copy_file_range) where both files allow it and
 // the two positions lie alike within their memory pages; otherwise they go
-// through one buffer of kCopyBufferSize bytes. Memory use does not grow with
+// through one buffer of at most kCopyBufferSize bytes. Memory use does not grow with
 // count. After every step `copied` gets the number of
 // bytes copied so far. A source that ends early fails with "Read beyond end
 // of file"; a failing write with its IoError (the bytes already appended stay

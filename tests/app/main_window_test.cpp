@@ -129,6 +129,23 @@ TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
   EXPECT_TRUE(dialogs_.Done());
 }
 
+TEST_F(MainWindowTest, StartUpRemovesTheTemporaryFilesOfAnInterruptedRun) {
+  WriteGame();
+  const std::filesystem::path backup_temp = dir_.path() / ".backup.dat.zkv-k3Jq9Z";
+  const std::filesystem::path ship_temp = dir_.path() / "Ships" / ".kestrel.iff.zkv-00aZ9b";
+  const std::filesystem::path similar = dir_.path() / ".backup.dat.zkv-k3Jq9";
+  const std::filesystem::path elsewhere = dir_.path() / "mesh" / ".kestrel.iff.zkv-00aZ9b";
+  for (const auto& file : {backup_temp, ship_temp, similar, elsewhere}) {
+    testkit::write_file(file, testkit::raw("left behind"));
+  }
+  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(backup_temp));
+  EXPECT_FALSE(std::filesystem::exists(ship_temp));
+  EXPECT_TRUE(std::filesystem::exists(similar));    // not the editor's exact pattern
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));  // only the game folder and Ships\ are tidied
+}
+
 TEST_F(MainWindowTest, GuruSwitchShowsTheFailureScreenAndStartUpGoesOn) {
   testkit::DemoOptions options;
   options.ask_backup = false;

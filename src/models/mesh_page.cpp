@@ -21,8 +21,11 @@ namespace zkv {
 
 namespace {
 
-constexpr const char* kNewShipQuestion =
-    "Are you sure that you want to delete the old shipfile and create a new one?";
+// The question before a ship file is made anew names the ship it belongs to.
+std::string NewShipQuestion(const std::string& ship_name) {
+  return "Are you sure that you want to delete the old shipfile of the ship \"" + ship_name +
+         "\" and create a new one?";
+}
 
 constexpr int kGroupWidth = 448;
 constexpr int kListWidth = 318;
@@ -220,7 +223,7 @@ void MeshPage::MakeNewShipFile() {
   if (files_.MeshFile.empty()) return;  // no ship was loaded on this page yet
   if (files_.ShipFileName.empty()) {
     dialogs().Message("Couldn't find file for " + Ss(combo_box8_->currentText()));
-  } else if (dialogs().Question(kNewShipQuestion)) {
+  } else if (dialogs().Question(NewShipQuestion(Ss(combo_box8_->currentText())))) {
     BuildShipFile();
     LoadMeshPage();
     return;

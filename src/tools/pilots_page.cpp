@@ -79,12 +79,24 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   connect(button21, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
 }
 
+void PilotsPage::PageChanged() {
+  // Nothing loaded yet (no offset shown): the page shows the pilot of its
+  // number rather than empty fields. Later visits keep what the user typed.
+  if (edit74_->text().isEmpty()) LoadPilot();
+}
+
 void PilotsPage::LoadPilot() {
   if (edit58_->text().isEmpty()) return;
   const std::int32_t pilot = StrToInt(Ss(edit58_->text()));
   const GameDir& game = editor_.game();
   const std::string misb = MisbPath(game);
-  if (FileExists(misb)) label56_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
+  // Entry N - 1 names pilot N: pilot 0, the page's first, has no caption
+  // entry, and its record still loads.
+  if (pilot < 1) {
+    label56_->setText(QStringLiteral("Pilot #"));
+  } else if (FileExists(misb)) {
+    label56_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
+  }
   const std::string table = PilotTablePath(game);
   if (!FileExists(table)) {
     dialogs().Message("File " + table + " not found. Cannot load pilots!");

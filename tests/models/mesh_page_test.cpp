@@ -34,7 +34,8 @@ namespace {
 
 constexpr int kMeshPage = 1;
 constexpr const char* kNewShipQuestion =
-    "Are you sure that you want to delete the old shipfile and create a new one?";
+    "Are you sure that you want to delete the old shipfile of the ship \"Ember Wisp\" and "
+    "create a new one?";
 
 // The pages' side of the viewer, open or closed as a test sets it.
 class RecordingViewer : public ModelViewerLink {

@@ -74,6 +74,11 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
                       "Button15", "Button18", QRect(4, 252, kGroupWidth, 144), 116);
   hards_.list->setAccessibleName(QStringLiteral("Hardpoints"));
   cones_.list->setAccessibleName(QStringLiteral("Engine flames"));
+  // Each group has a "Change" and a "Save": the names say which.
+  hards_.change->setAccessibleName(QStringLiteral("Change hardpoint"));
+  hards_.save->setAccessibleName(QStringLiteral("Save hardpoints"));
+  cones_.change->setAccessibleName(QStringLiteral("Change flame"));
+  cones_.save->setAccessibleName(QStringLiteral("Save flames"));
 
   ConnectHandlers();
   EnterMovesFocusInside(this);

@@ -40,6 +40,7 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
       model_(this),
       light_(GL_LIGHT0) {
   setObjectName(QStringLiteral("frmMeshView"));
+  setAccessibleName(QStringLiteral("3D view of the ship"));
   setWindowTitle(QStringLiteral("Model Viewer"));
   setGeometry(539, 98, 238, 227);
   setCursor(Qt::CrossCursor);

@@ -46,10 +46,9 @@ QPushButton* MakeButton(const QString& caption, const char* name, const QRect& g
 }  // namespace
 
 AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet5", parent) {
-  MakeLabel(QStringLiteral("Ship:"), this)->setGeometry(6, 6, 30, 15);
   combo_box6_ = new BadgeComboBox(editor_.align_source, "ComboBox6", this);
   combo_box6_->setGeometry(36, 3, 188, 21);
-  SetAccessibleFromCaption(combo_box6_, QStringLiteral("Ship:"));
+  MakeLabel(QStringLiteral("Ship:"), this, combo_box6_)->setGeometry(6, 6, 30, 15);
 
   list_box3_ = new QListWidget(this);
   list_box3_->setObjectName(QStringLiteral("ListBox3"));

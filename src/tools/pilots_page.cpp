@@ -34,6 +34,7 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
 
   auto* group = new QGroupBox(this);
   group->setObjectName(QStringLiteral("GroupBox13"));
+  group->setAccessibleName(QStringLiteral("Pilot record"));
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
   label56_ = new QLabel(QStringLiteral("Pilot #"), group);
@@ -56,6 +57,11 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
         MakeLabel(QString::fromLatin1(kPilotFields[i].label) + QLatin1Char(':'), group, edit), row,
         column);
     grid->addWidget(edit, row, column + 1);
+    // The values have no names of their own: a screen reader says which
+    // value of the record, and where it lies.
+    edit->setAccessibleName(QStringLiteral("Pilot value %1, at record offset %2")
+                                .arg(i + 1)
+                                .arg(kPilotFields[i].offset));
   };
   for (int row = 0; row < 8; ++row) place(static_cast<std::size_t>(row), row + 1, 0);
   for (int row = 0; row < 7; ++row) {

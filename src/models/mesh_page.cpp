@@ -27,9 +27,9 @@ std::string NewShipQuestion(const std::string& ship_name) {
          "\" and create a new one?";
 }
 
-constexpr int kGroupWidth = 448;
+constexpr int kGroupWidth = 444;  // clear of the page's frame
 constexpr int kListWidth = 318;
-constexpr int kColumn = 334;  // the edits and buttons beside a list
+constexpr int kColumn = 332;  // the edits and buttons beside a list
 constexpr int kButtonWidth = 106;
 constexpr int kButtonHeight = 23;
 

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -393,7 +394,29 @@ void TfrmMeshView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TfrmMeshView::showEvent(QShowEvent* event) {
   QOpenGLWidget::showEvent(event);
-  if (!event->spontaneous()) Guard([this] { Reset1Click(); });
+  if (!event->spontaneous() && !restacking_) Guard([this] { Reset1Click(); });
+}
+
+bool TfrmMeshView::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) KeepBelowModal(true);
+  if (event->type() == QEvent::WindowUnblocked) KeepBelowModal(false);
+  return QOpenGLWidget::event(event);
+}
+
+void TfrmMeshView::KeepBelowModal(bool blocked) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != blocked) return;
+  // A change of the flags hides the window; it comes back where it was.
+  const bool shown = isVisible();
+  const QRect placed = geometry();
+  restacking_ = true;
+  setWindowFlag(Qt::WindowStaysOnTopHint, !blocked);
+  setGeometry(placed);
+  if (shown) show();
+  restacking_ = false;
+  if (blocked) {
+    lower();
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->raise();
+  }
 }
 
 void TfrmMeshView::closeEvent(QCloseEvent* event) {

@@ -62,7 +62,7 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
 
   group_info_ = new QGroupBox(QStringLiteral("Info"), this);
   group_info_->setObjectName(QStringLiteral("GroupBoxInfo"));
-  group_info_->setGeometry(232, 0, 218, 358);
+  group_info_->setGeometry(232, 2, 216, 356);
   memo1_ = new QPlainTextEdit(Qs(kInfoText), group_info_);
   memo1_->setObjectName(QStringLiteral("Memo1"));
   memo1_->setGeometry(8, 16, 202, 334);

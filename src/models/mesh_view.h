@@ -65,6 +65,8 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   // Handlers.
   void Timer1Timer();
   void Reset1Click();
+  // "Save image...": the current frame as a PNG file, where the file dialog says.
+  void SaveImage1Click();
 
   // View state, for the main window and for tests.
   const ViewMatrix& model_transform() const { return model_transform_; }
@@ -135,6 +137,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   QAction* rotate_y1_ = nullptr;
   QAction* rotate_z1_ = nullptr;
   QAction* reset1_ = nullptr;
+  QAction* save_image1_ = nullptr;
   QTimer* timer1_ = nullptr;
   QLabel* label1_ = nullptr;
 };

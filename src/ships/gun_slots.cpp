@@ -18,11 +18,6 @@ namespace {
 constexpr std::int32_t kFirstSlot = 44;  // from the GUNS header
 constexpr const char* kCarriedKeys[] = {"misspowr", "bdecy", "nfshpowr", "armrdata"};
 
-std::int32_t LowWordBE(const Bytes& b, std::int32_t at) {
-  const auto i = static_cast<std::size_t>(at);
-  return (b[i] << 8) | b[i + 1];
-}
-
 void SetLowWordBE(Bytes& b, std::int32_t at, std::int64_t value) {
   const auto word = static_cast<std::uint16_t>(CheckRange(value, 0, 65535));
   const auto i = static_cast<std::size_t>(at);
@@ -155,8 +150,8 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   // Every length is checked before the first byte is written.
   SetLowWordBE(head, g + 6, new_length);
   for (const int form : structure.Ancestors(guns_node)) {
-    const std::int32_t at = structure.Nodes[static_cast<std::size_t>(form)].Offset + 6;
-    SetLowWordBE(head, at, LowWordBE(head, at) + static_cast<std::int64_t>(delta));
+    const std::int32_t at = structure.Nodes[static_cast<std::size_t>(form)].Offset;
+    SetLowWordBE(head, at + 6, CorrectedLengthWord(old_file, at, delta, path));
   }
   if (end > std::numeric_limits<std::int32_t>::max()) throw RangeError();
   const Bytes tail(old_file.begin() + m, old_file.end());

@@ -28,6 +28,23 @@ const char* ModeName(bool reduced) { return reduced ? "reduced editing" : "full 
 
 }  // namespace
 
+std::uint16_t CorrectedLengthWord(std::span<const std::uint8_t> file, std::int32_t form,
+                                  std::int64_t delta, const std::string& path) {
+  const auto at = static_cast<std::size_t>(form);
+  if (form < 0 || at + 12 > file.size()) throw RangeError();
+  std::uint32_t length = 0;
+  for (std::size_t i = 4; i < 8; ++i) length = (length << 8) | file[at + i];
+  const std::int64_t word = static_cast<std::int64_t>(length & 0xFFFF) + delta;
+  if (word >= 0 && word <= 0xFFFF) return static_cast<std::uint16_t>(word);
+  const std::string type(reinterpret_cast<const char*>(file.data() + at + 8), 4);
+  throw LengthWordError("Range check error: the FORM \"" + type + "\" at offset " +
+                        std::to_string(form) + " of " + path + " is " + std::to_string(length) +
+                        " bytes long and would have to become " +
+                        std::to_string(static_cast<std::int64_t>(length) + delta) +
+                        ", but the editor corrects only the low 16 bits of a length. The ship "
+                        "file was left as it was.");
+}
+
 Bytes ShipFileTrailer(std::span<const std::uint8_t> file) {
   const IffStructure structure = ReadIffStructure(file);
   if (structure.Nodes.empty() || structure.FormEnd <= 0) return {};

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 
 namespace zkv {
@@ -31,6 +32,19 @@ struct ShipFileRules {
 
 // The bytes behind the file's FORM (none when the FORM does not fit the file).
 Bytes ShipFileTrailer(std::span<const std::uint8_t> file);
+
+// A length correction that the low 16 bits of the length field cannot hold.
+class LengthWordError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The low 16 bits of the length of the FORM whose header is at `form` once the
+// FORM grows by `delta` bytes. Lengths are corrected in their low halves only,
+// so a result outside 0..65535 is refused with a range error whose text names
+// the ship file at `path`, the FORM and the length it would need.
+std::uint16_t CorrectedLengthWord(std::span<const std::uint8_t> file, std::int32_t form,
+                                  std::int64_t delta, const std::string& path);
 
 // Reads the complete new file and raises an Error when it breaks the rule.
 void CheckShipFile(const std::string& new_file, const ShipFileRules& rules);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -297,6 +298,17 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   if (slide) splices.push_back(*slide);
   if (booster) splices.push_back(*booster);
 
+  // Every FORM around a change grows or shrinks by all the changes inside it
+  // (low halves only), checked before the work file is made.
+  std::map<std::int32_t, std::int64_t> growth;
+  for (const Splice& s : splices) {
+    for (const std::int32_t form : s.enclosing) growth[form] += s.Delta();
+  }
+  std::vector<std::pair<std::int32_t, std::uint16_t>> length_words;
+  for (const auto& [form, delta] : growth) {
+    length_words.emplace_back(form, CorrectedLengthWord(old_file, form, delta, path));
+  }
+
   BuildWorkFile(path, work, splices);
 
   ShipRecord saved = ship;
@@ -309,11 +321,9 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
     saved.BoosterInFile = saved.BoosterWanted;
     saved.BoosOffset = saved.BoosterWanted ? Moved(booster->at, splices) - booster->Delta() : -1;
   }
-  // Every FORM around a change grows or shrinks by it (low halves only).
-  for (const Splice& s : splices) {
-    for (const std::int32_t form : s.enclosing) {
-      AddToWordBE(work, Moved(form, splices) + 6, s.Delta(), false);
-    }
+  for (const auto& [form, word] : length_words) {
+    const Bytes halves = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+    WriteBytesAt(work, Moved(form, splices) + 6, halves, 2);
   }
   WriteValues(work, saved, reduced_editing, values);
 

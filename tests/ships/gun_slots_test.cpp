@@ -262,7 +262,10 @@ TEST_F(GunSlotsTest, RefusedSavesWriteNothing) {
          const auto outer = testkit::build_ship(s).bytes.size() - 8;
          s.padding = 0xFFF0 - outer - 8;
        },
-       [](GunSlotsTest& t) { CopyGunSlot(t.table_, 0); }, "Range check error"},
+       [](GunSlotsTest& t) { CopyGunSlot(t.table_, 0); },
+       "Range check error: the FORM \"SHIP\" at offset 0 of " + folder_.Path() +
+           " is 65520 bytes long and would have to become 65542, but the editor corrects only "
+           "the low 16 bits of a length. The ship file was left as it was."},
       {"a file whose FORM runs past its end",
        {},
        [](GunSlotsTest& t) {

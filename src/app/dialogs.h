@@ -1,6 +1,7 @@
 // The one way the program talks to the user in boxes: messages (OK),
-// questions (Yes/No), text prompts and file dialogs, and the error box. The Qt
-// implementation shows real dialogs; tests script the answers.
+// questions (Yes/No), the question before unsaved changes would be lost
+// (Save/Discard/Cancel), text prompts and file dialogs, and the error box. The
+// Qt implementation shows real dialogs; tests script the answers.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,9 @@ struct FileDialogOptions {
   bool folder_only = false;        // open: an existing folder is chosen, not a file
 };
 
+// The answer to the question about unsaved changes.
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -33,6 +37,9 @@ class Dialogs {
   virtual void Message(const std::string& text) = 0;
   // A confirmation box with Yes and No; true for Yes.
   virtual bool Question(const std::string& text) = 0;
+  // A box with Save, Discard and Cancel. Where no user can be asked, the
+  // changes are kept: Cancel.
+  virtual SaveChoice SaveChanges(const std::string& text) { return SaveChoice::kCancel; }
   // A text prompt; Cancel returns the proposal.
   virtual std::string Prompt(const std::string& title, const std::string& label,
                              const std::string& proposal) = 0;

@@ -11,6 +11,7 @@ class QDialog;
 
 namespace zkv {
 
+class SaveHistory;
 class TForm1;
 class ShipsPage;
 class MeshPage;
@@ -65,6 +66,9 @@ struct Editor {
   bool ReducedEditing = false;  // the ship's FORM type does not begin with "S"
   // The Add Guns page's table of the loaded ship's gun slots.
   GunSlots gun_slots;
+
+  // The save history of the game folder, from start-up on (null before).
+  SaveHistory* history = nullptr;
 
   // The dialogs exist from the window's creation on, before the session.
   Dialogs* dialog_box = nullptr;

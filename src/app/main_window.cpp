@@ -4,20 +4,25 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/about_page.h"
+#include "app/changes_window.h"
 #include "app/guru_window.h"
 #include "app/help_window.h"
+#include "app/history_window.h"
 #include "app/startup.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/save_history.h"
 #include "install/archive_patch.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
@@ -38,6 +43,7 @@ namespace zkv {
 namespace {
 
 constexpr int kClientSize = 464;
+constexpr const char* kCaption = "ZKVEdit 1.8";
 
 // Narrower tabs, so that all nine captions fit across the fixed-width window.
 class CompactTabStyle : public QProxyStyle {
@@ -83,7 +89,7 @@ TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
 void TForm1::BuildWindow() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("ZKVEdit 1.8"));
+  setWindowTitle(QString::fromLatin1(kCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientSize, kClientSize);
@@ -122,13 +128,33 @@ void TForm1::BuildWindow() {
       {editor_.about, "About"},
   };
   for (const auto& [page, caption] : pages) {
+    page->setWindowTitle(QString::fromLatin1(caption));  // names the page's actions
     page_control_->addTab(page, QString::fromLatin1(caption));
     pages_.push_back(page);
+    connect(page, &Page::UnsavedChangesChanged, this, &TForm1::UpdateCaption);
   }
   SetPageVisible(kPilotsPage, false);
   SetPageVisible(kMeshPage, false);
   connect(page_control_, &QTabWidget::currentChanged, this, [this](int position) {
-    if (created_) Guarded(dialogs_, [this, position] { PageChanged(position); });
+    if (!created_) {
+      shown_page_ = position;
+      return;
+    }
+    // The page left behind asks about its unsaved changes while it is shown.
+    Page* left = shown_page_ >= 0 && shown_page_ < static_cast<int>(pages_.size())
+                     ? pages_[static_cast<std::size_t>(shown_page_)]
+                     : nullptr;
+    if (left && left != page_control_->widget(position) && left->HasUnsavedChanges()) {
+      {
+        const QSignalBlocker block(page_control_);
+        page_control_->setCurrentIndex(shown_page_);
+      }
+      if (!left->ConfirmLeave(true)) return;
+      const QSignalBlocker block(page_control_);
+      page_control_->setCurrentIndex(position);
+    }
+    shown_page_ = position;
+    Guarded(dialogs_, [this, position] { PageChanged(position); });
   });
 
   auto* buttons = new QHBoxLayout;
@@ -138,6 +164,12 @@ void TForm1::BuildWindow() {
   speed_button1_ = new QPushButton(QStringLiteral("Show Model"), this);
   speed_button1_->setObjectName(QStringLiteral("SpeedButton1"));
   speed_button1_->setCheckable(true);
+  history_button_ = new QPushButton(QString::fromUtf8("History\u2026"), this);
+  history_button_->setObjectName(QStringLiteral("HistoryButton"));
+  history_button_->setToolTip(QStringLiteral("The saves of this game folder (Ctrl+H)"));
+  changes_button_ = new QPushButton(QString::fromUtf8("Changes\u2026"), this);
+  changes_button_->setObjectName(QStringLiteral("ChangesButton"));
+  changes_button_->setToolTip(QStringLiteral("What changed since backup.dat (Ctrl+Shift+D)"));
   button29_ = new QPushButton(QStringLiteral("&Help"), this);
   button29_->setObjectName(QStringLiteral("Button29"));
   SetHelpContext(button29_, 10000);
@@ -146,6 +178,8 @@ void TForm1::BuildWindow() {
   buttons->addWidget(button1_);
   buttons->addWidget(speed_button1_);
   buttons->addStretch(1);
+  buttons->addWidget(history_button_);
+  buttons->addWidget(changes_button_);
   buttons->addWidget(button29_);
   buttons->addWidget(exit_);
   layout->addLayout(buttons);
@@ -155,6 +189,10 @@ void TForm1::BuildWindow() {
   connect(speed_button1_, &QPushButton::toggled, this, [this](bool down) {
     Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
   });
+  connect(history_button_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { ShowHistory(); }); });
+  connect(changes_button_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { ShowChangesSinceBackup(); }); });
   connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -189,6 +227,10 @@ TForm1::StartOutcome TForm1::FormCreate() {
     session_ = std::make_unique<GameSession>(game_dir_, info_name, dialogs_, launcher_);
     editor_.session = session_.get();
     editor_.align_source = &session_->info;
+    // Byte counts until the field tables describe every file here.
+    describe_ = DescribeChangedBytes;
+    history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
+    editor_.history = history_.get();
     IniFile& info = session_->info;
 
     // The swap table exists before the first backup, so that the backup holds
@@ -250,6 +292,83 @@ void TForm1::PageChanged(int position) {
   }
 }
 
+Page* TForm1::CurrentPage() const {
+  const int position = page_control_->currentIndex();
+  return position >= 0 && position < static_cast<int>(pages_.size())
+             ? pages_[static_cast<std::size_t>(position)]
+             : nullptr;
+}
+
+bool TForm1::HasUnsavedChanges() const {
+  return std::any_of(pages_.begin(), pages_.end(),
+                     [](const Page* page) { return page->HasUnsavedChanges(); });
+}
+
+void TForm1::UpdateCaption() {
+  setWindowTitle(QString::fromLatin1(kCaption) +
+                 (HasUnsavedChanges() ? QStringLiteral(" *") : QString()));
+}
+
+HistoryWindow::Hooks TForm1::RevertHooks() {
+  HistoryWindow::Hooks hooks;
+  // The shown page settles its unsaved changes first; after files were put
+  // back every page shows them.
+  hooks.before_revert = [this] {
+    Page* page = CurrentPage();
+    return !page || page->ConfirmLeave(false);
+  };
+  hooks.after_revert = [this] { ReloadAfterRevert(); };
+  return hooks;
+}
+
+void TForm1::ShowHistory() {
+  if (!history_) return;
+  HistoryWindow window(*history_, dialogs_, RevertHooks(), this);
+  run_modal(window);
+}
+
+void TForm1::ShowChangesSinceBackup() {
+  if (!history_) return;
+  if (!FileExists(game_dir_.Path("backup.dat"))) {
+    dialogs_.Message("There is no backup (backup.dat) of this game folder to compare with.");
+    return;
+  }
+  ChangesWindow window(game_dir_, describe_, history_.get(), dialogs_, RevertHooks(), this);
+  run_modal(window);
+}
+
+void TForm1::RevertLastSave() {
+  Page* page = CurrentPage();
+  if (!history_ || !page || !page->TracksRecord()) return;
+  // Unsaved changes are settled first: a save is then the last one.
+  if (!page->ConfirmLeave(true)) return;
+  const std::string record = page->RecordName();
+  if (record.empty()) return;
+  const std::optional<HistoryEntry> entry = history_->LastSaveOf(record);
+  if (!entry) {
+    dialogs_.Message("There is no save of " + record + " to revert.");
+    return;
+  }
+  if (!dialogs_.Question(RevertQuestion(*entry, history_->LaterChanges(*entry)))) return;
+  RevertResult result;
+  try {
+    result = history_->Revert(*entry);
+  } catch (...) {
+    ReloadAfterRevert();
+    throw;
+  }
+  ReloadAfterRevert();
+  const std::string report = RevertReport(result);
+  if (!report.empty()) dialogs_.Message(report);
+}
+
+void TForm1::ReloadAfterRevert() {
+  Guarded(dialogs_, [this] { FillShipLists(); });
+  for (Page* page : pages_) {
+    if (page->HasLoaded()) Guarded(dialogs_, [page] { page->ReloadRecord(); });
+  }
+}
+
 void TForm1::Launch() {
   StartProgram(launcher_, dialogs_, game_dir_.Path(session_->game_executable), {}, game_dir_.str());
 }
@@ -265,7 +384,14 @@ void TForm1::ShowGuruMeditation() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  Page* page = CurrentPage();
+  if (created_ && page && !page->ConfirmLeave(false)) {
+    event->ignore();
+    return;
+  }
   if (session_) {
+    // The placement is the program's own bookkeeping, never a change to revert.
+    const SaveHistory::Pause pause(history_.get());
     Guarded(dialogs_, [this] {
       session_->info.WriteStrings("Info", {{"Top", std::to_string(pos().y())},
                                            {"Left", std::to_string(pos().x())},
@@ -298,22 +424,45 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
     ShowHelp(HelpContextOf(QApplication::focusWidget()));
     return true;
   }
+  if (event->key() == Qt::Key_D &&
+      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && session_) {
+    Guarded(dialogs_, [this] { ShowChangesSinceBackup(); });
+    return true;
+  }
   if (event->modifiers() == Qt::ControlModifier && session_) {
     ShipsPage* ships = editor_.ships;
     std::function<void()> action;
     switch (event->key()) {
       case Qt::Key_D:
-        action = [ships] { ships->RemoveCurrentShip(false); };
+      case Qt::Key_K: {
+        // The catalogue changes and the Ships page loads another ship.
+        const bool delete_file = event->key() == Qt::Key_K;
+        action = [this, ships, delete_file] {
+          Page* page = CurrentPage();
+          if (page && !page->ConfirmLeave(true)) return;
+          const SaveHistory::Action remove(history_.get(), delete_file
+                                                               ? "Remove ship and its file"
+                                                               : "Remove ship from the catalogue");
+          ships->RemoveCurrentShip(delete_file);
+        };
         break;
-      case Qt::Key_K:
-        action = [ships] { ships->RemoveCurrentShip(true); };
-        break;
+      }
       case Qt::Key_I:
         action = [ships] { ships->ShowShipFile(); };
         break;
       case Qt::Key_B:
         action = [ships] { ships->ShowMeshName(); };
         break;
+      case Qt::Key_H:
+        action = [this] { ShowHistory(); };
+        break;
+      case Qt::Key_Z: {
+        // An edit undoes its own typing first.
+        const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+        if (edit && edit->isUndoAvailable()) return false;
+        action = [this] { RevertLastSave(); };
+        break;
+      }
       default:
         break;
     }

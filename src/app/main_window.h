@@ -8,7 +8,9 @@
 
 #include "app/command_line.h"
 #include "app/editor.h"
+#include "app/history_window.h"
 #include "app/session.h"
+#include "gamefile/field_change.h"
 
 class QDialog;
 class QPushButton;
@@ -19,6 +21,7 @@ namespace zkv {
 class HelpWindow;
 class MeshViewerLink;
 class Page;
+class SaveHistory;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -53,6 +56,21 @@ class TForm1 : public QWidget {
   void Launch();
   void ShowHelp(int context);
 
+  // The page shown, and whether any page has unsaved changes (the caption
+  // then ends with " *").
+  Page* CurrentPage() const;
+  bool HasUnsavedChanges() const;
+  // "History…" (Ctrl+H): the saves, newest first, each of which can be reverted.
+  void ShowHistory();
+  // "Changes…" (Ctrl+Shift+D): what differs from backup.dat, each file of
+  // which can be put back.
+  void ShowChangesSinceBackup();
+  // Ctrl+Z: reverts the last save of the record shown, after a question.
+  void RevertLastSave();
+  // After files were put back: the lists are filled again and every page
+  // loads its record again.
+  void ReloadAfterRevert();
+
   // How modal windows run (tests replace it to look at them and close them).
   std::function<void(QDialog&)> run_modal;
 
@@ -63,6 +81,8 @@ class TForm1 : public QWidget {
  private:
   void BuildWindow();
   void PageChanged(int position);
+  void UpdateCaption();
+  HistoryWindow::Hooks RevertHooks();
   // The keys the window sees before any control (key preview).
   bool PreviewKey(QKeyEvent* event);
   void ShowGuruMeditation();
@@ -81,17 +101,23 @@ class TForm1 : public QWidget {
   Dialogs& dialogs_;
   Launcher& launcher_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SaveHistory> history_;
+  // How the history and the changes since the backup describe a file's change.
+  DescribeFileChanges describe_;
   Editor editor_;
   std::unique_ptr<MeshViewerLink> viewer_link_;  // the model viewer
 
   QTabWidget* page_control_ = nullptr;
   std::vector<Page*> pages_;
-  QPushButton* button1_ = nullptr;        // "&Launch"
-  QPushButton* speed_button1_ = nullptr;  // "Show Model"
-  QPushButton* button29_ = nullptr;       // "&Help"
-  QPushButton* exit_ = nullptr;           // "E&xit"
+  QPushButton* button1_ = nullptr;         // "&Launch"
+  QPushButton* speed_button1_ = nullptr;   // "Show Model"
+  QPushButton* history_button_ = nullptr;  // "History…"
+  QPushButton* changes_button_ = nullptr;  // "Changes…"
+  QPushButton* button29_ = nullptr;        // "&Help"
+  QPushButton* exit_ = nullptr;            // "E&xit"
   HelpWindow* help_ = nullptr;
   bool created_ = false;
+  int shown_page_ = 0;  // the page whose changes a page change asks about
 };
 
 }  // namespace zkv

@@ -1,12 +1,17 @@
 // The base of every page of the main window's page control.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/editor.h"
+#include "gamefile/save_history.h"
 #include "ships/ship_lists.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace zkv {
@@ -16,6 +21,7 @@ class Page : public QWidget {
 
  public:
   Page(Editor& editor, const char* object_name, QWidget* parent = nullptr);
+  ~Page() override;
 
   // The catalogue's lists were (re)filled.
   virtual void FillLists(const ShipLists& lists) {}
@@ -25,13 +31,104 @@ class Page : public QWidget {
   virtual void StartUpSelect() {}
   virtual void StartUpLoad() {}
 
+  // --- unsaved changes ----------------------------------------------------
+  // A page with a Save button tracks its record: it knows whether its
+  // controls differ from what was last loaded.
+  bool TracksRecord() const { return tracked_; }
+  // A record was loaded since the page was made.
+  bool HasLoaded() const { return has_loaded_; }
+  // True while the record's controls differ from what was last loaded (or,
+  // before the first load, from what the page started with) and the page
+  // can save.
+  bool HasUnsavedChanges() const;
+  // The record shown, as the questions and the history name it.
+  std::string RecordName() const;
+  // Saves every change of the page as its Save button does; raises when the
+  // save fails. The history names the record.
+  void SaveChanges();
+  // Loads the record shown again; its changes are gone. A page that has
+  // loaded nothing yet takes what it shows as its state.
+  void ReloadRecord();
+  // Before the changes would be lost: asks "Save the changes to <record>?"
+  // when there are any. True to go on (saved, or discarded; with
+  // reload_on_discard the record is loaded again then); false to stay
+  // (cancelled, or the save failed and said why).
+  bool ConfirmLeave(bool reload_on_discard);
+
+ signals:
+  // HasUnsavedChanges() may have changed.
+  void UnsavedChangesChanged();
+
  protected:
-  // Runs an event handler through the error guard.
-  void Guard(const std::function<void()>& handler) const;
+  // What the page edits, given once its controls exist.
+  struct RecordTracking {
+    QWidget* chooser = nullptr;                  // the record chooser: a combo box or a line edit
+    std::vector<QAbstractButton*> save_buttons;  // show "Saved" after a save
+    std::function<void()> save;                  // saves every change of the page
+    std::function<void()> reload;                // loads the chosen record again
+    // Inputs that are no part of the record (they show a selected line).
+    std::vector<QWidget*> untracked;
+    // Default: the chooser's text.
+    std::function<std::string()> record_name;
+    // What the record holds outside the controls (values of a dialog).
+    std::function<QString()> outside_state;
+  };
+  void TrackRecord(RecordTracking tracking);
+  // Marks the controls as showing what the file holds; put one at the start
+  // of every load (it marks when the load ends, also when it fails). What a
+  // load writes (defaults files) is bookkeeping the history leaves out.
+  class Loading {
+   public:
+    explicit Loading(Page& page) : page_(page), pause_(page.editor_.history) {}
+    ~Loading() {
+      page_.has_loaded_ = true;
+      page_.MarkLoaded();
+    }
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+
+   private:
+    Page& page_;
+    SaveHistory::Pause pause_;
+  };
+  void MarkLoaded();
+  // The chooser's handler, run for a choice of the user: with unsaved
+  // changes the question comes first, and Cancel puts the chooser back.
+  void ChooseRecord(const std::function<void()>& handler);
+
+  // Runs an event handler through the error guard. The handler is an action
+  // of the user: the history records the files it replaces, named by the
+  // page and the control; a save button's handler names the record and
+  // shows "Saved" once the page has loaded what it saved.
+  void Guard(const std::function<void()>& handler);
   Dialogs& dialogs() const { return editor_.dialogs(); }
 
   Editor& editor_;
+
+ private:
+  QStringList Snapshot() const;
+  bool Untracked(const QWidget* widget) const;
+  QString ChooserState() const;
+  void SetChooserState(const QString& state);
+  void WatchControls();
+  void NoteChange();
+  std::string ActionName(const QObject* sender) const;
+  void ShowSaved(QAbstractButton* button);
+
+  std::vector<QMetaObject::Connection> watches_;
+  bool tracked_ = false;
+  bool has_loaded_ = false;
+  RecordTracking tracking_;
+  QStringList clean_;
+  QString clean_chooser_;
+  std::string clean_name_;
+  int loads_ = 0;
+  bool note_pending_ = false;
+  bool reported_dirty_ = false;
 };
+
+// The caption of a control without its "&" marks.
+QString PlainCaption(QString caption);
 
 // A label for a control: the label is the control's buddy and gives it its
 // accessible name (the caption without "&" and ":").

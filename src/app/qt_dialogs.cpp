@@ -52,6 +52,21 @@ bool QtDialogs::Question(const std::string& text) {
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+SaveChoice QtDialogs::SaveChanges(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, Title(), Qs(text),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return SaveChoice::kSave;
+    case QMessageBox::Discard:
+      return SaveChoice::kDiscard;
+    default:
+      return SaveChoice::kCancel;
+  }
+}
+
 std::string QtDialogs::Prompt(const std::string& title, const std::string& label,
                               const std::string& proposal) {
   bool ok = false;

@@ -81,6 +81,18 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
   cones_.save->setAccessibleName(QStringLiteral("Save flames"));
 
   ConnectHandlers();
+  // The X, Y, Z edits show the selected line; the lines hold the positions.
+  std::vector<QWidget*> coordinates;
+  for (const EntryGroup* group : {&hards_, &cones_}) {
+    for (std::size_t axis = 0; axis < 3; ++axis) coordinates.push_back(group->fields->Edit(axis));
+  }
+  RecordTracking tracking;
+  tracking.chooser = combo_box8_;
+  tracking.save_buttons = {hards_.save, cones_.save};
+  tracking.save = [this] { SaveBothTables(); };
+  tracking.reload = [this] { LoadMeshPage(); };
+  tracking.untracked = coordinates;
+  TrackRecord(std::move(tracking));
   EnterMovesFocusInside(this);
 }
 
@@ -116,7 +128,8 @@ MeshPage::EntryGroup MeshPage::BuildGroup(const QString& title, const char* grou
 }
 
 void MeshPage::ConnectHandlers() {
-  connect(combo_box8_, &QComboBox::activated, this, [this] { Guard([this] { LoadMeshPage(); }); });
+  connect(combo_box8_, &QComboBox::activated, this,
+          [this] { ChooseRecord([this] { LoadMeshPage(); }); });
   connect(hards_.list, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { ShowHardpoint(); }); });
   connect(cones_.list, &QListWidget::currentRowChanged, this,
@@ -149,6 +162,7 @@ void MeshPage::PageChanged() {
 }
 
 void MeshPage::LoadMeshPage() {
+  const Loading loading(*this);
   const std::string name = Ss(combo_box8_->currentText());
   if (name.empty()) return;
   GameSession& session = *editor_.session;
@@ -298,6 +312,16 @@ void MeshPage::SaveHardpoints() {
   LoadMeshPage();
   Reselect(hards_.list, hard_row);
   Reselect(cones_.list, cone_row);
+}
+
+void MeshPage::SaveBothTables() {
+  // One reload after both writes: a reload in between would drop the other table's changes.
+  if (!mesh_.Entries.empty()) SaveHardpointTable(files_.MeshFile, mesh_);
+  if (!flames_.Entries.empty()) SaveFlameTable(files_.ShipFile, flames_);
+  if (!mesh_.Entries.empty() && editor_.viewer->IsOpen()) {
+    editor_.viewer->ReadHardpoints(files_.MeshFile);
+  }
+  LoadMeshPage();
 }
 
 void MeshPage::SaveFlames() {

@@ -42,6 +42,8 @@ class MeshPage : public Page {
   // "Save" (Button16, Button18).
   void SaveHardpoints();
   void SaveFlames();
+  // Both tables, as the question about unsaved changes saves them.
+  void SaveBothTables();
   // "Make &new shipfile" (Button19).
   void MakeNewShipFile();
 

@@ -69,13 +69,20 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
   memo1_->setReadOnly(true);
   memo1_->setAccessibleName(QStringLiteral("Info"));
 
-  connect(combo_box6_, &QComboBox::activated, this, [this] { Guard([this] { ShipChosen(); }); });
+  connect(combo_box6_, &QComboBox::activated, this,
+          [this] { ChooseRecord([this] { ShipChosen(); }); });
   connect(list_box3_, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { SlotClicked(); }); });
   connect(button13_, &QPushButton::clicked, this, [this] { Guard([this] { CopyGunSlot(); }); });
   connect(button12_, &QPushButton::clicked, this, [this] { Guard([this] { DeleteGunSlot(); }); });
   connect(button14_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGunSlots(); }); });
   EnterMovesFocusInside(this);
+  RecordTracking tracking;
+  tracking.chooser = combo_box6_;
+  tracking.save_buttons = {button14_};
+  tracking.save = [this] { SaveGunSlots(); };
+  tracking.reload = [this] { ShipChosen(); };
+  TrackRecord(std::move(tracking));
 }
 
 void AddGunsPage::FillLists(const ShipLists& lists) {
@@ -108,6 +115,7 @@ QComboBox* AddGunsPage::ShipChooser() const {
 }
 
 void AddGunsPage::ShipChosen() {
+  const Loading loading(*this);
   // Whatever happens below, the list shows no slots of another ship.
   editor_.gun_slots.count = 0;
   editor_.gun_slots.ship_file.clear();
@@ -124,6 +132,7 @@ void AddGunsPage::ShipChosen() {
 }
 
 void AddGunsPage::ReadGunSlots() {
+  const Loading loading(*this);
   GunSlots& table = editor_.gun_slots;
   table.count = 0;
   table.ship_file.clear();

@@ -60,6 +60,19 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
   BuildBottom();
   ConnectHandlers();
   EnterMovesFocusInside(this);
+  // The mount choosers and edits show the selected line; the lines hold the mounts.
+  RecordTracking tracking;
+  tracking.chooser = combo_box1_;
+  tracking.save_buttons = {button2_};
+  tracking.save = [this] { SaveShip(); };
+  tracking.reload = [this] { SelectShip(); };
+  tracking.untracked = {combo_box2_, combo_box3_, edit28_, edit9_};
+  tracking.outside_state = [this] {
+    QStringList values;
+    for (const std::int32_t v : editor_.ship.BoosterValues) values << QString::number(v);
+    return values.join(QLatin1Char(' '));
+  };
+  TrackRecord(std::move(tracking));
 }
 
 QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& geometry,
@@ -232,7 +245,8 @@ void ShipsPage::BuildBottom() {
 }
 
 void ShipsPage::ConnectHandlers() {
-  connect(combo_box1_, &QComboBox::activated, this, [this] { Guard([this] { SelectShip(); }); });
+  connect(combo_box1_, &QComboBox::activated, this,
+          [this] { ChooseRecord([this] { SelectShip(); }); });
   connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
   connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
   connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });

@@ -12,6 +12,7 @@
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "gamefile/save_history.h"
 #include "ships/booster_dialog.h"
 #include "ships/catalogue.h"
 #include "ships/mount_lines.h"
@@ -46,6 +47,7 @@ void FillList(QListWidget* list, const std::vector<std::string>& lines) {
 }  // namespace
 
 void ShipsPage::SelectShip() {
+  const Loading loading(*this);
   ShipRecord& ship = editor_.ship;
   if (combo_box1_->count() == 0) {  // an empty catalogue: nothing to choose
     ClearShip();
@@ -178,6 +180,7 @@ void ShipsPage::SaveShip() {
 }
 
 void ShipsPage::AddShip() {
+  if (!ConfirmLeave(true)) return;  // every page loads again
   FileDialogOptions options;
   options.title = "Select File";
   options.folder = editor_.game().Path("Ships\\");
@@ -206,7 +209,10 @@ void ShipsPage::RemoveCurrentShip(bool delete_file) {
   editor_.form->FillShipLists();
   StartUpSelect();
   Guarded(dialogs(), [this] { SelectShip(); });
-  if (!path.empty()) DeleteFileIfExists(path);
+  if (!path.empty()) {
+    if (editor_.history) editor_.history->BeforeDelete(path);  // the history keeps it
+    DeleteFileIfExists(path);
+  }
 }
 
 void ShipsPage::ShowShipFile() { dialogs().Message(editor_.ship.CurrentShipFile); }

@@ -29,7 +29,8 @@ namespace {
 constexpr int kMaxProgress = 65535;
 
 // The page while a batch runs: Apply disabled and the progress shown; put
-// back when the run ends, also when it stops with an error.
+// back when the run ends, also when it stops with an error, with the number
+// of records it saved in the label.
 class BatchRun {
  public:
   BatchRun(QPushButton* apply, QProgressBar* progress, QLabel* label, int count)
@@ -41,11 +42,14 @@ class BatchRun {
   }
   ~BatchRun() {
     progress_->hide();
-    label_->clear();
+    label_->setText(saved == 1 ? QStringLiteral("1 record changed")
+                               : QStringLiteral("%1 records changed").arg(saved));
     apply_->setEnabled(true);
   }
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
+
+  int saved = 0;
 
  private:
   QPushButton* apply_;
@@ -212,19 +216,7 @@ bool BatchPage::LoadRecord(int position) {
          Control<QPushButton>(KindPage(), kind_->save_button)->isEnabled();
 }
 
-void BatchPage::SaveRecord() {
-  switch (kind_->kind) {
-    case BatchKind::kShips:
-      editor_.ships->SaveShip();
-      break;
-    case BatchKind::kGuns:
-      editor_.guns->SaveGun();
-      break;
-    case BatchKind::kMissiles:
-      editor_.missiles->SaveMissile();
-      break;
-  }
-}
+void BatchPage::SaveRecord() { KindPage()->SaveChanges(); }
 
 void BatchPage::ApplyBatch() {
   const int field_index = combo_box11_->currentIndex();
@@ -235,7 +227,7 @@ void BatchPage::ApplyBatch() {
   QLineEdit* field =
       Control<QLineEdit>(KindPage(), kind_->fields[static_cast<std::size_t>(field_index)].edit);
   const int count = static_cast<int>(CheckRange(list_box6_->count(), 0, kMaxProgress));
-  const BatchRun run(button24_, progress_bar1_, label74_, count);
+  BatchRun run(button24_, progress_bar1_, label74_, count);
   // One listing of a folder serves the lookups of every record (again after
   // a save changed the folder).
   const FolderIndexScope folders;
@@ -253,6 +245,7 @@ void BatchPage::ApplyBatch() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     field->setText(QString::number(ScaleTextByPercent(Ss(field->text()), Ss(edit75_->text()))));
     SaveRecord();
+    ++run.saved;
   }
 }
 

@@ -80,9 +80,17 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   layout->addLayout(buttons);
   layout->addStretch(1);
 
-  connect(edit58_, &QLineEdit::textChanged, this, [this] { Guard([this] { LoadPilot(); }); });
+  connect(edit58_, &QLineEdit::textChanged, this,
+          [this] { ChooseRecord([this] { LoadPilot(); }); });
   connect(button20_, &QPushButton::clicked, this, [this] { Guard([this] { LoadPilot(); }); });
   connect(button21, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
+  RecordTracking tracking;
+  tracking.chooser = edit58_;
+  tracking.save_buttons = {button21};
+  tracking.save = [this] { SavePilot(); };
+  tracking.reload = [this] { LoadPilot(); };
+  tracking.record_name = [this] { return "pilot " + Ss(edit58_->text()); };
+  TrackRecord(std::move(tracking));
 }
 
 void PilotsPage::PageChanged() {
@@ -92,6 +100,7 @@ void PilotsPage::PageChanged() {
 }
 
 void PilotsPage::LoadPilot() {
+  const Loading loading(*this);
   if (edit58_->text().isEmpty()) return;
   const std::int32_t pilot = StrToInt(Ss(edit58_->text()));
   const GameDir& game = editor_.game();

@@ -96,7 +96,7 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   EnterMovesFocusInside(this);
 
   connect(combo_box4_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    Guard([this, index] {
+    ChooseRecord([this, index] {
       if (!combo_box4_->currentText().isEmpty()) LoadGun(index);
     });
   });
@@ -104,6 +104,12 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   connect(button32_, &QPushButton::clicked, this, [this] { Guard([this] { SetGunDefaults(); }); });
   connect(button30_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreGunDefaults(); }); });
+  RecordTracking tracking;
+  tracking.chooser = combo_box4_;
+  tracking.save_buttons = {button7_};
+  tracking.save = [this] { SaveGun(); };
+  tracking.reload = [this] { StartUpLoad(); };
+  TrackRecord(std::move(tracking));
 }
 
 void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(combo_box4_, lists.guns); }
@@ -123,6 +129,7 @@ void GunsPage::StartUpLoad() {
 }
 
 void GunsPage::LoadGun(int number) {
+  const Loading loading(*this);
   GunValues values;
   try {
     values = ReadGunValues(editor_.game(), number);

@@ -163,7 +163,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   EnterMovesFocusInside(this);
 
   connect(combo_box5_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    Guard([this, index] {
+    ChooseRecord([this, index] {
       if (!combo_box5_->currentText().isEmpty()) LoadMissile(index);
     });
   });
@@ -173,6 +173,14 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
           [this] { Guard([this] { SetMissileDefaults(); }); });
   connect(button33_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreMissileDefaults(); }); });
+  // "Split up" only shows the group; nothing of it is stored.
+  RecordTracking tracking;
+  tracking.chooser = combo_box5_;
+  tracking.save_buttons = {button8_};
+  tracking.save = [this] { SaveMissile(); };
+  tracking.reload = [this] { StartUpLoad(); };
+  tracking.untracked = {check_box3_};
+  TrackRecord(std::move(tracking));
 }
 
 void MissilesPage::FillLists(const ShipLists& lists) {
@@ -195,6 +203,7 @@ void MissilesPage::StartUpLoad() {
 }
 
 void MissilesPage::LoadMissile(int number) {
+  const Loading loading(*this);
   MissileValues values;
   try {
     values = ReadMissileValues(editor_.game(), number);

@@ -231,10 +231,11 @@ TEST_F(MeshPageTest, ChangeShowsTheNewNumbersAndSaveWritesThemIntoTheMesh) {
   EXPECT_EQ(Lines("ListBoxHards")[1], "gun_r (250, -5, 20)");
   EXPECT_EQ(List("ListBoxHards")->currentRow(), 1);
 
-  // Choosing the ship again drops what was changed and not saved.
+  // Choosing the ship again asks; Discard drops what was changed and not saved.
   List("ListBoxHards")->setCurrentRow(0);
   SetText("Edit52", "999");
   Click("Button17");
+  dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
   ChooseMesh("Kestrel");
   EXPECT_EQ(Lines("ListBoxHards")[0], kKestrelLines[0]);
   EXPECT_EQ(viewer_.loads.size(), 1u) << "the mesh shown is not loaded again";

@@ -136,9 +136,14 @@ TEST_F(ShipExchangePageTest, ImportOfOnlyHitpointsRebuildsTheListsAndUnchecksThe
        {"Spindle Mine * 6", "Hydra Cluster * 2", "Ghost Decoy * 3"}},
       {"Kestrel", {"Ion Pulse", "Ion Pulse", "Mass Driver"}, {"Hornet IR * 4", "Dart * 6"}},
   };
+  std::string imported;  // the ship whose import is not saved
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ship);
+    if (!imported.empty()) {
+      dialogs_.ExpectSaveChanges("Save the changes to " + imported + "?", SaveChoice::kDiscard);
+    }
     ChooseShip(c.ship);
+    imported = c.ship;
     std::map<std::string, std::string> expected = PageTexts();
     expected["Edit27"] = "500";
     Import(path);
@@ -233,6 +238,7 @@ TEST_F(ShipExchangePageTest, RestoreDefaultsReadsTheDefaultsOfTheChoosersEntry) 
   EXPECT_EQ(Edit("Edit27")->text(), "1");
 
   // After a swap the entry "Kestrel" shows Ember Wisp's ship, but its defaults are Kestrel's.
+  dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
   ChooseShip("Kestrel");  // writes kestrel.def again
   form_->session()->switches.WriteString("swships", "Kestrel", "Ember Wisp");
   form_->session()->switches.WriteString("swships", "Ember Wisp", "Kestrel");

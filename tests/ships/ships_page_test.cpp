@@ -208,6 +208,7 @@ TEST_F(ShipsPageTest, ChangingPagesReloadsTheShip) {
   Start();
   ChooseShip("Kestrel");
   Edit("Edit15")->setText("1");
+  dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
   form_->PageControl()->setCurrentIndex(4);
   form_->PageControl()->setCurrentIndex(0);
   EXPECT_EQ(Edit("Edit15")->text().toStdString(), Whole(Demo("Kestrel").ship.speed_max));

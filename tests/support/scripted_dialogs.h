@@ -16,7 +16,7 @@ namespace zkv::testing {
 
 class ScriptedDialogs : public Dialogs {
  public:
-  enum class Kind { kMessage, kQuestion, kPrompt, kOpenFile, kSaveFile, kError };
+  enum class Kind { kMessage, kQuestion, kSaveChanges, kPrompt, kOpenFile, kSaveFile, kError };
 
   struct Step {
     Kind kind;
@@ -24,6 +24,7 @@ class ScriptedDialogs : public Dialogs {
     std::string answer;   // prompt reply or chosen file; "" with cancel for file dialogs
     bool yes = false;     // question answer
     bool cancel = false;  // prompt or file dialog cancelled
+    SaveChoice choice = SaveChoice::kCancel;  // answer to the unsaved-changes question
   };
 
   struct Seen {
@@ -45,6 +46,12 @@ class ScriptedDialogs : public Dialogs {
   }
   ScriptedDialogs& ExpectQuestion(std::string text, bool yes) {
     script_.push_back({Kind::kQuestion, std::move(text), "", yes, false});
+    return *this;
+  }
+  ScriptedDialogs& ExpectSaveChanges(std::string text, SaveChoice choice) {
+    Step step{Kind::kSaveChanges, std::move(text), "", false, false};
+    step.choice = choice;
+    script_.push_back(std::move(step));
     return *this;
   }
   ScriptedDialogs& ExpectPrompt(std::string label, std::string reply) {
@@ -84,6 +91,10 @@ class ScriptedDialogs : public Dialogs {
   bool Question(const std::string& text) override {
     const auto step = Take(Kind::kQuestion, text);
     return step && step->yes;
+  }
+  SaveChoice SaveChanges(const std::string& text) override {
+    const auto step = Take(Kind::kSaveChanges, text);
+    return step ? step->choice : SaveChoice::kCancel;
   }
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override {

@@ -124,10 +124,11 @@ class BatchPageTest : public ::testing::Test {
     QTest::mouseClick(Find<QPushButton>("Button24"), Qt::LeftButton);
   }
 
-  // The page is as after a normal run.
-  void ExpectIdle() const {
+  // The page is as after a normal run, saying how many records it saved.
+  void ExpectIdle(int changed) const {
     EXPECT_TRUE(Progress()->isHidden());
-    EXPECT_TRUE(Find<QLabel>("Label74")->text().isEmpty());
+    EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(),
+              changed == 1 ? "1 record changed" : std::to_string(changed) + " records changed");
     EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
   }
 
@@ -181,7 +182,7 @@ TEST_F(BatchPageTest, GunFieldIsScaledAndEveryOtherFieldWrittenFromItsShownValue
   watch.stop();
   EXPECT_EQ(shown,
             (std::vector<std::pair<std::string, int>>{{"Ion Pulse", 0}, {"Flak Repeater", 1}}));
-  ExpectIdle();
+  ExpectIdle(2);
 
   SelectRecords({2});
   Apply("50");
@@ -221,7 +222,7 @@ TEST_F(BatchPageTest, WithoutASelectionApplyOnlyShowsAndHidesTheBar) {
   VisibilityLog log(Progress());
   Apply("110");
   EXPECT_EQ(log.events, (std::vector<std::string>{"show", "hide"}));
-  ExpectIdle();
+  ExpectIdle(0);
   EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
 }
 
@@ -367,18 +368,19 @@ TEST_F(BatchPageTest, StopsAtTheRecordThatFailsKeepsTheOnesBeforeAndPutsThePageB
     std::vector<int> rows;
     const char* error;
     float ion_pulse_speed;  // gun 0 afterwards
+    int changed;
   };
   const Case cases[] = {
-      {"", {0, 2}, "'' is not a valid integer value", 1800},
+      {"", {0, 2}, "'' is not a valid integer value", 1800, 0},
       // Ion Pulse: 1800 x 1000000 fits; Mass Driver: 2600 x 1000000 does not.
-      {"1000000", {0, 2}, "Integer overflow", 18000000},
+      {"1000000", {0, 2}, "Integer overflow", 18000000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     SelectRecords(c.rows);
     dialogs_.ExpectError(c.error);
     Apply(c.percent);
-    ExpectIdle();
+    ExpectIdle(c.changed);
     EXPECT_EQ(Stored("Game\\bullet.iff", records[0] + kGunSpeed), c.ion_pulse_speed);
     EXPECT_EQ(Stored("Game\\bullet.iff", records[2] + kGunSpeed), 2600.0f);
   }
@@ -399,7 +401,7 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   dialogs_.ExpectMessage("Couldn't find file " + marrow)
       .ExpectMessage("Marrow Lancer was skipped: it could not be loaded, so it was not changed.");
   Apply("50");
-  ExpectIdle();
+  ExpectIdle(2);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
   // The Ships page moved on to Sorrow Drone without loading it; it is not saved.
@@ -421,7 +423,7 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
   dialogs_.ExpectError("File access denied");
   Apply("200");
-  ExpectIdle();
+  ExpectIdle(0);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\tarn.iff")), tarn);
   EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentText(), "Kestrel");  // not loaded any further

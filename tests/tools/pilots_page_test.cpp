@@ -70,11 +70,14 @@ TEST_F(PilotsPageTest, FirstShowLoadsThePilotOfTheNumberShown) {
   EXPECT_EQ(Find<QLabel>("Label56")->text(), "Pilot #");
   EXPECT_TRUE(dialogs_.Done());
 
-  // Coming back keeps what the user typed.
-  Find<QLineEdit>("Edit59")->setText("77");
+  // Coming back is no new load: the page shows what it showed.
+  const QString shown = Find<QLineEdit>("Edit59")->text();
+  auto changed = bytes;
+  changed[24 + 20] ^= 0x40;
+  testkit::write_file(dir_ / "pilots/pilots.iff", changed);
   form_->PageControl()->setCurrentIndex(0);
   form_->PageControl()->setCurrentWidget(page_);
-  EXPECT_EQ(Find<QLineEdit>("Edit59")->text(), "77");
+  EXPECT_EQ(Find<QLineEdit>("Edit59")->text(), shown);
 }
 
 TEST_F(PilotsPageTest, SaveWritesAtTheTypedOffsetAndABadValueWritesNothing) {

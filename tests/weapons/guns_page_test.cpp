@@ -106,10 +106,13 @@ TEST_F(GunsPageTest, ASaveWithAFieldThatDoesNotParseWritesNothing) {
       {"Edit34", "99999999999",
        "\"Refire delay (ms)\": '99999999999' is not a valid integer value. Nothing was saved."},
   };
+  bool edited = false;  // the page holds the changes of the case before
   for (const Case& c : cases) {
+    if (edited) dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kDiscard);
     Select("ComboBox4", 1);
     Select("ComboBox4", 0);
     SetText("Edit30", "4321");
+    edited = true;
     SetText(c.edit, c.text);
     dialogs_.ExpectError(c.error);
     Click("Button7");

@@ -116,8 +116,13 @@ TEST_F(MissilesPageTest, ARejectedSaveLeavesTheTableIdentical) {
       {"empty split-up chooser", [](MissilesPageTest& t) { t.Combo("ComboBox7")->clear(); },
        "\"Split up into missile\": Range check error: no entry is chosen. Nothing was saved."},
   };
+  bool edited = false;           // the page holds the changes of the case before
   for (const Case& c : cases) {  // the last one empties ComboBox7
     SCOPED_TRACE(c.what);
+    if (edited) {
+      dialogs_.ExpectSaveChanges("Save the changes to Hydra Cluster?", SaveChoice::kDiscard);
+    }
+    edited = true;
     Select("ComboBox5", 0);
     Select("ComboBox5", kHydraCluster);
     SetText("Edit42", "9999");  // written first by a field-by-field save

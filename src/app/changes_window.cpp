@@ -1,0 +1,174 @@
+#include "app/changes_window.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/qt_text.h"
+#include "gamefile/save_history.h"
+
+namespace zkv {
+
+namespace {
+
+constexpr int kChangeRole = Qt::UserRole + 1;  // the index into the changes
+
+constexpr const char* kArchive = "backup.dat";
+
+// The records of the file that the describer named, each once.
+std::vector<std::string> RecordNames(const BackupChange& change) {
+  std::vector<std::string> names;
+  for (const FieldChange& field : change.changes.fields) {
+    if (!field.name.empty() && std::find(names.begin(), names.end(), field.name) == names.end()) {
+      names.push_back(field.name);
+    }
+  }
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
+std::string PutBackQuestion(const BackupChange& change) {
+  if (!change.present) {
+    return change.file + " is missing from the game folder. Put it back as " + kArchive +
+           " holds it?";
+  }
+  const std::vector<std::string> records = RecordNames(change);
+  std::string text = "Put " + change.file + " back as " + kArchive + " holds it? ";
+  if (records.empty()) return text + "Every change to it since the backup is undone.";
+  return text + Joined(records) + (records.size() == 1 ? " goes" : " go") +
+         " back to the backed-up values, with every other change to the file since the backup.";
+}
+
+ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
+                             SaveHistory* history, Dialogs& dialogs, HistoryWindow::Hooks hooks,
+                             QWidget* parent)
+    : QDialog(parent),
+      game_(game),
+      describe_(std::move(describe)),
+      history_(history),
+      dialogs_(dialogs),
+      hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("ChangesWindow"));
+  setWindowTitle(QStringLiteral("Changes since backup"));
+  resize(640, 420);
+  auto* layout = new QVBoxLayout(this);
+
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("ChangesSummary"));
+  layout->addWidget(summary_);
+
+  table_ = new QTableWidget(0, 5, this);
+  table_->setObjectName(QStringLiteral("ChangesTable"));
+  table_->setAccessibleName(QStringLiteral("Changes since the backup"));
+  table_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Record"),
+                                     QStringLiteral("Field"), QStringLiteral("Backup"),
+                                     QStringLiteral("Now")});
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setAlternatingRowColors(true);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(table_, 1);
+
+  put_back_ = new QPushButton(QStringLiteral("Put back"), this);
+  put_back_->setObjectName(QStringLiteral("PutBackButton"));
+  put_back_->setToolTip(QStringLiteral("The chosen line's file as backup.dat holds it"));
+  layout->addLayout(ActionAndCloseButtons(this, put_back_));
+  connect(put_back_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { PutBackSelected(); }); });
+  connect(table_, &QTableWidget::currentCellChanged, this,
+          [this] { put_back_->setEnabled(Selected() != nullptr); });
+  Fill();
+}
+
+void ChangesWindow::Fill() {
+  table_->setRowCount(0);
+  changes_.clear();
+  // The table stays empty (and says why) when the backup cannot be read.
+  summary_->setText(QStringLiteral("The backup backup.dat could not be read."));
+  put_back_->setEnabled(false);
+  const BackupComparison comparison = ChangesSinceBackup(game_, game_.Path(kArchive), describe_);
+  changes_ = comparison.changes;
+
+  auto add_row = [this](std::size_t index, const std::string& record, const std::string& field,
+                        const std::string& backup, const std::string& now) {
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+    const QStringList cells = {Qs(changes_[index].file), Qs(record), Qs(field), Qs(backup),
+                               Qs(now)};
+    for (int column = 0; column < cells.size(); ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      item->setData(kChangeRole, QVariant::fromValue<qulonglong>(index));
+      table_->setItem(row, column, item);
+    }
+  };
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    const BackupChange& change = changes_[i];
+    if (!change.present) {
+      add_row(i, "", "file", std::to_string(change.backup_size) + " bytes", "(missing)");
+      continue;
+    }
+    for (const FieldChange& field : change.changes.fields) {
+      add_row(i, field.name, field.field, field.old_value, field.new_value);
+    }
+    if (change.changes.other_bytes > 0 || change.changes.fields.empty()) {
+      const std::int64_t other = change.changes.other_bytes;
+      add_row(i, "", "other bytes",
+              change.backup_size == change.current_size
+                  ? std::string()
+                  : std::to_string(change.backup_size) + " bytes",
+              (other == 1 ? "1 byte differs" : std::to_string(other) + " bytes differ") +
+                  (change.backup_size == change.current_size
+                       ? std::string()
+                       : ", " + std::to_string(change.current_size) + " bytes"));
+    }
+  }
+  // The last column takes the rest of the width.
+  for (int column = 0; column + 1 < table_->columnCount(); ++column) {
+    table_->resizeColumnToContents(column);
+  }
+  QString summary = changes_.empty()
+                        ? QStringLiteral("Every file of backup.dat is as it was backed up.")
+                    : changes_.size() == 1
+                        ? QStringLiteral("1 file differs from backup.dat.")
+                        : QStringLiteral("%1 files differ from backup.dat.").arg(changes_.size());
+  // A backup that stopped part way: the files after its end were not compared.
+  if (!comparison.cut_short.empty()) summary += QStringLiteral(" ") + Qs(comparison.cut_short);
+  summary_->setText(summary);
+  summary_->setWordWrap(true);
+  if (table_->rowCount() > 0) table_->selectRow(0);
+  put_back_->setEnabled(Selected() != nullptr);
+}
+
+const BackupChange* ChangesWindow::Selected() const {
+  const QTableWidgetItem* item = table_->item(table_->currentRow(), 0);
+  if (!item) return nullptr;
+  const auto index = static_cast<std::size_t>(item->data(kChangeRole).toULongLong());
+  return index < changes_.size() ? &changes_[index] : nullptr;
+}
+
+void ChangesWindow::PutBackSelected() {
+  const BackupChange* selected = Selected();
+  if (!selected) return;
+  const BackupChange change = *selected;  // Fill() replaces the list
+  if (!dialogs_.Question(PutBackQuestion(change))) return;
+  hooks_.PutBack(
+      [&] {
+        const SaveHistory::Action action(history_, "Changes since backup: Put back");
+        const SaveHistory::Record record(history_, RecordNames(change));
+        PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
+      },
+      [this] { Fill(); });
+}
+
+}  // namespace zkv

@@ -1,0 +1,439 @@
+// The history of saves in the running editor: every writer leaves an entry
+// that says what changed and can be reverted byte for byte, "History…" lists
+// the entries and reverts one, Ctrl+Z reverts the last save of the record shown.
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "app/changes_window.h"
+#include "app/editor_fixture.h"
+#include "app/history_window.h"
+#include "app/qt_text.h"
+#include "gamefile/save_history.h"
+#include "testkit/backup_archive.h"
+
+namespace zkv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EditorTest;
+using testing::Lower;
+using Files = std::map<std::string, testkit::Bytes>;  // relative, lower case → bytes
+
+std::int64_t DifferingBytes(const testkit::Bytes& a, const testkit::Bytes& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::int64_t count = static_cast<std::int64_t>(std::max(a.size(), b.size()) - common);
+  for (std::size_t i = 0; i < common; ++i) count += a[i] != b[i] ? 1 : 0;
+  return count;
+}
+
+// A user's action that writes game files, and what its entry must say.
+struct Writer {
+  const char* action;
+  std::function<void(EditorTest&)> act;
+  std::set<std::string> files;  // lower case
+  std::vector<std::string> records;
+  bool backup = false;  // the game starts with a backup
+  // Files written again after the action by what the history leaves out
+  // (the window placement written when the window closes).
+  std::set<std::string> written_later = {};
+};
+
+class HistoryTest : public EditorTest {
+ public:
+  // Every file of the game folder but the history's own.
+  Files GameFiles() const {
+    Files files;
+    for (const auto& item : fs::recursive_directory_iterator(dir_->path())) {
+      if (!item.is_regular_file()) continue;
+      std::string relative = fs::relative(item.path(), dir_->path()).generic_string();
+      if (relative.rfind(kHistoryFolder, 0) == 0) continue;
+      std::replace(relative.begin(), relative.end(), '/', '\\');
+      files[Lower(relative)] = testkit::read_file(item.path());
+    }
+    return files;
+  }
+  SaveHistory& History() const { return *form_->editor().history; }
+
+  void ChangeGunSpeed(const std::string& speed) {
+    ShowPage(4);
+    SetText("Edit30", speed);
+    Click("Button7");
+  }
+};
+
+std::vector<Writer> Writers() {
+  return {
+      {"Ships: Save Modifications",
+       [](EditorTest& t) {
+         t.Choose("ComboBox1", "Kestrel");
+         t.SetText("Edit15", "640");
+         t.Click("Button2");
+       },
+       {"ships\\kestrel.iff"},
+       {"Kestrel"}},
+      {"Mesh: Save",
+       [](EditorTest& t) {
+         t.ShowPage(1);
+         t.Choose("ComboBox8", "Kestrel");
+         t.Find<QListWidget>("ListBoxHards")->setCurrentRow(1);
+         t.SetText("Edit50", "-250");
+         t.Click("Button17");
+         t.Click("Button16");
+       },
+       {"mesh\\kestrel.iff"},
+       {"Kestrel"}},
+      {"Mesh: Save",
+       [](EditorTest& t) {
+         t.ShowPage(1);
+         t.Choose("ComboBox8", "Ember Wisp");
+         t.Find<QListWidget>("ListBoxCones")->setCurrentRow(0);
+         t.SetText("Edit55", "77");
+         t.Click("Button15");
+         t.Click("Button18");
+       },
+       {"ships\\ember.iff"},
+       {"Ember Wisp"}},
+      {"Add Guns: Save Modifications",
+       [](EditorTest& t) {
+         t.ShowPage(2);
+         t.Choose("ComboBox6", "Kestrel");
+         t.Find<QListWidget>("ListBox3")->setCurrentRow(0);
+         t.Click("Button13");
+         t.Click("Button14");
+       },
+       {"ships\\kestrel.iff", "uxinfo.dat"},
+       {"Kestrel"}},
+      {"Ship Switcher: < Swap >",
+       [](EditorTest& t) {
+         t.ShowPage(3);
+         t.Find<QListWidget>("ListBox4")->setCurrentRow(2);  // Kestrel
+         t.Find<QListWidget>("ListBox5")->setCurrentRow(0);  // Ember Wisp
+         t.Click("Button10");
+       },
+       {"ships\\kestrel.iff", "ships\\ember.iff", "ships\\switch.dat"},
+       {}},
+      {"Guns: Save Modifications",
+       [](EditorTest& t) {
+         t.ShowPage(4);
+         t.SetText("Edit30", "4321");
+         t.Click("Button7");
+       },
+       {"game\\bullet.iff"},
+       {"Ion Pulse"}},
+      {"Guns: SetDefaults",
+       [](EditorTest& t) {
+         t.ShowPage(4);
+         t.SetText("Edit30", "4321");
+         t.Click("Button32");
+       },
+       {"game\\bullet.def"},
+       {}},
+      {"Missiles: Save Modifications",
+       [](EditorTest& t) {
+         t.ShowPage(5);
+         t.Find<QComboBox>("ComboBox5")->setCurrentIndex(1);
+         t.SetText("Edit37", "4321");
+         t.Click("Button8");
+       },
+       {"game\\missile.iff"},
+       {"Hornet IR"}},
+      {"Pilots: Save",
+       [](EditorTest& t) {
+         t.ShowPage(6);
+         t.SetText("Edit58", "2");
+         t.SetText("Edit60", "-5");
+         t.Click("Button21");
+       },
+       {"pilots\\pilots.iff"},
+       {"pilot 2"}},
+      {"About: Restore all files",
+       [](EditorTest& t) {
+         // Saved after the backup, then everything is put back.
+         t.Choose("ComboBox1", "Kestrel");
+         t.SetText("Edit15", "640");
+         t.Click("Button2");
+         t.ShowPage(8);
+         t.dialogs_.ExpectQuestion(
+             "Are you sure you want to restore all files. This will overwrite all changes made "
+             "by ZKVEdit?",
+             true);
+         t.dialogs_.ExpectMessage("All files restored. ZKVEdit will now be closed.");
+         t.Click("Button31");
+       },
+       {"ships\\kestrel.iff", "uxinfo.dat"},
+       {},
+       true,
+       {"uxinfo.dat"}},
+  };
+}
+
+TEST_F(HistoryTest, EveryWriterLeavesAnEntryThatRevertsByteForByte) {
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.action);
+    Start(w.backup);
+    const Files before = GameFiles();
+    // The restore's own entry comes after the save it undoes.
+    const std::size_t earlier = w.backup ? 1 : 0;
+    w.act(*this);
+    const Files after = GameFiles();
+    const std::vector<HistoryEntry> entries = History().Entries();
+    ASSERT_EQ(entries.size(), earlier + 1);
+    const HistoryEntry& entry = entries[0];
+    EXPECT_EQ(entry.action, w.action);
+    std::set<std::string> files;
+    for (const HistoryFile& f : entry.files) files.insert(Lower(f.file));
+    EXPECT_EQ(files, w.files);
+
+    for (const HistoryFile& f : entry.files) {
+      SCOPED_TRACE(f.file);
+      const std::string name = Lower(f.file);
+      EXPECT_EQ(f.records, w.records);
+      ASSERT_TRUE(f.existed && f.exists && f.kept);
+      const testkit::Bytes kept = testkit::read_file(History().Folder() + f.stored);
+      if (!w.backup) {
+        EXPECT_EQ(kept, before.at(name));
+      }
+      EXPECT_EQ(f.old_size, static_cast<std::int64_t>(kept.size()));
+      if (w.written_later.count(name) != 0) continue;
+      EXPECT_EQ(f.changes.other_bytes, DifferingBytes(kept, after.at(name)));
+      EXPECT_EQ(f.new_size, static_cast<std::int64_t>(after.at(name).size()));
+    }
+
+    const std::map<std::string, testkit::Bytes> kept_bytes = [&] {
+      std::map<std::string, testkit::Bytes> k;
+      for (const HistoryFile& f : entry.files) {
+        k[Lower(f.file)] = testkit::read_file(History().Folder() + f.stored);
+      }
+      return k;
+    }();
+    History().Revert(entry);
+    const Files reverted = GameFiles();
+    for (const auto& [name, bytes] : kept_bytes) EXPECT_EQ(reverted.at(name), bytes) << name;
+    for (const auto& [name, bytes] : after) {
+      if (kept_bytes.count(name) == 0) {
+        EXPECT_EQ(reverted.at(name), bytes) << name;
+      }
+    }
+  }
+}
+
+TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
+  Start();
+  const testkit::Bytes table = FileBytes("Game\\bullet.iff");
+  ChangeGunSpeed("2000");
+  const testkit::Bytes first = FileBytes("Game\\bullet.iff");
+  ChangeGunSpeed("2100");
+  std::vector<std::vector<std::string>> shown;
+  on_modal_ = [&](QDialog& dialog) {
+    auto& window = static_cast<HistoryWindow&>(dialog);
+    QTreeWidget* list = window.list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
+      ASSERT_EQ(item->childCount(), 1);  // the one file
+      QTreeWidgetItem* file = item->child(0);
+      shown.push_back({item->text(1).toStdString(), item->text(2).toStdString(),
+                       file->text(1).toStdString(), file->child(0)->text(1).toStdString()});
+    }
+    // The older save is reverted; the later one is undone with it.
+    list->setCurrentItem(list->topLevelItem(1)->child(0));
+    const std::string time = LocalTime(History().Find(1)->time);
+    const std::string later = LocalTime(History().Find(2)->time);
+    dialogs_.ExpectQuestion("Revert \"Guns: Save Modifications\" of " + time +
+                                "? Game\\bullet.iff goes back to how it was before it. The "
+                                "later changes to it (\"Guns: Save Modifications\" of " +
+                                later + ") are undone too.",
+                            true);
+    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
+    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Revert: Guns: Save Modifications");
+  };
+  form_->ShowHistory();
+  // 1800 to 2000 changes one byte of the single, 2000 to 2100 three.
+  const std::vector<std::vector<std::string>> expected = {
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "3 other bytes changed"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "1 other byte changed"},
+  };
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(FileBytes("Game\\bullet.iff"), table);
+  EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "1800") << "the page shows the file again";
+  EXPECT_NE(first, table);
+}
+
+TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
+  Start();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  const testkit::Bytes table = FileBytes("Game\\bullet.iff");
+  ChangeGunSpeed("2000");
+  const testkit::Bytes first = FileBytes("Game\\bullet.iff");
+  ChangeGunSpeed("2100");
+  QWidget* chooser = Find<QWidget>("ComboBox4");
+  const auto undo = [&] {
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
+  };
+  const auto question = [&](std::int64_t id) {
+    return "Revert \"Guns: Save Modifications\" of " + LocalTime(History().Find(id)->time) +
+           "? Game\\bullet.iff goes back to how it was before it.";
+  };
+  dialogs_.ExpectQuestion(question(2), false);
+  undo();
+  EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "2100");
+  dialogs_.ExpectQuestion(question(2), true);
+  undo();
+  EXPECT_EQ(FileBytes("Game\\bullet.iff"), first);
+  EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "2000");
+  dialogs_.ExpectQuestion(question(1), true);
+  undo();
+  EXPECT_EQ(FileBytes("Game\\bullet.iff"), table);
+  EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "1800");
+  dialogs_.ExpectMessage("There is no save of Ion Pulse to revert.");
+  undo();
+
+  // Typing is undone by the edit itself first.
+  QLineEdit* speed = Find<QLineEdit>("Edit30");
+  speed->setFocus();
+  QTest::keyClicks(speed, "5");
+  QTest::keyClick(speed, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(speed->text(), "1800");
+}
+
+TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
+  Start();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  const testkit::Bytes marrow = FileBytes("Ships\\marrow.iff");
+  const Files before = GameFiles();
+  Choose("ComboBox1", "Marrow Lancer");
+  QWidget* chooser = Find<QWidget>("ComboBox1");
+  chooser->setFocus();
+  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?\nIts ship file " +
+                              GamePath("Ships\\marrow.iff") + " will be deleted.",
+                          true);
+  QTest::keyClick(chooser, Qt::Key_K, Qt::ControlModifier);
+  ASSERT_FALSE(FileExists(GamePath("Ships\\marrow.iff")));
+
+  std::vector<std::string> opened;
+  on_modal_ = [&](QDialog& dialog) {
+    opened.push_back(dialog.objectName().toStdString());
+    auto& window = static_cast<HistoryWindow&>(dialog);
+    QTreeWidget* list = window.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Remove ship and its file");
+    list->setCurrentItem(list->topLevelItem(0));
+    dialogs_.ExpectQuestion(RevertQuestion(*History().Find(1), {}),
+                            true);  // checked word for word elsewhere
+    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
+  };
+  chooser->setFocus();
+  QTest::keyClick(chooser, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(opened, std::vector<std::string>{"HistoryWindow"});
+  // The file and the catalogue entries are back, and the ship can be chosen again.
+  EXPECT_EQ(FileBytes("Ships\\marrow.iff"), marrow);
+  EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Marrow Lancer"), 0);
+  const Files after = GameFiles();
+  for (const char* name : {"ships\\marrow.iff", "ships\\switch.dat", "uxinfo.dat"}) {
+    EXPECT_EQ(after.at(name), before.at(name)) << name;
+  }
+
+  // The button opens it too.
+  on_modal_ = [&](QDialog& dialog) { opened.push_back(dialog.objectName().toStdString()); };
+  Click("HistoryButton");
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {
+  Start();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  ChangeGunSpeed("2000");
+  SetText("Edit31", "1");  // not saved
+  QWidget* chooser = Find<QWidget>("ComboBox4");
+  chooser->setFocus();
+  dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kCancel);
+  QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Find<QLineEdit>("Edit31")->text(), "1");
+  EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "2000");
+}
+
+TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
+  Start(true);
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  const std::optional<std::vector<testkit::PackedFile>> archive =
+      testkit::read_backup_archive(FileBytes("backup.dat"));
+  ASSERT_TRUE(archive);
+  Choose("ComboBox1", "Kestrel");
+  const std::string speed = Ss(Find<QLineEdit>("Edit15")->text());
+  SetText("Edit15", "640");
+  Click("Button2");
+  const testkit::Bytes saved = FileBytes("Ships\\kestrel.iff");
+  // What the table must list: the archive's files that differ now.
+  std::set<std::string> differing;
+  for (const testkit::PackedFile& f : *archive) {
+    if (FileBytes(f.name) != f.data) differing.insert(Lower(f.name));
+  }
+  ASSERT_EQ(differing.count("ships\\kestrel.iff"), 1u);
+
+  std::vector<std::string> opened;
+  on_modal_ = [&](QDialog& dialog) {
+    opened.push_back(dialog.objectName().toStdString());
+    QTableWidget* table = static_cast<ChangesWindow&>(dialog).table();
+    std::set<std::string> listed;
+    int kestrel = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      listed.insert(Lower(Ss(table->item(row, 0)->text())));
+      if (Lower(Ss(table->item(row, 0)->text())) == "ships\\kestrel.iff") kestrel = row;
+    }
+    EXPECT_EQ(listed, differing);
+    ASSERT_GE(kestrel, 0);
+    table->selectRow(kestrel);
+    // Declined first: nothing changes.
+    dialogs_.ExpectQuestion(
+        "Put Ships\\kestrel.iff back as backup.dat holds it? Every change to it since the backup "
+        "is undone.",
+        false);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), "640");
+    dialogs_.ExpectQuestion(
+        "Put Ships\\kestrel.iff back as backup.dat holds it? Every change to it since the backup "
+        "is undone.",
+        true);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    for (int row = 0; row < table->rowCount(); ++row) {
+      EXPECT_NE(Lower(Ss(table->item(row, 0)->text())), "ships\\kestrel.iff");
+    }
+  };
+  QWidget* chooser = Find<QWidget>("ComboBox1");
+  chooser->setFocus();
+  QTest::keyClick(chooser, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(opened, std::vector<std::string>{"ChangesWindow"});
+  EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Kestrel"), 0) << "Ctrl+D removed nothing";
+  for (const testkit::PackedFile& f : *archive) {
+    if (Lower(f.name) == "ships\\kestrel.iff") EXPECT_EQ(FileBytes(f.name), f.data);
+  }
+  EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), Qs(speed)) << "the page shows the file again";
+
+  // The put back is an entry of the history, which can be reverted.
+  const std::vector<HistoryEntry> entries = History().Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].action, "Changes since backup: Put back");
+  History().Revert(entries[0]);
+  EXPECT_EQ(FileBytes("Ships\\kestrel.iff"), saved);
+
+  // The button opens it too; without a backup there is nothing to compare.
+  on_modal_ = [&](QDialog& dialog) { opened.push_back(dialog.objectName().toStdString()); };
+  Click("ChangesButton");
+  EXPECT_EQ(opened.size(), 2u);
+  DeleteFileIfExists(GamePath("backup.dat"));
+  dialogs_.ExpectMessage("There is no backup (backup.dat) of this game folder to compare with.");
+  Click("ChangesButton");
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zkv

@@ -16,7 +16,7 @@ logs="$dir/bench-logs"
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$dir" -j "$jobs" --target bench_startup bench_startup_child bench_viewer bench_ini \
-  bench_backup
+  bench_backup bench_zkv
 mkdir -p "$logs"
 
 interleaved=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true
@@ -40,6 +40,7 @@ run() {
 run startup in_x "$dir/bench/bench_startup" "${interleaved[@]}"
 run viewer in_x "$dir/bench/bench_viewer" "${interleaved[@]}" --benchmark_min_time=1
 run catalogue "$dir/bench/bench_ini" "${interleaved[@]}"
+run zkv "$dir/bench/bench_zkv" "${interleaved[@]}"
 
 # The backup and restore rows: bench_backup prints its own ratios (medians of
 # its interleaved runs), "RATIO backup_vs_cp_sync <value>" and the like; the

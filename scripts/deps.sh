@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils python3-xdg
   g++-mingw-w64-x86-64 googletest wine wine64

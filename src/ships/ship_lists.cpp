@@ -13,7 +13,8 @@ void SortNoCase(std::vector<std::string>& keys) {
                    [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
 }
 
-// The keys of a catalogue section; a key with an empty value counts as absent.
+}  // namespace
+
 std::vector<std::string> SortedEntries(const IniFile& ini, const std::string& section) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : ini.ReadDistinctValues(section)) {
@@ -22,8 +23,6 @@ std::vector<std::string> SortedEntries(const IniFile& ini, const std::string& se
   SortNoCase(keys);
   return keys;
 }
-
-}  // namespace
 
 std::vector<std::string> SortedKeys(const IniFile& ini, const std::string& section) {
   std::vector<std::string> keys = ini.ReadDistinctKeys(section);

@@ -22,5 +22,7 @@ ShipLists BuildShipLists(const IniFile& info, const IniFile& switches);
 
 // The keys of a section sorted regardless of case (a stable sort).
 std::vector<std::string> SortedKeys(const IniFile& ini, const std::string& section);
+// The same for a catalogue section, where a key with an empty value counts as absent.
+std::vector<std::string> SortedEntries(const IniFile& ini, const std::string& section);
 
 }  // namespace zkv

@@ -1,0 +1,169 @@
+#include "cli/cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
+
+#include "app/startup.h"
+#include "cli/commands.h"
+#include "gamefile/file_access.h"
+
+namespace zkv::cli {
+
+namespace {
+
+constexpr const char* kFooter = R"(JSON (--json):
+  list    [{"name", "file"}, ...] (pilots with their "caption")
+  show    {"kind", "name", "file", "fields": {FIELD: VALUE, ...}}
+  fields  [{"name", "caption", "unit", "min", "max", "batch"}, ...]
+  set, batch, diff
+          [{"kind", "name", "file", "field", "old", "new"}, ...]
+  Values are numbers when the page shows a whole number, else strings; a value
+  that is not there (a file or record only one side has) is null. diff adds
+  {"kind": "file", "name": FILE, "file": FILE, "field": "other_bytes",
+  "old": null, "new": COUNT} for the bytes outside known fields that differ,
+  and describes other files by their "size".
+  The other commands print {"messages": [TEXT, ...]}.
+
+Exit status: 0 done, 1 refused input or failed operation (the reason on
+standard error; no file was changed), 2 usage error.)";
+
+constexpr const char* kKinds = "ship, gun, missile, pilot, hardpoint or flame (or their plurals)";
+
+struct Command {
+  CLI::App* app;
+  std::function<int(Context&)> run;
+};
+
+std::vector<Command> AddCommands(CLI::App& app, Options& o) {
+  std::vector<Command> commands;
+  auto add = [&](const char* name, const char* description, std::function<int(Context&)> run) {
+    CLI::App* sub = app.add_subcommand(name, description);
+    sub->footer("Exit status: 0 done, 1 refused or failed (nothing changed), 2 usage error.");
+    commands.push_back({sub, std::move(run)});
+    return sub;
+  };
+  auto* list = add("list", "Names in the pages' order (ships with their ship file).", ListCommand);
+  list->add_option("kind", o.kind, "ships, guns, missiles, meshes, pilots, hardpoints or flames")
+      ->required();
+
+  auto* show = add("show", "Every field of one record, as the page shows it.", ShowCommand);
+  show->add_option("kind", o.kind, kKinds)->required();
+  show->add_option("name", o.name, "the record's name as the page lists it")->required();
+
+  auto* fields = add("fields", "The field names of a kind, their units and ranges.", FieldsCommand);
+  fields->add_option("kind", o.kind, kKinds)->required();
+
+  auto* set =
+      add("set", "Changes fields through the page's checks and saves the record.", SetCommand);
+  set->add_option("kind", o.kind, kKinds)->required();
+  set->add_option("name", o.name, "the record's name")->required();
+  set->add_option("edits", o.edits, "FIELD=VALUE, one or more")->required();
+  set->add_flag("--dry-run", o.dry_run, "print old -> new and write nothing");
+
+  auto* batch = add("batch", "Scales one field of many records by a percentage.", BatchCommand);
+  batch->add_option("kind", o.kind, "ships, guns or missiles")->required();
+  batch->add_option("field", o.field, "the field to scale")->required();
+  batch->add_option("percent", o.percent, "the new value in percent of the old")->required();
+  batch->add_option("--only", o.only, "only these records (names)");
+  batch->add_flag("--dry-run", o.dry_run, "print every old -> new and write nothing");
+
+  auto* diff =
+      add("diff", "What differs between the game folder and the backup archive.", DiffCommand);
+  diff->add_option("--against", o.against, "the archive to compare with (default backup.dat)")
+      ->type_name("FILE");
+
+  auto* exp = add("export", "Writes a ship's values to an exchange file (.zks).", ExportCommand);
+  exp->add_option("name", o.name, "the ship's name")->required();
+  exp->add_option("file", o.file, "the exchange file")->required()->type_name("FILE.zks");
+  exp->add_flag("--yes", o.yes, "replace an existing file");
+
+  auto* imp = add("import", "Reads an exchange file into a ship and saves it.", ImportCommand);
+  imp->add_option("name", o.name, "the ship's name")->required();
+  imp->add_option("file", o.file, "the exchange file")->required()->type_name("FILE.zks");
+
+  auto* swap = add("swap", "Exchanges the data of two ships (or undoes an exchange).", SwapCommand);
+  swap->add_option("a", o.name, "a ship's name")->required();
+  swap->add_option("b", o.second_name, "the other ship's name")->required();
+
+  auto* backup =
+      add("backup", "Packs the files the window's backup packs into backup.dat.", BackupCommand);
+  backup->add_flag("--include-data-tre", o.include_data_tre,
+                   "also pack data.tre (and language.tre) of the base game");
+
+  auto* restore = add("restore", "Unpacks backup.dat over the game folder.", RestoreCommand);
+  restore->add_flag("--yes", o.yes, "overwrite every file the backup holds");
+
+  add("patch", "Patches data.tre so that the game reads the loose files (when needed).",
+      PatchCommand);
+  add("unpatch", "Puts back the bytes of data.tre the patch replaced.", UnpatchCommand);
+  return commands;
+}
+
+}  // namespace
+
+GameSession& Context::Session() {
+  if (!session_) {
+    const std::string folder = options.game_dir.empty() ? "." : options.game_dir;
+    if (!DirectoryExists(folder)) {
+      throw Error("The game folder " + folder + " does not exist.");
+    }
+    const GameDir game(folder);
+    const std::string info = ChooseInfoFileName(game);
+    if (!FileExists(game.Path(info))) {
+      throw Error("There is no settings file " + info + " in " + game.str() +
+                  ". Give the game's folder with --game-dir.");
+    }
+    session_ = std::make_unique<GameSession>(game, info, dialogs, launcher);
+  }
+  return *session_;
+}
+
+void Context::PrintMessages(std::ostream& to) {
+  for (const std::string& message : dialogs.Take()) to << message << "\n";
+}
+
+int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool err_is_terminal) {
+  Context context(out, err, err_is_terminal);
+  Options& o = context.options;
+  CLI::App app(
+      "zkv: reads and changes the game's ships, guns, missiles, pilots and meshes as "
+      "the ZKVEdit pages do.",
+      "zkv");
+  app.fallthrough();
+  app.require_subcommand(1);
+  app.add_option("--game-dir", o.game_dir, "the game's folder (default: the current folder)")
+      ->type_name("DIR");
+  app.add_flag("--json", o.json, "machine-readable output");
+  app.set_version_flag("--version", std::string("zkv ") + ZKV_VERSION,
+                       "print zkv's version and end");
+  app.footer(kFooter);
+  const std::vector<Command> commands = AddCommands(app, o);
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? kExitDone : kExitUsage;
+  }
+
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [](const Command& c) { return c.app->parsed(); });
+  try {
+    return command->run(context);
+  } catch (const UsageError& e) {
+    err << "zkv: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const EndProgram&) {
+    context.PrintMessages(err);
+    return kExitRefused;
+  } catch (const std::exception& e) {
+    context.PrintMessages(err);
+    err << "zkv: " << e.what() << "\n";
+    return kExitRefused;
+  }
+}
+
+}  // namespace zkv::cli

@@ -1,0 +1,169 @@
+// list, show, fields, set and batch: the records of every kind through the
+// core's record access.
+#include <algorithm>
+
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/terminal_progress.h"
+#include "records/mesh_records.h"
+#include "records/record_access.h"
+#include "records/record_batch.h"
+
+namespace zkv::cli {
+
+namespace {
+
+std::string KindNames() {
+  std::string names;
+  for (const RecordKind* kind : RecordKinds()) {
+    if (!names.empty()) names += ", ";
+    names += kind->plural();
+  }
+  return names;
+}
+
+const RecordKind& KindOf(const Context& context) {
+  const RecordKind* kind = FindRecordKind(context.options.kind);
+  if (!kind) {
+    throw UsageError("\"" + context.options.kind + "\" is no kind of record; zkv knows " +
+                     KindNames() + " (and lists meshes).");
+  }
+  return *kind;
+}
+
+std::vector<FieldEdit> ParseEdits(const std::vector<std::string>& texts) {
+  std::vector<FieldEdit> edits;
+  for (const std::string& text : texts) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      throw UsageError("\"" + text + "\" is no FIELD=VALUE.");
+    }
+    edits.push_back({text.substr(0, eq), text.substr(eq + 1)});
+  }
+  return edits;
+}
+
+void PrintChanges(Context& context, const std::vector<FieldChange>& changes) {
+  if (context.options.json) {
+    PrintJson(context.out, ChangesJson(changes));
+    return;
+  }
+  for (const FieldChange& change : changes) context.out << ChangeLine(change) << "\n";
+}
+
+void NoteDryRun(Context& context) {
+  if (context.options.dry_run) context.err << "zkv: dry run, nothing was written.\n";
+}
+
+}  // namespace
+
+int ListCommand(Context& context) {
+  // Meshes are listed as the Mesh page lists them; their hardpoints appear in diff.
+  const std::string& kind_name = context.options.kind;
+  const bool meshes = kind_name == "meshes" || kind_name == "mesh";
+  std::vector<RecordEntry> entries;
+  if (meshes) {
+    entries = MeshEntries(context.Session());
+  } else {
+    entries = KindOf(context).List(context.Session());
+  }
+  if (context.options.json) {
+    Json list = Json::array();
+    for (const RecordEntry& entry : entries) {
+      Json item = {{"name", entry.name}, {"file", entry.file}};
+      if (!entry.caption.empty()) item["caption"] = entry.caption;
+      list.push_back(std::move(item));
+    }
+    PrintJson(context.out, list);
+    return kExitDone;
+  }
+  // Ships, meshes and their tables' entries each lie in a file of their own
+  // (several hardpoints in one); guns, missiles and pilots share one table
+  // file, and pilots have captions.
+  const std::string plural = meshes ? "meshes" : KindOf(context).plural();
+  const bool with_file = plural != "guns" && plural != "missiles" && plural != "pilots";
+  for (const RecordEntry& entry : entries) {
+    context.out << entry.name;
+    if (with_file) context.out << "\t" << entry.file;
+    if (!entry.caption.empty()) context.out << "\t" << entry.caption;
+    context.out << "\n";
+  }
+  return kExitDone;
+}
+
+int ShowCommand(Context& context) {
+  const RecordKind& kind = KindOf(context);
+  GameSession& session = context.Session();
+  const std::unique_ptr<Record> record =
+      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry& entry = record->entry();
+  const std::vector<FieldValue> values = record->Fields();
+  if (context.options.json) {
+    Json fields = Json::object();
+    for (const FieldValue& value : values) fields[value.field] = JsonValue(value.value);
+    PrintJson(context.out, {{"kind", kind.singular()},
+                            {"name", entry.name},
+                            {"file", entry.file},
+                            {"fields", fields}});
+    return kExitDone;
+  }
+  context.out << "# " << kind.singular() << " \"" << entry.name << "\" in " << entry.file << "\n";
+  for (const FieldValue& value : values) context.out << value.field << "=" << value.value << "\n";
+  return kExitDone;
+}
+
+int FieldsCommand(Context& context) {
+  const RecordKind& kind = KindOf(context);
+  if (context.options.json) {
+    Json list = Json::array();
+    for (const FieldSpec& field : kind.fields()) {
+      list.push_back({{"name", field.name},
+                      {"caption", field.caption},
+                      {"unit", field.unit},
+                      {"min", field.low},
+                      {"max", field.high},
+                      {"batch", field.batch}});
+    }
+    PrintJson(context.out, list);
+    return kExitDone;
+  }
+  for (const FieldSpec& field : kind.fields()) {
+    context.out << field.name << "\t" << (*field.unit ? field.unit : "-") << "\t" << field.low
+                << ".." << field.high << "\t" << (field.batch ? "batch" : "-") << "\t"
+                << field.caption << "\n";
+  }
+  return kExitDone;
+}
+
+int SetCommand(Context& context) {
+  const RecordKind& kind = KindOf(context);
+  const std::vector<FieldEdit> edits = ParseEdits(context.options.edits);
+  GameSession& session = context.Session();
+  const std::unique_ptr<Record> record =
+      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const std::vector<FieldChange> changes = ApplyEdits(kind, *record, edits);
+  // Like the page's button, a save writes every value, changed or not.
+  if (!context.options.dry_run) record->Save();
+  PrintChanges(context, changes);
+  NoteDryRun(context);
+  return kExitDone;
+}
+
+int BatchCommand(Context& context) {
+  const RecordKind& kind = KindOf(context);
+  BatchPlan plan = PlanBatch(kind, context.Session(), context.options.field,
+                             context.options.percent, context.options.only);
+  for (const std::string& skipped : plan.skipped) context.err << "zkv: " << skipped << "\n";
+  if (!context.options.dry_run) {
+    TerminalProgress progress(context.err, context.err_is_terminal, plan.records.size());
+    progress.Begin("Saving", false);
+    SaveBatch(plan,
+              [&](std::size_t, std::size_t, const std::string& name) { progress.ShowFile(name); });
+    progress.Finish();
+  }
+  PrintChanges(context, plan.changes);
+  NoteDryRun(context);
+  return kExitDone;
+}
+
+}  // namespace zkv::cli

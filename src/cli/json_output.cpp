@@ -1,0 +1,55 @@
+#include "cli/json_output.h"
+
+#include "gamefile/numbers.h"
+
+namespace zkv::cli {
+
+namespace {
+
+bool WholeNumber(const std::string& text) {
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size() || text.size() - i > 18) return false;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+std::string Shown(const std::string& value) { return value.empty() ? "(none)" : value; }
+
+}  // namespace
+
+Json JsonValue(const std::string& text) {
+  if (text.empty()) return nullptr;
+  if (WholeNumber(text)) return std::stoll(text);
+  return text;
+}
+
+Json ChangeJson(const FieldChange& change) {
+  Json json;
+  json["kind"] = change.kind;
+  json["name"] = change.name;
+  json["file"] = change.file;
+  json["field"] = change.field;
+  json["old"] = JsonValue(change.old_value);
+  json["new"] = JsonValue(change.new_value);
+  return json;
+}
+
+Json ChangesJson(const std::vector<FieldChange>& changes) {
+  Json list = Json::array();
+  for (const FieldChange& change : changes) list.push_back(ChangeJson(change));
+  return list;
+}
+
+std::string ChangeLine(const FieldChange& change) {
+  return change.kind + " \"" + change.name + "\" " + change.field + ": " + Shown(change.old_value) +
+         " -> " + Shown(change.new_value);
+}
+
+void PrintJson(std::ostream& out, const Json& json) {
+  // Texts from game files need not be UTF-8; they are shown, not refused.
+  out << json.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+}
+
+}  // namespace zkv::cli

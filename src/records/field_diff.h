@@ -1,0 +1,43 @@
+// The field diff: what changed between two versions of a game file, in the
+// words of the field tables. A file that holds records (a ship file, the gun
+// or missile table, ...) is described field by field, by record name and
+// field name, with a count of the other bytes that differ; any other file by
+// its size and the count of differing bytes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gamefile/field_change.h"
+#include "records/record_access.h"
+
+namespace zkv {
+
+// Compares the two versions (paths on disk; an empty path, or one that does
+// not exist, stands for a file that is not there). The records are named
+// after the catalogue as it is when the describer first needs it, so make a
+// new describer after the catalogue changed.
+class FileDescriber {
+ public:
+  explicit FileDescriber(GameSession& session) : session_(session) {}
+
+  FileChanges Describe(const std::string& relative, const std::string& old_file,
+                       const std::string& new_file);
+
+ private:
+  const std::vector<RecordEntry>& CatalogueOf(const RecordFiles& kind);
+
+  GameSession& session_;
+  std::map<const RecordFiles*, std::vector<RecordEntry>> catalogues_;
+};
+
+// The describer in the shape the history and the command line share.
+DescribeFileChanges MakeFileDescriber(GameSession& session);
+
+// The change of a file no record kind describes: one "file" change of its
+// "size" (sizes in bytes, "" for a missing version) when the versions differ.
+inline constexpr const char* kOtherFileKind = "file";
+inline constexpr const char* kSizeField = "size";
+
+}  // namespace zkv

@@ -387,18 +387,16 @@ bool TfrmMeshView::event(QEvent* event) {
 }
 
 void TfrmMeshView::KeepBelowModal(bool blocked) {
-  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != blocked) return;
-  // A change of the flags hides the window; it comes back where it was.
-  const bool shown = isVisible();
-  const QRect placed = geometry();
-  restacking_ = true;
-  setWindowFlag(Qt::WindowStaysOnTopHint, !blocked);
-  setGeometry(placed);
-  if (shown) show();
-  restacking_ = false;
-  if (blocked) {
-    lower();
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->raise();
+  // Changing the stay-on-top flag would make the window (and its OpenGL
+  // context) anew; the viewer steps aside instead and comes back where it was.
+  if (blocked && isVisible()) {
+    hidden_for_modal_ = true;
+    hide();
+  } else if (!blocked && hidden_for_modal_) {
+    hidden_for_modal_ = false;
+    restacking_ = true;
+    show();
+    restacking_ = false;
   }
 }
 

@@ -110,7 +110,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void LoadTexture(std::int32_t number);
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // While a modal dialog (a file dialog, a message) blocks the viewer, the
-  // viewer gives up staying on top, so that it does not cover the dialog.
+  // viewer steps aside (it stays on top), so that it does not cover the dialog.
   void KeepBelowModal(bool blocked);
   // Runs a handler; an error it raises goes to the error box.
   void Guard(const std::function<void()>& handler);
@@ -128,7 +128,8 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   std::string texture_dir_;
   float drag_anchor_x_ = 0, drag_anchor_y_ = 0;
   bool rotate_drag_ = false;
-  bool restacking_ = false;  // shown again by KeepBelowModal, not by the user
+  bool restacking_ = false;        // shown again by KeepBelowModal, not by the user
+  bool hidden_for_modal_ = false;  // KeepBelowModal hid it
 
   QMenu* popup_menu1_ = nullptr;
   QAction* coordinatesystemorigin1_ = nullptr;

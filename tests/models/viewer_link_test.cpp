@@ -281,7 +281,7 @@ TEST_F(ViewerLinkTest, TheOpenViewerDoesNotKeepTheProgramRunning) {
   EXPECT_EQ(QApplication::exec(), 0);
 }
 
-TEST_F(ViewerLinkTest, TheViewerStaysBelowAModalDialogWhileItIsOpen) {
+TEST_F(ViewerLinkTest, TheViewerStepsAsideWhileAModalDialogIsOpen) {
   const auto form = Start();
   form->show();
   ShowModel(*form)->click();
@@ -295,8 +295,7 @@ TEST_F(ViewerLinkTest, TheViewerStaysBelowAModalDialogWhileItIsOpen) {
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
   QApplication::processEvents();
-  EXPECT_FALSE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(view->isVisible());
+  EXPECT_FALSE(view->isVisible());  // it does not cover the dialog
 
   dialog.hide();
   QApplication::processEvents();

@@ -33,6 +33,10 @@ std::vector<std::string> BackupFileList(const GameDir& game, Dialogs& dialogs) {
   AddFolder(game, "game", "*.iff", names);
   AddFolder(game, "cockpits", "*.iff", names);
   AddFolder(game, "language", "*", names);
+  // The Mesh and Pilots pages change these too; without them a restore could
+  // not undo a hardpoint, flame or pilot edit.
+  AddFolder(game, "mesh", "*.iff", names);
+  if (FileExists(game.Path("pilots\\pilots.iff"))) names.push_back("pilots\\pilots.iff");
 
   const std::string tre = game.Path("data.tre");
   if (!FileExists(game.Path("umbrex.exe")) && FileExists(tre)) {

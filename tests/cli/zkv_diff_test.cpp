@@ -47,8 +47,8 @@ TEST_F(ZkvDiffTest, OneSetOfAWeaponIsExactlyThatField) {
 }
 
 TEST_F(ZkvDiffTest, OneSetOfAHardpointOrFlameIsExactlyThatAxis) {
-  // backup.dat holds the ship files but no mesh files; another archive
-  // holds the mesh file as it was.
+  // backup.dat holds the ship and mesh files; another archive holds only
+  // the mesh file as it was.
   const std::string mesh = GamePath("mesh\\kestrel.iff");
   const std::string other = (dir_.path() / "other.dat").string();
   testkit::write_file(
@@ -59,7 +59,10 @@ TEST_F(ZkvDiffTest, OneSetOfAHardpointOrFlameIsExactlyThatAxis) {
   ASSERT_EQ(Run({"set", "flame", "Ember Wisp/Flame 1", "x=75"}).code, 0);
   // The diff reads the files alone and names the entries within their file.
   EXPECT_EQ(Diff(), Json::parse(R"([{"kind": "flame", "name": "Flame 1",
-      "file": "Ships\\ember.iff", "field": "x", "old": 70, "new": 75}])"));
+      "file": "Ships\\ember.iff", "field": "x", "old": 70, "new": 75},
+      {"kind": "hardpoint", "name": "gun_c", "file": "mesh\\kestrel.iff", "field": "y",
+       "old": )" + shown["fields"]["y"].dump() +
+                                R"(, "new": -15}])"));
   EXPECT_EQ(Diff({"--against", other}), (Json::array({{{"kind", "hardpoint"},
                                                        {"name", "gun_c"},
                                                        {"file", "mesh\\kestrel.iff"},

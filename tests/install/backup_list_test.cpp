@@ -28,7 +28,8 @@ class BackupListTest : public ::testing::Test {
     for (const char* name :
          {"uxinfo.dat", "zkvinfo.dat", "Ships/b.iff", "Ships/A.iff", "Ships/switch.dat",
           "Game/bullet.iff", "Game/bullet.def", "cockpits/kestcock.IFF", "cockpits/readme.txt",
-          "language/spacefli.eng", "LANGUAGE.TRE", "mesh/kestrel.iff", "backup.dat"}) {
+          "language/spacefli.eng", "LANGUAGE.TRE", "mesh/kestrel.iff", "mesh/kestrel.bak",
+          "pilots/pilots.iff", "backup.dat"}) {
       testkit::write_file(dir_.path() / name, testkit::raw(name));
     }
     fs::create_directories(dir_.path() / "Ships" / "sub.iff");  // a folder is no file
@@ -43,8 +44,9 @@ class BackupListTest : public ::testing::Test {
 
 TEST_F(BackupListTest, FilesInBackupOrder) {
   const std::vector<std::string> files = {
-      "uxinfo.dat",        "zkvinfo.dat",      "ships\\A.iff",           "ships\\b.iff",
-      "ships\\switch.dat", "game\\bullet.iff", "cockpits\\kestcock.IFF", "language\\spacefli.eng",
+      "uxinfo.dat",        "zkvinfo.dat",        "ships\\A.iff",           "ships\\b.iff",
+      "ships\\switch.dat", "game\\bullet.iff",   "cockpits\\kestcock.IFF", "language\\spacefli.eng",
+      "mesh\\kestrel.iff", "pilots\\pilots.iff",
   };
   struct Case {
     bool umbrex;

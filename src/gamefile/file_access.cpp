@@ -10,11 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
+#include "gamefile/file_descriptor.h"
 
 namespace zkv {
 
@@ -30,61 +31,14 @@ void ConsumeWrite(const std::string& file_name) {
   if (g_write_budget > 0 && --g_write_budget == 0) throw IoError(kIoDiskFull, file_name);
 }
 
-// An open file descriptor that is closed on every path.
-class Fd {
- public:
-  Fd(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
+// Writes through the descriptor, counted by the injected write failure.
+void WriteAt(const FileDescriptor& file, std::int64_t pos, const std::uint8_t* bytes,
+             std::size_t count) {
+  ConsumeWrite(file.name());
+  file.WriteAt(pos, bytes, count);
+}
 
-  int get() const { return fd_; }
-  const std::string& name() const { return name_; }
-
-  std::int64_t Size() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name_);
-    return st.st_size;
-  }
-
-  // Reads up to count bytes at pos; fewer only at the end of the file.
-  std::size_t ReadAt(std::int64_t pos, std::uint8_t* buffer, std::size_t count) const {
-    if (pos < 0) throw IoError(kIoNegativeSeek, name_);
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pread(fd_, buffer + done, count - done, pos + static_cast<off_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowIoFromErrno(errno, name_);
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
-
-  void WriteAt(std::int64_t pos, const std::uint8_t* bytes, std::size_t count) const {
-    if (pos < 0) throw IoError(kIoNegativeSeek, name_);
-    ConsumeWrite(name_);
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pwrite(fd_, bytes + done, count - done, pos + static_cast<off_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowIoFromErrno(errno, name_);
-      }
-      if (n == 0) throw IoError(kIoDiskFull, name_);
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
- private:
-  int fd_;
-  std::string name_;
-};
+using Fd = FileDescriptor;
 
 bool NoOneMayWrite(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
@@ -119,7 +73,7 @@ void ReadExactly(const std::string& file_name, std::int64_t pos, std::uint8_t* b
 void WriteExisting(const std::string& file_name, std::int64_t pos, const std::uint8_t* bytes,
                    std::size_t count) {
   const Fd file = OpenExisting(file_name);
-  file.WriteAt(pos, bytes, count);
+  WriteAt(file, pos, bytes, count);
 }
 
 // The file that a replacement must change: a symbolic link is followed, so
@@ -144,23 +98,20 @@ std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset) {
 std::uint16_t ReadWordAt(const std::string& file_name, std::int32_t offset) {
   std::uint8_t b[2];
   ReadExactly(file_name, offset, b, 2);
-  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+  return LoadLe16(b);
 }
 
 std::int32_t ReadDWordAt(const std::string& file_name, std::int32_t offset) {
   std::uint8_t b[4];
   ReadExactly(file_name, offset, b, 4);
-  const std::uint32_t v =
-      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return static_cast<std::int32_t>(v);
+  return static_cast<std::int32_t>(LoadLe32(b));
 }
 
 float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& value,
                   std::int32_t back) {
   std::uint8_t b[4];
   ReadExactly(file_name, static_cast<std::int64_t>(offset) - back, b, 4);
-  std::memcpy(&value, b, 4);  // the machine is little-endian, as the files are
+  value = LoadLeSingle(b);
   return value;
 }
 
@@ -200,17 +151,15 @@ void WriteBytesAt(const std::string& file_name, std::int32_t offset,
 }
 
 void WriteDWordAt(const std::string& file_name, std::int32_t offset, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16),
-                             static_cast<std::uint8_t>(v >> 24)};
+  std::uint8_t b[4];
+  StoreLe32(b, static_cast<std::uint32_t>(value));
   WriteExisting(file_name, offset, b, 4);
 }
 
 void WriteFloatAt(const std::string& file_name, std::int32_t offset, std::int32_t back,
                   float value) {
   std::uint8_t b[4];
-  std::memcpy(b, &value, 4);
+  StoreLeSingle(b, value);
   WriteExisting(file_name, static_cast<std::int64_t>(offset) - back, b, 4);
 }
 
@@ -218,7 +167,7 @@ void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t
                  bool subtract) {
   std::uint8_t b[2] = {0, 0};
   ReadBytesAt(file_name, offset, b, 2);
-  const std::int64_t word = b[0] * 256 + b[1];
+  const std::int64_t word = LoadBe16(b);
   const std::int64_t result = subtract ? word - delta : word + delta;
   if (result < 0 || result > 65535) throw RangeError();
   std::uint8_t lo = 0, hi = 0;
@@ -256,7 +205,7 @@ void AppendFile(const std::string& source_name, const std::string& dest_name, bo
   for (;;) {
     const std::size_t n = source.ReadAt(in, block, sizeof block);
     if (n == 0) break;
-    dest.WriteAt(out, block, n);
+    WriteAt(dest, out, block, n);
     in += static_cast<std::int64_t>(n);
     out += static_cast<std::int64_t>(n);
   }
@@ -412,9 +361,7 @@ void ReplaceFile(const std::string& source_name, const std::string& target_name,
   const int fd = ::open(source_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowIoFromErrno(errno, source_name);
   const Fd source(fd, source_name);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, source_name);
-  if (S_ISDIR(st.st_mode)) throw IoError(kIoAccessDenied, source_name);
+  if (source.IsDirectory()) throw IoError(kIoAccessDenied, source_name);
   AtomicFile target(target_name);
   std::vector<std::uint8_t> block(64 * 1024);
   std::int64_t pos = 0;

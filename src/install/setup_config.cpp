@@ -8,6 +8,7 @@
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
+#include "gamefile/settings_keys.h"
 #include "install/safe_path.h"
 
 namespace zkv {
@@ -131,8 +132,8 @@ std::string InstallEntries(const InstallRequest& request, InstallProgress& progr
   if (!FileExists(ini_name)) dialogs.Message("Cannot find file setup.ini");
   const IniFile setup(ini_name);
   const std::string& section = request.section;
-  const std::int32_t files = setup.ReadInteger(section, "Files", 0);
-  const std::string run = setup.ReadString(section, "Run", "");
+  const std::int32_t files = setup.ReadInteger(section, settings::kSetupFiles, 0);
+  const std::string run = setup.ReadString(section, settings::kRun, "");
   const std::string program =
       run.empty() ? request.target_folder : ResolvePath(request.target_folder, run);
 
@@ -169,7 +170,7 @@ std::string InstallEntries(const InstallRequest& request, InstallProgress& progr
     }
   }
 
-  if (setup.ReadBool(section, "CreateLink", true)) {
+  if (setup.ReadBool(section, settings::kSetupCreateLink, true)) {
     CreateShortcuts(shortcuts, request.target_folder);
   }
   return program;

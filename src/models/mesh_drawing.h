@@ -65,6 +65,9 @@ class MeshDrawing {
   void Upload(const MeshModel& model);
   void DrawFaces(bool wireframe);
   void DrawHardpoints(const MeshModel& model);
+  // Whether a cube's eight corners lie inside the view volume with a margin
+  // that no rounding of OpenGL's own transform could cross.
+  static bool WellInside(const float (&clip)[16], const CubeCorner* corners);
 
   bool stale_ = true;
   // What was handed to OpenGL, kept so that a new mesh allocates nothing.

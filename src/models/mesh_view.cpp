@@ -57,7 +57,7 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(kTimerInterval);
-  connect(timer1_, &QTimer::timeout, this, [this] { Guard([this] { Timer1Timer(); }); });
+  connect(timer1_, &QTimer::timeout, this, [this] { Guard([this] { RotateStep(); }); });
 
   BuildMenu();
 }
@@ -105,9 +105,8 @@ void TfrmMeshView::BuildMenu() {
   for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) {
     connect(item, &QAction::triggered, this, [this] { Guard([this] { RotateItemClick(); }); });
   }
-  connect(reset1_, &QAction::triggered, this, [this] { Guard([this] { Reset1Click(); }); });
-  connect(save_image1_, &QAction::triggered, this,
-          [this] { Guard([this] { SaveImage1Click(); }); });
+  connect(reset1_, &QAction::triggered, this, [this] { Guard([this] { ResetRotation(); }); });
+  connect(save_image1_, &QAction::triggered, this, [this] { Guard([this] { SaveImage(); }); });
 }
 
 void TfrmMeshView::Guard(const std::function<void()>& handler) { Guarded(dialogs_, handler); }
@@ -166,7 +165,7 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
   } else if (!wireframe1_->isChecked()) {
     dialogs_.Message(path + " not found. Switching to wireframe...");
     wireframe1_->setChecked(true);
-    Wireframe1Click();
+    WireframeToggled();
   }
   // (Texturing follows the drawing mode: wireframe pictures are drawn without it.)
   model_transform_.LoadIdentity();
@@ -189,7 +188,7 @@ void TfrmMeshView::TooManyRecords(const std::string& text) { dialogs_.Message(te
 
 // --- menu and timer -----------------------------------------------------------------
 
-void TfrmMeshView::Wireframe1Click() { Redraw(); }
+void TfrmMeshView::WireframeToggled() { Redraw(); }
 
 void TfrmMeshView::RotateItemClick() {
   const bool spin = rotate_x1_->isChecked() || rotate_y1_->isChecked() || rotate_z1_->isChecked();
@@ -198,13 +197,13 @@ void TfrmMeshView::RotateItemClick() {
   Redraw();
 }
 
-void TfrmMeshView::Reset1Click() {
+void TfrmMeshView::ResetRotation() {
   for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) item->setChecked(false);
   timer1_->stop();
   Redraw();
 }
 
-void TfrmMeshView::SaveImage1Click() {
+void TfrmMeshView::SaveImage() {
   FileDialogOptions options;
   options.title = "Save image";
   options.filters = {{"PNG image (*.png)", "*.png"}};
@@ -216,7 +215,7 @@ void TfrmMeshView::SaveImage1Click() {
   SavePng(grabFramebuffer().convertToFormat(QImage::Format_RGB32), *path);
 }
 
-void TfrmMeshView::Timer1Timer() {
+void TfrmMeshView::RotateStep() {
   model_transform_.Rotate(1, rotate_x1_->isChecked() ? 1.0f : 0.0f,
                           rotate_y1_->isChecked() ? 1.0f : 0.0f,
                           rotate_z1_->isChecked() ? 1.0f : 0.0f);
@@ -325,7 +324,7 @@ void TfrmMeshView::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         model_transform_.Rotate(-a, 0, 0, 1);
         break;
       case Qt::Key_5:
-        Reset1Click();
+        ResetRotation();
         break;
       case Qt::Key_Plus:
         model_transform_.Scale(0.525f * a, 0.525f * a, 0.525f * a);
@@ -377,7 +376,7 @@ void TfrmMeshView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TfrmMeshView::showEvent(QShowEvent* event) {
   QOpenGLWidget::showEvent(event);
-  if (!event->spontaneous() && !restacking_) Guard([this] { Reset1Click(); });
+  if (!event->spontaneous() && !restacking_) Guard([this] { ResetRotation(); });
 }
 
 bool TfrmMeshView::event(QEvent* event) {

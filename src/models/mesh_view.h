@@ -63,10 +63,10 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   const std::string& texture_dir() const { return texture_dir_; }
 
   // Handlers.
-  void Timer1Timer();
-  void Reset1Click();
+  void RotateStep();
+  void ResetRotation();
   // "Save image...": the current frame as a PNG file, where the file dialog says.
-  void SaveImage1Click();
+  void SaveImage();
 
   // View state, for the main window and for tests.
   const ViewMatrix& model_transform() const { return model_transform_; }
@@ -106,7 +106,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void BuildMenu();
   QAction* AddItem(const char* name, const char* caption);
   void RotateItemClick();
-  void Wireframe1Click();
+  void WireframeToggled();
   void LoadTexture(std::int32_t number);
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // While a modal dialog (a file dialog, a message) blocks the viewer, the

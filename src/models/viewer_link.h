@@ -48,7 +48,7 @@ class MeshViewerLink : public ModelViewerLink {
 
   // "Show Model" went down (open the viewer and show the current ship) or up
   // (save the placement and close it).
-  void SpeedButton1Click(bool down);
+  void ShowModelToggled(bool down);
   // The main window closes: the viewer's placement, when it is open.
   void SavePlacement();
 

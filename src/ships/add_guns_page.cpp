@@ -110,9 +110,7 @@ void AddGunsPage::PageChanged() {
   ShipChosen();
 }
 
-QComboBox* AddGunsPage::ShipChooser() const {
-  return editor_.ships->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-}
+QComboBox* AddGunsPage::ShipChooser() const { return editor_.ships->ship_chooser(); }
 
 void AddGunsPage::ShipChosen() {
   const Loading loading(*this);

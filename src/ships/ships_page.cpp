@@ -249,8 +249,8 @@ void ShipsPage::ConnectHandlers() {
           [this] { ChooseRecord([this] { SelectShip(); }); });
   connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
   connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
-  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });
-  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { Button5Click(); }); });
+  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseExportFile(); }); });
+  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseImportFile(); }); });
   connect(button9_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreShipDefaults(); }); });
   connect(button11_, &QPushButton::clicked, this,
@@ -277,6 +277,8 @@ void ShipsPage::ConnectHandlers() {
   connect(edit9_, &QLineEdit::textChanged, this,
           [this] { Guard([this] { ApplyMissileMount(); }); });
 }
+
+QComboBox* ShipsPage::ship_chooser() const { return combo_box1_; }
 
 void ShipsPage::FillLists(const ShipLists& lists) {
   guns_ = lists.guns;

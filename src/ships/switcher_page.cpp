@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/main_window.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
+#include "ships/catalogue.h"
 #include "ships/ship_swap.h"
 #include "ships/ships_page.h"
 
@@ -84,7 +84,7 @@ void SwitcherPage::SwapShips() {
   GameSession& session = *editor_.session;
   zkv::SwapShips(session.game, session.info, session.switches,
                  ships_[static_cast<std::size_t>(left)], ships_[static_cast<std::size_t>(right)]);
-  editor_.form->FillShipLists();
+  editor_.host->RefillLists();
   SelectRow(list_box4_, left);
   SelectRow(list_box5_, right);
   editor_.ships->SelectShip();
@@ -94,8 +94,8 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   const QListWidgetItem* item = list->currentItem();
   if (!item) return;
   const std::string name = SwappedItemLeftName(Ss(item->text()));
-  const std::string mapped = editor_.session->switches.ReadString("swships", name, "");
-  const std::string mesh = editor_.info().ReadString("mesh", mapped, "");
+  const std::string mesh =
+      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, ""));
   const std::string path = editor_.game().Path("mesh\\" + mesh);
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;

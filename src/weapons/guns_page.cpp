@@ -13,6 +13,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
+#include "gamefile/settings_keys.h"
 #include "weapons/gun_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -120,7 +121,8 @@ void GunsPage::StartUpSelect() {
     combo_box4_->setCurrentIndex(0);
   }
   ShowStringEditorButton(button27_, editor_.game());
-  button32_->setVisible(editor_.info().ReadBool("Info", "ShowSetDefaults", false));
+  button32_->setVisible(
+      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
 }
 
 void GunsPage::StartUpLoad() {

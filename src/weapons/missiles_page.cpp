@@ -14,6 +14,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
+#include "gamefile/settings_keys.h"
 #include "weapons/missile_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -194,7 +195,8 @@ void MissilesPage::StartUpSelect() {
     combo_box5_->setCurrentIndex(0);
   }
   ShowStringEditorButton(button28_, editor_.game());
-  button34_->setVisible(editor_.info().ReadBool("Info", "ShowSetDefaults", false));
+  button34_->setVisible(
+      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
 }
 
 void MissilesPage::StartUpLoad() {

@@ -1,8 +1,6 @@
 #include "install/setup_window.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,8 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "app/elided_edit.h"
+#include "support/fake_wine.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -61,15 +61,7 @@ class SetupWindowTest : public ::testing::Test {
     setup_ = (dir_.path() / "demo" / "setup").string() + "/";
   }
   // A stand-in for wine on the PATH, so that the installed .exe can be started.
-  void FakeWine() {
-    testkit::write_file(dir_.path() / "bin" / "wine", testkit::raw("#!/bin/sh\n"));
-    ::chmod((dir_ / "bin/wine").c_str(), 0755);
-    old_path_ = ::getenv("PATH");
-    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
-  }
-  void TearDown() override {
-    if (!old_path_.empty()) ::setenv("PATH", old_path_.c_str(), 1);
-  }
+  void FakeWine() { wine_.emplace((dir_.path() / "bin").string()); }
 
   testing::TempDir dir_;
   std::string setup_ = dir_ / "setup/";
@@ -77,7 +69,7 @@ class SetupWindowTest : public ::testing::Test {
   testing::ScriptedDialogs dialogs_;
   testing::RecordingLauncher launcher_;
   TShellShortCut shortcuts_;
-  std::string old_path_;
+  std::optional<testing::FakeWine> wine_;
   QComboBox* combo_ = nullptr;
   QLineEdit* edit_ = nullptr;
   QLabel* label3_ = nullptr;

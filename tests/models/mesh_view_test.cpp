@@ -97,7 +97,7 @@ TEST_F(MeshViewTest, RotateItemsRunTheTimerAboutTheirAxesAndResetStopsIt) {
   Item("RotateZ1")->trigger();
   EXPECT_TRUE(view.Timer1()->isActive());
   EXPECT_EQ(view.Timer1()->interval(), 50);
-  view.Timer1Timer();
+  view.RotateStep();
   // One degree about (1, 0, 1): points on that axis stay, others move.
   ExpectPoint(Unit(1, 0, 1), {1, 0, 1});
   const Point3 moved = Unit(0, 1, 0);
@@ -154,7 +154,7 @@ TEST_F(MeshViewTest, KeysMoveTurnAndScaleTheModelInItsOwnCoordinates) {
   TfrmMeshView& view = OpenView();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    view.Reset1Click();
+    view.ResetRotation();
     view.FitModel();  // start angles 0: a scale by 10/11 of the radius 0 -> 1
     const float fit = 10.0f / 11.0f;
     QTest::keyClick(&view, c.key, c.modifiers);

@@ -13,6 +13,13 @@ namespace zkv {
 namespace {
 
 namespace fs = std::filesystem;
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kAlignmentPromptText =
+    "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
+constexpr const char* kNewShipsQuestionText =
+    "The following new ships have been found, do you wish to add them to ZKVEdit's ship list?";
+constexpr const char* kDeletedShipsQuestionText =
+    "The following ships have been deleted, do you wish to remove them from ZKVEdit's ship list?";
 
 using testing::ShipsPageTest;
 
@@ -26,10 +33,10 @@ TEST_F(ShipsPageTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
   WriteGame();
   testkit::write_file(dir_.path() / "Ships" / "Wasp.iff", testkit::build_ship({}).bytes);
   DeleteFileIfExists(ShipPath("tarn.iff"));
-  dialogs_.ExpectQuestion(ListQuestion(kNewShipsQuestion, {"wasp.iff"}), true)
+  dialogs_.ExpectQuestion(ListQuestion(kNewShipsQuestionText, {"wasp.iff"}), true)
       .ExpectPrompt("Please input a name for the ship \"wasp.iff\"", "Wasp")
-      .ExpectPrompt(kAlignmentPrompt, "1")
-      .ExpectQuestion(ListQuestion(kDeletedShipsQuestion, {"Tarn Gunboat"}), true);
+      .ExpectPrompt(kAlignmentPromptText, "1")
+      .ExpectQuestion(ListQuestion(kDeletedShipsQuestionText, {"Tarn Gunboat"}), true);
   Start();
   EXPECT_TRUE(dialogs_.Done());
   const std::vector<std::string> ships = Entries(Combo("ComboBox1"));
@@ -99,7 +106,7 @@ TEST_F(ShipsPageTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
   ChooseShip("Kestrel");
   dialogs_.ExpectOpenFile("Select File", elsewhere / "Ghost.iff")
       .ExpectPrompt("Please input a name for the ship \"Ghost.iff\"", "Ghost")
-      .ExpectPromptCancel(kAlignmentPrompt);
+      .ExpectPromptCancel(kAlignmentPromptText);
   QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
   FileDialogOptions options;
   for (const auto& seen : dialogs_.seen()) {

@@ -35,7 +35,7 @@ struct Command {
   std::function<int(Context&)> run;
 };
 
-std::vector<Command> AddCommands(CLI::App& app, Options& o) {
+std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& render) {
   std::vector<Command> commands;
   auto add = [&](const char* name, const char* description, std::function<int(Context&)> run) {
     CLI::App* sub = app.add_subcommand(name, description);
@@ -97,6 +97,17 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o) {
   add("patch", "Patches data.tre so that the game reads the loose files (when needed).",
       PatchCommand);
   add("unpatch", "Puts back the bytes of data.tre the patch replaced.", UnpatchCommand);
+
+  auto* picture = add(
+      "render", "Draws a ship's model as the viewer shows it, into a PNG file.",
+      render ? render : [](Context&) -> int {
+        throw Error("This zkv was built without pictures (render needs Qt and OpenGL).");
+      });
+  picture->add_option("name", o.name, "the ship's name")->required();
+  picture->add_option("file", o.file, "the picture")->required()->type_name("FILE.png");
+  picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")
+      ->type_name("W\u00d7H");
+  picture->add_flag("--wireframe", o.wireframe, "outlines and hardpoints, as \"&Wireframe only\"");
   return commands;
 }
 
@@ -124,7 +135,7 @@ void Context::PrintMessages(std::ostream& to) {
 }
 
 int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           bool err_is_terminal) {
+           bool err_is_terminal, const CommandRun& render) {
   Context context(out, err, err_is_terminal);
   Options& o = context.options;
   CLI::App app(
@@ -139,7 +150,7 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.set_version_flag("--version", std::string("zkv ") + ZKV_VERSION,
                        "print zkv's version and end");
   app.footer(kFooter);
-  const std::vector<Command> commands = AddCommands(app, o);
+  const std::vector<Command> commands = AddCommands(app, o, render);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());

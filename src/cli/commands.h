@@ -35,6 +35,8 @@ struct Options {
   std::vector<std::string> only;   // batch --only
   std::string file;                // export, import
   std::string against;             // diff --against
+  std::string size = "512x512";    // render --size WxH
+  bool wireframe = false;          // render --wireframe
 };
 
 class Context {

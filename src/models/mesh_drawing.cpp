@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "models/gl_support.h"
 #include "models/mesh_model.h"
+#include "models/view_matrix.h"
 
 namespace zkv {
 
@@ -64,6 +66,37 @@ void DrawAxes() {
 }
 
 }  // namespace
+
+void StartPictures(TGlTexture& texture, TGlLight& light) {
+  // No texture objects: everything goes to the default texture of GL_TEXTURE_2D.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_AUTO_NORMAL);
+  glEnable(GL_NORMALIZE);
+  glCullFace(GL_BACK);
+  glShadeModel(GL_SMOOTH);
+  texture.Create();
+  glEnable(GL_TEXTURE_2D);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  light.SetPosition(0, 0, 0, 1);  // a point light at the eye
+  light.Enable();
+}
+
+void LoadPictureMatrices(const ViewMatrix& model, bool texture_turned, int pixel_width,
+                         int pixel_height) {
+  glViewport(0, 0, pixel_width, pixel_height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  if (texture_turned) glRotatef(90, 0, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(model.data());
+}
 
 MeshDrawing::MeshDrawing() {
   corners_.reserve(kMeshCornerCapacity);

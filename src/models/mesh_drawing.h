@@ -12,6 +12,19 @@
 namespace zkv {
 
 class MeshModel;
+class TGlLight;
+class TGlTexture;
+class ViewMatrix;
+
+// The state every picture starts from, in a context just made: black
+// background, depth test, back faces culled, normals generated and
+// normalised, smooth shading, 2D texturing with the texture's parameters, and
+// the light at the eye.
+void StartPictures(TGlTexture& texture, TGlLight& light);
+// The matrices of one picture of the given size in pixels: projection
+// identity, the texture turned a quarter about z when asked, the model view.
+void LoadPictureMatrices(const ViewMatrix& model, bool texture_turned, int pixel_width,
+                         int pixel_height);
 
 struct DrawOptions {
   bool wireframe = false;  // outlines without texture, with hardpoint cubes

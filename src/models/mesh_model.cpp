@@ -269,4 +269,10 @@ bool MeshModel::FaceDrawable(int f) const {
   return true;
 }
 
+std::string TextureFileName(std::int32_t number) {
+  std::string name = std::to_string(number);
+  if (name.size() < 8) name.insert(0, 8 - name.size(), '0');
+  return name + ".bmp";
+}
+
 }  // namespace zkv

@@ -1,11 +1,15 @@
 #include "models/viewer_link.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/ini_file.h"
+#include "models/mesh_model.h"
 #include "models/mesh_view.h"
 #include "ships/catalogue.h"
 
@@ -15,7 +19,7 @@ namespace {
 
 constexpr int kDefaultLeft = 540;
 constexpr int kDefaultTop = 100;
-constexpr int kDefaultWidth = 220;
+constexpr int kDefaultWidth = 220;  // the least; see DefaultViewerWidth
 constexpr int kDefaultHeight = 220;
 
 int StateNumber(Qt::WindowStates state) {
@@ -36,6 +40,16 @@ Qt::WindowState StateOf(int number) {
 }
 
 }  // namespace
+
+int DefaultViewerWidth() {
+  // The caption of the largest mesh the viewer holds, in the application's
+  // font (the title bar's is that or close to it), and the title bar's ends.
+  const QString widest = QStringLiteral("Model Viewer: %1 faces, %2 vertices")
+                             .arg(kMeshFaceCapacity)
+                             .arg(kMeshVertexCapacity);
+  const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(widest);
+  return std::max(kDefaultWidth, caption + 2 * kTitleBarEnd);
+}
 
 // Hides the viewer when the main window goes (the viewer refuses to close by
 // itself, and a visible tool window would keep the program running).
@@ -101,7 +115,7 @@ void MeshViewerLink::Open() {
   view_ = std::make_unique<TfrmMeshView>(editor_.dialogs(), owner_);
   view_->SetTextureDir(game.Path("mat\\"));
   view_->SetStartAngles(-30, 160, 0);
-  RestoreFormPlacement(editor_.info(), *view_, kDefaultLeft, kDefaultTop, kDefaultWidth,
+  RestoreFormPlacement(editor_.info(), *view_, kDefaultLeft, kDefaultTop, DefaultViewerWidth(),
                        kDefaultHeight);
   view_->show();
   if (have_ship_) {

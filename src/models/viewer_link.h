@@ -25,6 +25,12 @@ void SaveFormPlacement(IniFile& ini, const QWidget& form);
 void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,
                           int height);
 
+// Room a title bar keeps at each end of its caption.
+inline constexpr int kTitleBarEnd = 24;
+// The viewer's width when no placement is stored: enough for the caption of
+// the largest mesh ("Model Viewer: 2049 faces, 2049 vertices"), at least 220.
+int DefaultViewerWidth();
+
 class MeshViewerLink : public ModelViewerLink {
  public:
   // The viewer window becomes a tool window of `owner` (the main window).

@@ -161,8 +161,12 @@ void AddShipFromCommandLine(GameSession& session, const std::string& given_name,
   session.switches.WriteString(kSwitchShips, name, name);
 }
 
-std::string RemoveShipQuestion(const std::string& ship_name) {
-  return "Do you want to remove the ship \"" + ship_name + "\"?";
+std::string RemoveShipQuestion(const std::string& ship_name, const std::string& file_to_delete) {
+  std::string question = "Do you want to remove the ship \"" + ship_name + "\"?";
+  if (!file_to_delete.empty()) {
+    question += "\nIts ship file " + file_to_delete + " will be deleted.";
+  }
+  return question;
 }
 
 void RemoveShipEntries(GameSession& session, const std::string& ship_name) {

@@ -64,7 +64,9 @@ void AddShipPrompt(GameSession& session, const std::string& file_name);
 void AddShipFromCommandLine(GameSession& session, const std::string& name,
                             const std::string& file_name, const std::string& mesh_name);
 
-std::string RemoveShipQuestion(const std::string& ship_name);
+// With a file to delete (Ctrl+K), a second line names it.
+std::string RemoveShipQuestion(const std::string& ship_name,
+                               const std::string& file_to_delete = "");
 // Takes the ship out of [ships] and [swships]; its mesh and alignment stay.
 void RemoveShipEntries(GameSession& session, const std::string& ship_name);
 

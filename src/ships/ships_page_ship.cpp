@@ -198,13 +198,14 @@ void ShipsPage::RemoveCurrentShip(bool delete_file) {
   const std::string name = editor_.ship.CurrentShipName;
   const std::string file = editor_.ship.CurrentShipFile;
   if (name.empty()) return;  // no ship is chosen
-  if (!dialogs().Question(RemoveShipQuestion(name))) return;
+  const std::string path =
+      delete_file && !file.empty() ? ShipFilePath(editor_.game(), file) : std::string();
+  if (!dialogs().Question(RemoveShipQuestion(name, path))) return;
   RemoveShipEntries(*editor_.session, name);
   editor_.host->RefillLists();
   StartUpSelect();
   Guarded(dialogs(), [this] { SelectShip(); });
-  if (delete_file && !file.empty()) {
-    const std::string path = ShipFilePath(editor_.game(), file);
+  if (!path.empty()) {
     if (editor_.history) editor_.history->BeforeDelete(path);  // the history keeps it
     DeleteFileIfExists(path);
   }

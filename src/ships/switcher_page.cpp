@@ -25,13 +25,14 @@ void SelectRow(QListWidget* list, int row) {
 SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet6", parent) {
   SetHelpContext(this, 50000);
   list_box4_ = new BadgeListBox(editor_.align_source, "ListBox4", this);
-  list_box4_->setGeometry(4, 6, 194, 388);
+  // The button between the lists is wide enough for its caption.
+  list_box4_->setGeometry(4, 6, 190, 388);
   list_box4_->setAccessibleName(QStringLiteral("Ship to swap"));
   button10_ = new QPushButton(QStringLiteral("< Swap >"), this);
   button10_->setObjectName(QStringLiteral("Button10"));
-  button10_->setGeometry(200, 187, 54, 25);
+  button10_->setGeometry(196, 187, 60, 25);
   list_box5_ = new BadgeListBox(editor_.align_source, "ListBox5", this);
-  list_box5_->setGeometry(256, 6, 194, 388);
+  list_box5_->setGeometry(258, 6, 190, 388);
   list_box5_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(button10_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });

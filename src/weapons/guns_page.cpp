@@ -47,6 +47,7 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
+  line->setAccessibleName(QStringLiteral("Gun fields"));
   layout->addWidget(line);
 
   grid_ = new QGridLayout;

@@ -37,7 +37,8 @@ constexpr const char* kFlamesPromptText = "How many engine flames do you want th
 
 constexpr int kMeshPage = 1;
 constexpr const char* kNewShipQuestion =
-    "Are you sure that you want to delete the old shipfile and create a new one?";
+    "Are you sure that you want to delete the old shipfile of the ship \"Ember Wisp\" and "
+    "create a new one?";
 
 // The pages' side of the viewer, open or closed as a test sets it.
 class RecordingViewer : public ModelViewerLink {

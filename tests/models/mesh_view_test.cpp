@@ -67,15 +67,17 @@ TEST_F(MeshViewTest, TheContextMenuHoldsItsItemsInOrder) {
       {"RotateZ1", "Rotate &Z"},
       {"N2", ""},
       {"Reset1", "&Reset"},
+      {"N4", ""},
+      {"SaveImage1", "Save &image\u2026"},
   };
   const QList<QAction*> actions = view.PopupMenu1()->actions();
-  ASSERT_EQ(actions.size(), 8);
-  for (int i = 0; i < 8; ++i) {
+  ASSERT_EQ(actions.size(), 10);
+  for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(items[i].first);
     EXPECT_EQ(actions[i]->objectName(), items[i].first);
     EXPECT_EQ(actions[i]->isSeparator(), items[i].second[0] == '\0');
     if (!actions[i]->isSeparator()) {
-      EXPECT_EQ(actions[i]->text(), items[i].second);
+      EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].second));
     }
     EXPECT_FALSE(actions[i]->isChecked());
     EXPECT_TRUE(actions[i]->shortcut().isEmpty());

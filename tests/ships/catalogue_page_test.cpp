@@ -2,6 +2,7 @@
 // chosen through the switch table, Ctrl+D, Ctrl+K, Ctrl+I and Ctrl+B,
 // "Add ship..." and "/addship".
 #include <QPushButton>
+#include <filesystem>
 
 #include "gamefile/file_access.h"
 #include "ships/catalogue.h"
@@ -11,6 +12,7 @@
 namespace zkv {
 namespace {
 
+namespace fs = std::filesystem;
 // The program's own texts, spelled out so that a changed text fails here.
 constexpr const char* kAlignmentPromptText =
     "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
@@ -83,7 +85,12 @@ TEST_F(ShipsPageTest, CtrlKAlsoDeletesTheShipFile) {
   WriteGame();
   Start();
   ChooseShip("Marrow Lancer");
-  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?", true);
+  // The question names the file that goes, as it lies on the disk.
+  dialogs_.ExpectQuestion(
+      "Do you want to remove the ship \"Marrow Lancer\"?\nIts ship file " +
+          (fs::path(dir_.str()) / "Ships" / "marrow.iff").make_preferred().string() +
+          " will be deleted.",
+      true);
   PressCtrl(Qt::Key_K);
   EXPECT_FALSE(FileExists(ShipPath("marrow.iff")));
   EXPECT_FALSE(form_->session()->info.ValueExists("ships", "Marrow Lancer"));

@@ -194,6 +194,9 @@ TEST_F(CatalogueTest, CommandLineAndRemoval) {
   EXPECT_TRUE(info.ValueExists("ships", "Bare"));
 
   EXPECT_EQ(RemoveShipQuestion("Wasp"), "Do you want to remove the ship \"Wasp\"?");
+  EXPECT_EQ(RemoveShipQuestion("Wasp", "/games/Ships/wasp.iff"),
+            "Do you want to remove the ship \"Wasp\"?\n"
+            "Its ship file /games/Ships/wasp.iff will be deleted.");
   RemoveShipEntries(Session(), "Wasp");
   EXPECT_FALSE(info.ValueExists("ships", "Wasp"));
   EXPECT_FALSE(Session().switches.ValueExists("swships", "Wasp"));

@@ -9,8 +9,10 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 build/bench/bench_viewer
 //
 // BM_Draw* draw one picture into the window's framebuffer and wait for it
-// (glFinish); BM_Frame* repaint the window, which also puts the picture on the
-// screen. The *Empty ones are the same window with no mesh loaded (counts 0):
+// (glFinish); their CPU time is that of every thread of the process (the
+// renderer's threads do the rasterising), which the load of other programs
+// on the machine changes far less than the real time. BM_Frame* repaint the window, which also puts
+// the picture on the screen. The *Empty ones are the same window with no mesh loaded (counts 0):
 // what a picture costs whatever it shows.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -178,11 +180,11 @@ void BM_LoadMesh(benchmark::State& state) {
   state.counters["faces"] = model.face_count();
 }
 
-BENCHMARK(BM_DrawTextured)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawWireframe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawTextured)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawWireframe)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_FrameTextured)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameWireframe)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadMesh)->Unit(benchmark::kMillisecond);
 

@@ -4,14 +4,16 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils python3-xdg
+  dpkg-dev lintian appstream librsvg2-bin man-db file hicolor-icon-theme
   g++-mingw-w64-x86-64 googletest wine wine64
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -591,11 +591,10 @@ Bytes ShipTemplate() {
   Node parent =
       Form("PRPL", {engn, guns, miss, Chunk("DECY", {5, 0, 0, 0}), Chunk("PEXT", Filler(66, 43))});
   Node root =
-      Form("SHIP",
-           {Chunk("INFO", Filler(12, 44)), Chunk("BASE", TextBytes("tmplmsh")),
-            Chunk("PHYS", Bytes(4, 0)), Chunk("HITP", Bytes(4, 0)), Chunk("MISC", Filler(270, 45)),
-            parent, Form("FSHD", {Chunk("SDAT", sdat)}),
-            Form("ARMR", {Chunk("ADAT", adat)}), Chunk("TAIL", Filler(192, 48))});
+      Form("SHIP", {Chunk("INFO", Filler(12, 44)), Chunk("BASE", TextBytes("tmplmsh")),
+                    Chunk("PHYS", Bytes(4, 0)), Chunk("HITP", Bytes(4, 0)),
+                    Chunk("MISC", Filler(270, 45)), parent, Form("FSHD", {Chunk("SDAT", sdat)}),
+                    Form("ARMR", {Chunk("ADAT", adat)}), Chunk("TAIL", Filler(192, 48))});
   Bytes b = WriteIff(root).bytes;
   if (b.size() != 1086)
     throw std::logic_error("ship template of " + std::to_string(b.size()) + " bytes");

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "gamefile/settings_keys.h"
 #include "install/backup_list.h"
 #include "install/backup_window.h"
 
@@ -107,7 +108,7 @@ void AboutPage::RestoreAllFiles() {
   }
   TFormBackup progress(this);
   if (RestoreGameFiles(progress, editor_.game(), dialogs()) == RestoreResult::kRejected) return;
-  editor_.info().WriteBool("Info", "AskBackup", false);
+  editor_.info().WriteBool(settings::kInfo, settings::kAskBackup, false);
   dialogs().Message("All files restored. ZKVEdit will now be closed.");
   window()->close();  // the main window: the normal end of the program
 }

@@ -9,6 +9,7 @@
 #include "app/list_items.h"
 #include "app/qt_text.h"
 #include "gamefile/ini_file.h"
+#include "gamefile/settings_keys.h"
 
 namespace zkv {
 
@@ -49,7 +50,7 @@ void DrawListItem(QPainter& painter, const QRect& rect, const QString& text, boo
   const bool silver = list_box && text.contains(QLatin1Char('='));
   painter.fillRect(rect, silver ? QColor(0xC0, 0xC0, 0xC0) : background);
   const std::string name = BadgeNameOf(Ss(text));
-  const int alignment = info.ReadInteger("Align", name, 3);
+  const int alignment = info.ReadInteger(settings::kAlign, name, 3);
   if (alignment < 0 || alignment > 3) return;
   painter.drawPixmap(rect.left() + 3, rect.top() + 1, AlignmentBadge(alignment));
   painter.setFont(font);

@@ -27,6 +27,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       result.game_dir = argv[++i];
     } else if (arg.rfind("--game-dir=", 0) == 0) {
       result.game_dir = arg.substr(11);
+    } else if (arg == "--choose-game-dir") {
+      result.choose_game_dir = true;
+    } else if (arg == "--version") {
+      result.version = true;
     } else {
       result.arguments.push_back(arg);
     }

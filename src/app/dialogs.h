@@ -23,6 +23,7 @@ struct FileDialogOptions {
   std::string default_suffix;      // without the dot
   bool must_exist = false;         // open: only existing files
   bool confirm_overwrite = false;  // save: ask before replacing a file
+  bool folder_only = false;        // open: an existing folder is chosen, not a file
 };
 
 // The answer to the question about unsaved changes.

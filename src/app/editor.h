@@ -1,8 +1,9 @@
 // What the pages of the main window share: the session opened at start-up,
-// the main window and the other pages (for the steps that drive another
-// page), and the model viewer link.
+// the window that holds them (for the steps beyond one page), the other pages
+// (for the steps that drive another page), and the model viewer link.
 #pragma once
 
+#include "app/page_host.h"
 #include "app/session.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_record.h"
@@ -12,7 +13,6 @@ class QDialog;
 namespace zkv {
 
 class SaveHistory;
-class TForm1;
 class ShipsPage;
 class MeshPage;
 class AddGunsPage;
@@ -46,7 +46,7 @@ class ModelViewerLink {
 
 struct Editor {
   GameSession* session = nullptr;
-  TForm1* form = nullptr;
+  PageHost* host = nullptr;
   ShipsPage* ships = nullptr;
   MeshPage* mesh = nullptr;
   AddGunsPage* add_guns = nullptr;

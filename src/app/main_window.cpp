@@ -23,6 +23,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/save_history.h"
+#include "gamefile/settings_keys.h"
 #include "install/archive_patch.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
@@ -79,7 +80,7 @@ TForm1::TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialo
       dialogs_(dialogs),
       launcher_(launcher) {
   run_modal = [](QDialog& dialog) { dialog.exec(); };
-  editor_.form = this;
+  editor_.host = this;
   editor_.dialog_box = &dialogs_;
   viewer_link_ = std::make_unique<MeshViewerLink>(editor_, this);
   editor_.viewer = viewer_link_.get();
@@ -188,7 +189,7 @@ void TForm1::BuildWindow() {
   connect(button1_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { Launch(); }); });
   connect(speed_button1_, &QPushButton::toggled, this, [this](bool down) {
-    Guarded(dialogs_, [this, down] { viewer_link_->SpeedButton1Click(down); });
+    Guarded(dialogs_, [this, down] { viewer_link_->ShowModelToggled(down); });
   });
   connect(history_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { ShowHistory(); }); });
@@ -214,6 +215,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
     std::error_code ec;
     std::filesystem::current_path(game_dir_.str(), ec);
     if (ec) Guarded(dialogs_, [&] { ThrowIoFromErrno(ec.value(), game_dir_.str()); });
+    RemoveLeftoverTempFiles(game_dir_);
 
     const std::string info_name = ChooseInfoFileName(game_dir_);
     if (!FileExists(game_dir_.Path(info_name))) {
@@ -250,12 +252,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
     session_->game_executable = ChooseGameExecutable(game_dir_, info);
     WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
 
-    move(info.ReadInteger("Info", "Left", 50), info.ReadInteger("Info", "Top", 54));
+    move(info.ReadInteger(settings::kInfo, settings::kLeft, 50),
+         info.ReadInteger(settings::kInfo, settings::kTop, 54));
 
     ReconcileCatalogue();
 
-    for (Page* page : pages_) page->StartUpSelect();
-    for (Page* page : pages_) Guarded(dialogs_, [page] { page->StartUpLoad(); });
+    RestartPages();
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -265,11 +267,11 @@ TForm1::StartOutcome TForm1::FormCreate() {
       return StartOutcome::kQuit;
     }
 
-    SetPageVisible(kPilotsPage, info.ReadBool("Info", "PilotTab", false));
+    SetPageVisible(kPilotsPage, info.ReadBool(settings::kInfo, settings::kPilotTab, false));
 
     TestArchivePatch();
 
-    editor_.about->ShowGameName(info.ReadString("Info", "ZK", ""));
+    editor_.about->ShowGameName(info.ReadString(settings::kInfo, settings::kGameName, ""));
     editor_.about->ShowRestoreButton(FileExists(game_dir_.Path("backup.dat")));
 
     RestoreModelViewer();
@@ -280,7 +282,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
   }
 }
 
-void TForm1::FillShipLists() {
+void TForm1::RestartPages() {
+  for (Page* page : pages_) page->StartUpSelect();
+  for (Page* page : pages_) Guarded(dialogs_, [page] { page->StartUpLoad(); });
+}
+
+void TForm1::RefillLists() {
   const ShipLists lists = BuildShipLists(session_->info, session_->switches);
   for (Page* page : pages_) page->FillLists(lists);
   SetPageVisible(kMeshPage, !lists.meshes.empty());
@@ -369,7 +376,7 @@ void TForm1::RevertLastSave() {
 }
 
 void TForm1::ReloadAfterRevert() {
-  Guarded(dialogs_, [this] { FillShipLists(); });
+  Guarded(dialogs_, [this] { RefillLists(); });
   for (Page* page : pages_) {
     if (page->HasLoaded()) Guarded(dialogs_, [page] { page->ReloadRecord(); });
   }
@@ -399,9 +406,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // The placement is the program's own bookkeeping, never a change to revert.
     const SaveHistory::Pause pause(history_.get());
     Guarded(dialogs_, [this] {
-      session_->info.WriteStrings("Info", {{"Top", std::to_string(pos().y())},
-                                           {"Left", std::to_string(pos().x())},
-                                           {"ShowModel", speed_button1_->isChecked() ? "1" : "0"}});
+      session_->info.WriteStrings(
+          settings::kInfo, {{settings::kTop, std::to_string(pos().y())},
+                            {settings::kLeft, std::to_string(pos().x())},
+                            {settings::kShowModel, speed_button1_->isChecked() ? "1" : "0"}});
       SaveModelViewerPlacement();
     });
   }
@@ -496,7 +504,7 @@ void TForm1::ReconcileCatalogue() {
   Guarded(dialogs_, [this] { FindNewShips(*session_); });
   Guarded(dialogs_, [this] { FindDeletedShips(*session_); });
   Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
-  Guarded(dialogs_, [this] { FillShipLists(); });
+  Guarded(dialogs_, [this] { RefillLists(); });
 }
 
 void TForm1::HandleUninstallSwitch() {
@@ -516,8 +524,8 @@ void TForm1::TestArchivePatch() {
 }
 
 void TForm1::RestoreModelViewer() {
-  speed_button1_->setChecked(session_->info.ReadBool("Info", "ShowModel", false));
-  Guarded(dialogs_, [this] { viewer_link_->SpeedButton1Click(speed_button1_->isChecked()); });
+  speed_button1_->setChecked(session_->info.ReadBool(settings::kInfo, settings::kShowModel, false));
+  Guarded(dialogs_, [this] { viewer_link_->ShowModelToggled(speed_button1_->isChecked()); });
 }
 
 void TForm1::SaveModelViewerPlacement() { viewer_link_->SavePlacement(); }

@@ -23,7 +23,7 @@ class MeshViewerLink;
 class Page;
 class SaveHistory;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public PageHost {
   Q_OBJECT
 
  public:
@@ -45,10 +45,11 @@ class TForm1 : public QWidget {
   QTabWidget* PageControl() const { return page_control_; }
   const std::vector<Page*>& pages() const { return pages_; }
 
-  // Fills every ship and weapon list from the catalogue.
-  void FillShipLists();
-  // Refills only the Mesh page's list (and shows the page when it has items).
-  void RefillMeshList();
+  // The page host.
+  void RefillLists() override;
+  void RefillMeshList() override;
+  void RestartPages() override;
+  void RunModal(QDialog& dialog) override { run_modal(dialog); }
   // Shows a page of the page control; the position counts hidden pages too.
   void SetPageVisible(int position, bool visible);
 

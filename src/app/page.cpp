@@ -284,6 +284,11 @@ QLabel* MakeLabel(const QString& caption, QWidget* parent, QWidget* buddy) {
   return label;
 }
 
+void AddUnseenLabel(QWidget* control, const QString& name) {
+  QLabel* label = MakeLabel(name, control->parentWidget(), control);
+  label->setVisible(false);
+}
+
 void SetHelpContext(QWidget* widget, int context) { widget->setProperty("helpContext", context); }
 
 int HelpContextOf(const QWidget* widget) {

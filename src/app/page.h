@@ -134,6 +134,10 @@ QString PlainCaption(QString caption);
 // accessible name (the caption without "&" and ":").
 QLabel* MakeLabel(const QString& caption, QWidget* parent, QWidget* buddy = nullptr);
 void SetAccessibleFromCaption(QWidget* control, const QString& caption);
+// A control the layout gives no visible label (a weapon chooser under its
+// list): a label that is never drawn is its buddy, so that a screen reader,
+// which takes a combo box's name from its label on Linux, still says it.
+void AddUnseenLabel(QWidget* control, const QString& name);
 
 // The help context of a widget, used by F1 (it walks up the parents).
 void SetHelpContext(QWidget* widget, int context);

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
 #include <exception>
 
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_launcher.h"
+#include "app/startup.h"
 #include "gamefile/errors.h"
 #include "install/setup_window.h"
 
@@ -49,16 +51,29 @@ int RunInstallerMode(const CommandLine& command_line, QtDialogs& dialogs, Launch
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  CommandLine command_line = ParseCommandLine(argc, argv);
+  if (command_line.version) {
+    // Answered before Qt starts, so it needs no display.
+    std::printf("zkvedit %s\n", ZKV_VERSION);
+    return 0;
+  }
+
   Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZKVEdit"));
   QLocale::setDefault(QLocale::c());
 
-  const CommandLine command_line = ParseCommandLine(argc, argv);
   QtDialogs dialogs;
   QtLauncher launcher;
   app.dialogs = &dialogs;
 
   if (IsInstallerMode(command_line)) return RunInstallerMode(command_line, dialogs, launcher);
+
+  // Started from the applications menu: the player picks the game (a folder
+  // named with --game-dir wins).
+  if (command_line.choose_game_dir && !command_line.game_dir) {
+    command_line.game_dir = ChooseGameFolder(dialogs, GameFolderSearchStart());
+    if (!command_line.game_dir) return 0;
+  }
 
   const GameDir game_dir(command_line.game_dir.value_or(ExecutableFolder(command_line.executable)));
   TForm1 form(game_dir, command_line, dialogs, launcher);

@@ -31,6 +31,10 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOption
   dialog.setFileMode(save
                          ? QFileDialog::AnyFile
                          : (options.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+  if (!save && options.folder_only) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  }
   if (!options.default_suffix.empty()) dialog.setDefaultSuffix(Qs(options.default_suffix));
   if (save && !options.confirm_overwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

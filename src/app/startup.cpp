@@ -1,7 +1,12 @@
 #include "app/startup.h"
 
+#include <stdlib.h>
+
 #include "app/session.h"
 #include "gamefile/file_access.h"
+#include "gamefile/settings_keys.h"
+#include "install/game_registry.h"
+#include "install/wine_registry.h"
 
 namespace zkv {
 
@@ -23,13 +28,46 @@ std::string ChooseInfoFileName(const GameDir& game) {
   return name.empty() ? "uxinfo.dat" : name;
 }
 
+std::optional<std::string> ChooseGameFolder(Dialogs& dialogs, const std::string& start_folder) {
+  FileDialogOptions options;
+  options.title = kChooseGameTitle;
+  options.folder = start_folder;
+  // Any letter case: the game's own files are often in capitals.
+  options.filters = {{"Game settings: uxinfo.dat or zkvinfo.dat (*.dat *.DAT)", "*.dat *.DAT"},
+                     {"All files (*)", "*"}};
+  options.must_exist = true;
+  const std::optional<std::string> file = dialogs.OpenFile(options);
+  if (!file) return std::nullopt;
+  const std::size_t slash = file->find_last_of('/');
+  if (slash == std::string::npos) return std::string("./");
+  return file->substr(0, slash + 1);
+}
+
+std::string GameFolderSearchStart() {
+  for (const char* key : {kUmbrexKey, kVoruneKey}) {
+    const std::string folder = RegisteredGameFolder(key);
+    if (!folder.empty() && DirectoryExists(folder)) return folder;
+  }
+  std::string prefix = WinePrefixFolder();
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  if (!prefix.empty() && DirectoryExists(prefix + "/drive_c")) return prefix + "/drive_c";
+  const char* home = ::getenv("HOME");
+  if (home && *home && DirectoryExists(home)) return home;
+  return ".";
+}
+
+void RemoveLeftoverTempFiles(const GameDir& game) {
+  RemoveLeftoverReplacementFiles(game.str());
+  RemoveLeftoverReplacementFiles(game.Path("Ships"));
+}
+
 std::string MissingSettingsMessage(const std::string& info_file_name) {
   return "Couldn't find file " + info_file_name +
          ". This file must be in the same directory as zkvedit.exe";
 }
 
 std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {
-  std::string name = info.ReadString("Info", "Run", "");
+  std::string name = info.ReadString(settings::kInfo, settings::kRun, "");
   if (name.empty()) {
     if (FileExists(game.Path("vorune.exe"))) name = "vorune.exe";
     if (FileExists(game.Path("umbrex.exe"))) name = "umbrex.exe";
@@ -40,16 +78,16 @@ std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {
 void WarnIfGameMissing(const GameDir& game, IniFile& info, Dialogs& dialogs,
                        const std::string& game_executable) {
   if (FileExists(game.Path(game_executable))) return;
-  if (info.ReadBool("Info", "IgnoreGameNotFound", false)) return;
+  if (info.ReadBool(settings::kInfo, settings::kIgnoreGameNotFound, false)) return;
   dialogs.Message(game_executable +
                   " not found. It is recommended to install ZKVEdit into the folder where ZKV or "
                   "UX is installed!");
-  info.WriteBool("Info", "IgnoreGameNotFound", true);
+  info.WriteBool(settings::kInfo, settings::kIgnoreGameNotFound, true);
 }
 
 void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
                    const std::function<void()>& backup) {
-  if (info.ReadBool("Info", "AskBackup", true)) {
+  if (info.ReadBool(settings::kInfo, settings::kAskBackup, true)) {
     if (dialogs.Question(kBackupQuestion)) {
       // A failed backup is reported and start-up goes on; the next start
       // offers the backup again.
@@ -58,7 +96,7 @@ void AskBackupOnce(const GameDir& game, IniFile& info, Dialogs& dialogs,
       DeleteFileIfExists(game.Path("backup.dat"));
     }
   }
-  info.WriteBool("Info", "AskBackup", false);
+  info.WriteBool(settings::kInfo, settings::kAskBackup, false);
 }
 
 }  // namespace zkv

@@ -2,6 +2,7 @@
 // file alone; the main window runs them in order with its own steps.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/dialogs.h"
@@ -13,6 +14,23 @@ namespace zkv {
 // "zkvinfo.dat" when vorune.exe exists, "uxinfo.dat" when umbrex.exe exists
 // (it wins when both do), "uxinfo.dat" when neither does.
 std::string ChooseInfoFileName(const GameDir& game);
+
+// The game folder picked through its settings file (uxinfo.dat or
+// zkvinfo.dat) in an open dialog that starts in start_folder; nothing when
+// the dialog is cancelled.
+std::optional<std::string> ChooseGameFolder(Dialogs& dialogs, const std::string& start_folder);
+
+// Where that dialog starts: the folder the add-on, else the base game, was
+// installed to (as the installer finds them), else the drive_c folder of the
+// Wine prefix (the games run under wine), else the home folder, else the
+// current folder.
+std::string GameFolderSearchStart();
+
+inline constexpr const char* kChooseGameTitle = "Choose the game's settings file";
+
+// Deletes the temporary files of replacements that an earlier run, ended in
+// the middle of one (a backup, a save), left in the game folder and Ships\.
+void RemoveLeftoverTempFiles(const GameDir& game);
 
 // The message for a missing settings file.
 std::string MissingSettingsMessage(const std::string& info_file_name);

@@ -40,7 +40,7 @@ struct Command {
   bool writes = true;  // its replacements are one entry of the history
 };
 
-std::vector<Command> AddCommands(CLI::App& app, Options& o) {
+std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& render) {
   std::vector<Command> commands;
   auto add = [&](const char* name, const char* description, std::function<int(Context&)> run) {
     CLI::App* sub = app.add_subcommand(name, description);
@@ -119,6 +119,18 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o) {
   undo->add_option("--entry", o.entry, "the history entry to revert")->type_name("ID");
   undo->add_flag("--yes", o.yes, "revert without asking");
   reads();  // a revert is an entry of its own
+
+  auto* picture = add(
+      "render", "Draws a ship's model as the viewer shows it, into a PNG file.",
+      render ? render : [](Context&) -> int {
+        throw Error("This zkv was built without pictures (render needs Qt and OpenGL).");
+      });
+  picture->add_option("name", o.name, "the ship's name")->required();
+  picture->add_option("file", o.file, "the picture")->required()->type_name("FILE.png");
+  picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")
+      ->type_name("W\u00d7H");
+  picture->add_flag("--wireframe", o.wireframe, "outlines and hardpoints, as \"&Wireframe only\"");
+  reads();  // writes outside the game folder only
   return commands;
 }
 
@@ -161,7 +173,7 @@ void Context::PrintMessages(std::ostream& to) {
 }
 
 int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           bool err_is_terminal) {
+           bool err_is_terminal, const CommandRun& render) {
   Context context(out, err, err_is_terminal);
   Options& o = context.options;
   CLI::App app(
@@ -176,7 +188,7 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.set_version_flag("--version", std::string("zkv ") + ZKV_VERSION,
                        "print zkv's version and end");
   app.footer(kFooter);
-  const std::vector<Command> commands = AddCommands(app, o);
+  const std::vector<Command> commands = AddCommands(app, o, render);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -37,6 +37,8 @@ struct Options {
   std::string file;                // export, import
   std::string against;             // diff --against
   std::int64_t entry = 0;          // undo --entry
+  std::string size = "512x512";    // render --size WxH
+  bool wireframe = false;          // render --wireframe
 };
 
 class Context {

@@ -6,6 +6,7 @@
 #include "cli/json_output.h"
 #include "cli/terminal_progress.h"
 #include "gamefile/file_access.h"
+#include "gamefile/settings_keys.h"
 #include "install/archive_patch.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
@@ -138,18 +139,18 @@ int BackupCommand(Context& context) {
   // The first start would offer a backup again, and its No deletes
   // backup.dat: the offer is switched off first, so that the archive holds
   // the settings file as it stays.
-  const bool had_key = session.info.ValueExists("Info", "AskBackup");
-  const std::string ask_backup = session.info.ReadString("Info", "AskBackup", "");
-  session.info.WriteBool("Info", "AskBackup", false);
+  const bool had_key = session.info.ValueExists(settings::kInfo, settings::kAskBackup);
+  const std::string ask_backup = session.info.ReadString(settings::kInfo, settings::kAskBackup, "");
+  session.info.WriteBool(settings::kInfo, settings::kAskBackup, false);
   try {
     TerminalProgress progress(context.err, context.err_is_terminal, names.size());
     WriteBackupArchive(progress, names, archive, session.game.str(), false, "Backing up files...",
                        context.dialogs);
   } catch (...) {
     if (had_key) {
-      session.info.WriteString("Info", "AskBackup", ask_backup);
+      session.info.WriteString(settings::kInfo, settings::kAskBackup, ask_backup);
     } else {
-      session.info.DeleteKey("Info", "AskBackup");
+      session.info.DeleteKey(settings::kInfo, settings::kAskBackup);
     }
     throw;
   }
@@ -168,14 +169,15 @@ int RestoreCommand(Context& context) {
   if (RestoreGameFiles(progress, session.game, context.dialogs) == RestoreResult::kRejected) {
     throw Error(archive + " is no backup archive; nothing was restored.");
   }
-  session.info.WriteBool("Info", "AskBackup", false);
+  session.info.WriteBool(settings::kInfo, settings::kAskBackup, false);
   return Done(context, "All files restored.");
 }
 
 int PatchCommand(Context& context) {
   GameSession& session = context.Session();
-  const std::int32_t count = session.info.ReadInteger("InstallData", "num", 0);
-  if (session.info.ReadInteger("InstallData", std::to_string(std::int64_t{count} - 1), 0) == 0) {
+  const std::int32_t count = session.info.ReadInteger(settings::kInstallData, settings::kCount, 0);
+  if (session.info.ReadInteger(settings::kInstallData, std::to_string(std::int64_t{count} - 1),
+                               0) == 0) {
     return Done(context, "No patch of data.tre is configured ([InstallData] in " +
                              session.info_file_name + ").");
   }

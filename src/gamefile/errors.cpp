@@ -26,6 +26,9 @@ IoError::IoError(int code) : Error(ShortText(code)), code_(code) {}
 IoError::IoError(int code, const std::string& file)
     : Error(ShortText(code)), code_(code), file_(file) {}
 
+IoError::IoError(int code, const std::string& file, const std::string& text)
+    : Error(text), code_(code), file_(file) {}
+
 std::string IoError::ShortText(int code) {
   switch (code) {
     case kIoFileNotFound:
@@ -88,6 +91,7 @@ int IoCodeFromErrno(int err) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    case EEXIST:  // a name that is in the way of a new file or folder
       return kIoAccessDenied;
     case ENOSPC:
     case EDQUOT:

@@ -21,6 +21,8 @@ class IoError : public Error {
  public:
   explicit IoError(int code);
   IoError(int code, const std::string& file);
+  // With a text of its own that says more than the short text (what() is the text).
+  IoError(int code, const std::string& file, const std::string& text);
   int code() const { return code_; }
   // The file the failing call named; empty when unknown.
   const std::string& file() const { return file_; }

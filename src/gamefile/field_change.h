@@ -12,10 +12,10 @@
 namespace zkv {
 
 struct FieldChange {
-  std::string kind;   // "ship", "gun", "missile", "pilot", "hardpoint", "flame"
-  std::string name;   // the record's name as the pages list it
-  std::string file;   // the game file, as a relative game path ("Ships\\fighter.iff")
-  std::string field;  // the field's command-line name ("speed_max")
+  std::string kind;       // "ship", "gun", "missile", "pilot", "hardpoint", "flame"
+  std::string name;       // the record's name as the pages list it
+  std::string file;       // the game file, as a relative game path ("Ships\\fighter.iff")
+  std::string field;      // the field's command-line name ("speed_max")
   std::string old_value;  // as the page shows it
   std::string new_value;
 

@@ -14,51 +14,134 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
+#include "gamefile/game_paths.h"
 
 namespace zkv {
 
 namespace {
 
-int g_write_budget = 0;  // 0: no injected failure; n > 0: the n-th write fails
 ReplacementObserver* g_observer = nullptr;
+testing::MemoryFolder* g_memory = nullptr;
 
 // How many written bytes AtomicFile collects before it starts their writeback.
 constexpr std::int64_t kWritebackStep = 4 << 20;
 
-void ConsumeWrite(const std::string& file_name) {
-  if (g_write_budget > 0 && --g_write_budget == 0) throw IoError(kIoDiskFull, file_name);
+// --- fault injection (testing::FailOperationAfter and friends) --------------
+
+enum class Operation { kWrite, kSync, kRename };
+
+struct Injection {
+  int countdown = 0;         // 0: off; n > 0: the n-th counted call fails
+  bool writes_only = false;  // FailWriteAfter: syncs count as writes, renames not at all
+  bool raised = false;
+  int counted = 0;
+  std::int64_t free_space = -1;  // negative: no limit
+};
+Injection g_injection;
+
+// Counts one call and raises the injected failure when it is this one.
+void Count(Operation operation, const std::string& file_name) {
+  if (g_injection.writes_only && operation == Operation::kRename) return;
+  ++g_injection.counted;
+  if (g_injection.countdown == 0 || --g_injection.countdown > 0) return;
+  g_injection.raised = true;
+  if (operation == Operation::kWrite || g_injection.writes_only) {
+    throw IoError(kIoDiskFull, file_name);
+  }
+  ThrowIoFromErrno(EIO, file_name);
 }
 
-// An open file descriptor that is closed on every path.
+// How many of `count` new bytes the (limited) disk still takes.
+std::size_t Space(std::size_t count) {
+  if (g_injection.free_space < 0) return count;
+  const auto fits = static_cast<std::size_t>(
+      std::min<std::int64_t>(g_injection.free_space, static_cast<std::int64_t>(count)));
+  g_injection.free_space -= static_cast<std::int64_t>(fits);
+  return fits;
+}
+
+testing::MemoryFolder* MemoryFor(std::string_view path) {
+  return g_memory != nullptr && g_memory->Holds(path) ? g_memory : nullptr;
+}
+
+// The memory file of an existing file's name (the file is looked for first:
+// that is the common case of the fuzz targets); IoError when the name lies
+// in the memory folder but no such file is there; nullptr for a disk file.
+Bytes* ExistingMemoryFile(const std::string& file_name) {
+  if (g_memory == nullptr) return nullptr;
+  if (Bytes* file = g_memory->Find(file_name)) return file;
+  if (g_memory->Holds(file_name)) throw IoError(kIoFileNotFound, file_name);
+  return nullptr;
+}
+
+// Writes count bytes at pos of a disk file, all of them or an error.
+void PwriteAll(int fd, std::int64_t pos, const std::uint8_t* bytes, std::size_t count,
+               const std::string& name) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(fd, bytes + done, count - done, pos + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoFromErrno(errno, name);
+    }
+    if (n == 0) throw IoError(kIoDiskFull, name);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Writes bytes at pos of a memory file, growing it (the gap reads as zeros).
+void MemoryWrite(Bytes& file, std::int64_t pos, const std::uint8_t* bytes, std::size_t count,
+                 const std::string& name) {
+  const std::uint64_t end = static_cast<std::uint64_t>(pos) + count;
+  if (end > testing::kMemoryFileLimit) throw IoError(kIoDiskFull, name);
+  if (g_memory) g_memory->Changed();
+  if (end > file.size()) file.resize(static_cast<std::size_t>(end));
+  if (count > 0) std::memcpy(file.data() + pos, bytes, count);
+}
+
+// An open file, on disk (a descriptor that is closed on every path) or in a
+// memory folder. It refers to the caller's name, which outlives it.
 class Fd {
  public:
-  Fd(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  Fd(int fd, const std::string& name) : fd_(fd), name_(&name) {}
+  Fd(Bytes* memory, const std::string& name) : memory_(memory), name_(&name) {}
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
-  Fd(Fd&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
+  Fd(Fd&& other) noexcept : fd_(other.fd_), memory_(other.memory_), name_(other.name_) {
+    other.fd_ = -1;
+  }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
 
-  int get() const { return fd_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return *name_; }
 
   std::int64_t Size() const {
+    if (memory_) return static_cast<std::int64_t>(memory_->size());
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name_);
+    if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name());
     return st.st_size;
   }
 
   // Reads up to count bytes at pos; fewer only at the end of the file.
   std::size_t ReadAt(std::int64_t pos, std::uint8_t* buffer, std::size_t count) const {
-    if (pos < 0) throw IoError(kIoNegativeSeek, name_);
+    if (pos < 0) throw IoError(kIoNegativeSeek, name());
+    if (memory_) {
+      const auto size = static_cast<std::int64_t>(memory_->size());
+      if (pos >= size) return 0;
+      const auto n = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(count), size - pos));
+      std::memcpy(buffer, memory_->data() + pos, n);
+      return n;
+    }
     std::size_t done = 0;
     while (done < count) {
       const ssize_t n = ::pread(fd_, buffer + done, count - done, pos + static_cast<off_t>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        ThrowIoFromErrno(errno, name_);
+        ThrowIoFromErrno(errno, name());
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
@@ -67,29 +150,28 @@ class Fd {
   }
 
   void WriteAt(std::int64_t pos, const std::uint8_t* bytes, std::size_t count) const {
-    if (pos < 0) throw IoError(kIoNegativeSeek, name_);
-    ConsumeWrite(name_);
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pwrite(fd_, bytes + done, count - done, pos + static_cast<off_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowIoFromErrno(errno, name_);
-      }
-      if (n == 0) throw IoError(kIoDiskFull, name_);
-      done += static_cast<std::size_t>(n);
+    if (pos < 0) throw IoError(kIoNegativeSeek, name());
+    Count(Operation::kWrite, name());
+    const std::size_t fits = Space(count);
+    if (memory_) {
+      MemoryWrite(*memory_, pos, bytes, fits, name());
+    } else {
+      PwriteAll(fd_, pos, bytes, fits, name());
     }
+    if (fits < count) throw IoError(kIoDiskFull, name());
   }
 
  private:
-  int fd_;
-  std::string name_;
+  int fd_ = -1;
+  Bytes* memory_ = nullptr;
+  const std::string* name_;
 };
 
 bool NoOneMayWrite(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
 // Opens an existing file for reading and writing.
 Fd OpenExisting(const std::string& file_name) {
+  if (Bytes* file = ExistingMemoryFile(file_name)) return Fd(file, file_name);
   const int fd = ::open(file_name.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) ThrowIoFromErrno(errno, file_name);
   Fd file(fd, file_name);
@@ -99,8 +181,24 @@ Fd OpenExisting(const std::string& file_name) {
   return file;
 }
 
+// Opens an existing file for reading only (a source that may be read-only).
+Fd OpenForReading(const std::string& file_name) {
+  if (Bytes* file = ExistingMemoryFile(file_name)) return Fd(file, file_name);
+  const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowIoFromErrno(errno, file_name);
+  Fd file(fd, file_name);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, file_name);
+  if (S_ISDIR(st.st_mode)) throw IoError(kIoAccessDenied, file_name);
+  return file;
+}
+
 // Creates a file or truncates an existing one, for reading and writing.
 Fd OpenCreate(const std::string& file_name) {
+  if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
+    memory->Put(file_name, {});
+    return Fd(memory->Find(file_name), file_name);
+  }
   struct stat st {};
   if (::stat(file_name.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || NoOneMayWrite(st)) throw IoError(kIoAccessDenied, file_name);
@@ -120,6 +218,10 @@ void WriteExisting(const std::string& file_name, std::int64_t pos, const std::ui
                    std::size_t count) {
   const Fd file = OpenExisting(file_name);
   file.WriteAt(pos, bytes, count);
+}
+
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // The file that a replacement must change: a symbolic link is followed, so
@@ -144,23 +246,20 @@ std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset) {
 std::uint16_t ReadWordAt(const std::string& file_name, std::int32_t offset) {
   std::uint8_t b[2];
   ReadExactly(file_name, offset, b, 2);
-  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+  return LoadLe16(b);
 }
 
 std::int32_t ReadDWordAt(const std::string& file_name, std::int32_t offset) {
   std::uint8_t b[4];
   ReadExactly(file_name, offset, b, 4);
-  const std::uint32_t v =
-      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return static_cast<std::int32_t>(v);
+  return static_cast<std::int32_t>(LoadLe32(b));
 }
 
 float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& value,
                   std::int32_t back) {
   std::uint8_t b[4];
   ReadExactly(file_name, static_cast<std::int64_t>(offset) - back, b, 4);
-  std::memcpy(&value, b, 4);  // the machine is little-endian, as the files are
+  value = LoadLeSingle(b);
   return value;
 }
 
@@ -200,17 +299,15 @@ void WriteBytesAt(const std::string& file_name, std::int32_t offset,
 }
 
 void WriteDWordAt(const std::string& file_name, std::int32_t offset, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16),
-                             static_cast<std::uint8_t>(v >> 24)};
+  std::uint8_t b[4];
+  StoreLe32(b, static_cast<std::uint32_t>(value));
   WriteExisting(file_name, offset, b, 4);
 }
 
 void WriteFloatAt(const std::string& file_name, std::int32_t offset, std::int32_t back,
                   float value) {
   std::uint8_t b[4];
-  std::memcpy(b, &value, 4);
+  StoreLeSingle(b, value);
   WriteExisting(file_name, static_cast<std::int64_t>(offset) - back, b, 4);
 }
 
@@ -218,7 +315,7 @@ void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t
                  bool subtract) {
   std::uint8_t b[2] = {0, 0};
   ReadBytesAt(file_name, offset, b, 2);
-  const std::int64_t word = b[0] * 256 + b[1];
+  const std::int64_t word = LoadBe16(b);
   const std::int64_t result = subtract ? word - delta : word + delta;
   if (result < 0 || result > 65535) throw RangeError();
   std::uint8_t lo = 0, hi = 0;
@@ -295,33 +392,127 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
 }
 
 bool FileExists(const std::string& file_name) {
+  if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
+    return memory->Find(file_name) != nullptr;
+  }
   struct stat st {};
   return !file_name.empty() && ::stat(file_name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& dir_name) {
+  if (testing::MemoryFolder* memory = MemoryFor(dir_name)) {
+    // The root and every folder that holds a file exist.
+    std::string folder = dir_name;
+    if (folder.back() != '/') folder += '/';
+    if (folder == memory->root()) return true;
+    for (const std::string& file : memory->Files()) {
+      if (file.compare(0, folder.size(), folder) == 0) return true;
+    }
+    return false;
+  }
   struct stat st {};
   return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::int64_t FileSize(const std::string& file_name) {
+  if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
+    const Bytes* file = memory->Find(file_name);
+    if (!file) throw IoError(kIoFileNotFound, file_name);
+    return static_cast<std::int64_t>(file->size());
+  }
   struct stat st {};
   if (::stat(file_name.c_str(), &st) != 0) ThrowIoFromErrno(errno, file_name);
   return st.st_size;
 }
 
 void DeleteFileIfExists(const std::string& file_name) {
+  if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
+    memory->Remove(file_name);
+    return;
+  }
   if (::unlink(file_name.c_str()) != 0 && errno != ENOENT) ThrowIoFromErrno(errno, file_name);
 }
 
-void ForceDirectories(const std::string& dir_name) {
-  if (dir_name.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(dir_name, ec);
-  if (ec) ThrowIoFromErrno(ec.value(), dir_name);
+namespace {
+
+// After a failed ForceDirectories: the first part of the path that exists but
+// is no folder, raised as an error that names it; returns when there is none.
+void NameWhatIsInTheWay(const std::string& dir_name) {
+  namespace fs = std::filesystem;
+  fs::path part;
+  for (const fs::path& component : fs::path(dir_name)) {
+    if (component.empty()) continue;
+    part /= component;
+    if (!part.has_relative_path()) continue;  // the root ("/", "C:", "C:\\")
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(part, ec);
+    if (ec || !fs::exists(link)) return;  // nothing there: no obstacle so far
+    if (fs::is_directory(link)) continue;
+    std::string what = "a file";
+    if (fs::is_symlink(link)) {
+      const fs::file_status target = fs::status(part, ec);
+      if (ec || !fs::exists(target)) {
+        what = "a link that leads nowhere";
+      } else if (fs::is_directory(target)) {
+        continue;
+      } else {
+        what = "a link to a file";
+      }
+    }
+    throw IoError(kIoAccessDenied, part.string(),
+                  "The folder " + dir_name + " cannot be created: " + part.string() + " is " +
+                      what + ", not a folder.");
+  }
 }
 
-AtomicFile::AtomicFile(std::string target_name) : target_(ReplacementTarget(target_name)) {
+}  // namespace
+
+void ForceDirectories(const std::string& dir_name) {
+  if (dir_name.empty() || MemoryFor(dir_name)) return;
+  std::error_code ec;
+  std::filesystem::create_directories(dir_name, ec);
+  if (!ec) return;
+  // A file in the way shows as "exists" or "not a folder" (or, on Windows, as
+  // a path not found): the error names it.
+  NameWhatIsInTheWay(dir_name);
+  ThrowIoFromErrno(ec.value(), dir_name);
+}
+
+bool IsReplacementTempName(std::string_view file_name) {
+  constexpr std::string_view kMark = ".zkv-";
+  constexpr std::size_t kRandom = 6;
+  // "." + at least one character of the target's name + ".zkv-" + six random characters.
+  if (file_name.size() < 1 + 1 + kMark.size() + kRandom || file_name[0] != '.') return false;
+  const std::size_t mark = file_name.size() - kRandom - kMark.size();
+  if (file_name.substr(mark, kMark.size()) != kMark) return false;
+  const std::string_view random = file_name.substr(file_name.size() - kRandom);
+  return std::all_of(random.begin(), random.end(), IsLetterOrDigit);
+}
+
+int RemoveLeftoverReplacementFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (IsReplacementTempName(it->path().filename().string())) leftovers.push_back(it->path());
+  }
+  int removed = 0;
+  for (const fs::path& path : leftovers) {
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) ++removed;
+  }
+  return removed;
+}
+
+AtomicFile::AtomicFile(std::string target_name) {
+  if (testing::MemoryFolder* memory = MemoryFor(target_name)) {
+    target_ = std::move(target_name);
+    in_memory_ = true;
+    temp_ = FolderPart(target_) + "." + FileNamePart(target_) + ".zkv-memory";
+    memory->Put(temp_, {});
+    return;
+  }
+  target_ = ReplacementTarget(target_name);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || NoOneMayWrite(st) || ::access(target_.c_str(), W_OK) != 0) {
@@ -344,14 +535,27 @@ AtomicFile::AtomicFile(std::string target_name) : target_(ReplacementTarget(targ
 
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (temp_.empty()) return;
+  if (in_memory_) {
+    if (g_memory) g_memory->Remove(temp_);
+  } else {
+    ::unlink(temp_.c_str());
+  }
 }
 
 void AtomicFile::Write(std::span<const std::uint8_t> bytes) {
-  ConsumeWrite(target_);
+  Count(Operation::kWrite, target_);
+  const std::size_t fits = Space(bytes.size());
+  if (in_memory_) {
+    Bytes* file = g_memory ? g_memory->Find(temp_) : nullptr;
+    if (!file) throw IoError(kIoFileNotFound, temp_);
+    MemoryWrite(*file, static_cast<std::int64_t>(file->size()), bytes.data(), fits, target_);
+    if (fits < bytes.size()) throw IoError(kIoDiskFull, target_);
+    return;
+  }
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+  while (done < fits) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, fits - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowIoFromErrno(errno, target_);
@@ -359,6 +563,7 @@ void AtomicFile::Write(std::span<const std::uint8_t> bytes) {
     if (n == 0) throw IoError(kIoDiskFull, target_);
     done += static_cast<std::size_t>(n);
   }
+  if (fits < bytes.size()) throw IoError(kIoDiskFull, target_);
   // Large files are handed to the disk while they are written, so that the
   // fdatasync of Commit only waits for the last few megabytes. A hint only:
   // durability still comes from Commit.
@@ -379,11 +584,13 @@ ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer) {
 }
 
 void AtomicFile::Commit(const ReplacementCheck& check) {
-  ConsumeWrite(target_);
-  if (::fdatasync(fd_) != 0) ThrowIoFromErrno(errno, target_);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) ThrowIoFromErrno(errno, target_);
+  Count(Operation::kSync, target_);
+  if (!in_memory_) {
+    if (::fdatasync(fd_) != 0) ThrowIoFromErrno(errno, target_);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) ThrowIoFromErrno(errno, target_);
+  }
   check(temp_);
   // The observer's own replacements (its store) are not observed again.
   ReplacementObserver* const observer = g_observer;
@@ -397,7 +604,15 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
     }
     g_observer = observer;
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowIoFromErrno(errno, target_);
+  Count(Operation::kRename, target_);
+  if (in_memory_) {
+    Bytes* file = g_memory ? g_memory->Find(temp_) : nullptr;
+    if (!file) throw IoError(kIoFileNotFound, temp_);
+    g_memory->Put(target_, *file);
+    g_memory->Remove(temp_);
+  } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    ThrowIoFromErrno(errno, target_);
+  }
   temp_.clear();
   if (observer != nullptr) {
     g_observer = nullptr;
@@ -409,12 +624,7 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
 void ReplaceFile(const std::string& source_name, const std::string& target_name,
                  const ReplacementCheck& check) {
   // Only the target is written, so the source may be read-only.
-  const int fd = ::open(source_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIoFromErrno(errno, source_name);
-  const Fd source(fd, source_name);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, source_name);
-  if (S_ISDIR(st.st_mode)) throw IoError(kIoAccessDenied, source_name);
+  const Fd source = OpenForReading(source_name);
   AtomicFile target(target_name);
   std::vector<std::uint8_t> block(64 * 1024);
   std::int64_t pos = 0;
@@ -428,7 +638,103 @@ void ReplaceFile(const std::string& source_name, const std::string& target_name,
 }
 
 namespace testing {
-void FailWriteAfter(int n) { g_write_budget = n; }
+
+void FailOperationAfter(int n) { g_injection = {n, false, false, 0, g_injection.free_space}; }
+void FailWriteAfter(int n) { g_injection = {n, true, false, 0, g_injection.free_space}; }
+int CountedOperations() { return g_injection.counted; }
+bool InjectedFailureRaised() { return g_injection.raised; }
+void LimitFreeSpace(std::int64_t bytes) { g_injection.free_space = bytes; }
+
+MemoryFolder::MemoryFolder(std::string root) : root_(std::move(root)) {
+  if (root_.empty() || root_.front() != '/' || root_.back() != '/') {
+    throw Error("A memory folder needs an absolute root ending with \"/\": " + root_);
+  }
+  if (g_memory != nullptr) throw Error("Only one memory folder may exist at a time.");
+  g_memory = this;
+}
+
+MemoryFolder::~MemoryFolder() { g_memory = nullptr; }
+
+namespace {
+
+// Paths compared from their end (the files of a memory folder share their
+// start) without memcmp, which a fuzzer intercepts at every call.
+bool SamePath(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = a.size();
+  for (; i >= 8; i -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i - 8, 8);
+    std::memcpy(&y, b.data() + i - 8, 8);
+    if (x != y) return false;
+  }
+  for (; i > 0; --i) {
+    if (a[i - 1] != b[i - 1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MemoryFolder::Holds(std::string_view path) const {
+  const std::size_t folder = root_.size() - 1;  // the root without its "/"
+  return path.size() >= folder &&
+         SamePath(path.substr(0, folder), std::string_view(root_).substr(0, folder)) &&
+         (path.size() == folder || path[folder] == '/');
+}
+
+void MemoryFolder::Put(const std::string& path, std::span<const std::uint8_t> bytes) {
+  File* slot = nullptr;
+  for (File& file : files_) {
+    if (SamePath(file.path, path)) slot = &file;
+  }
+  for (auto it = files_.begin(); slot == nullptr && it != files_.end(); ++it) {
+    if (!it->exists) slot = &*it;  // a removed file's buffer
+  }
+  if (slot == nullptr) slot = &files_.emplace_back();
+  if (bytes.data() != slot->bytes.data() || bytes.size() != slot->bytes.size()) {
+    slot->bytes.assign(bytes.begin(), bytes.end());
+  }
+  slot->path = path;
+  slot->exists = true;
+  ++changes_;
+}
+
+Bytes* MemoryFolder::Find(std::string_view path) {
+  for (File& file : files_) {
+    if (file.exists && SamePath(file.path, path)) return &file.bytes;
+  }
+  return nullptr;
+}
+
+void MemoryFolder::Remove(std::string_view path) {
+  for (File& file : files_) {
+    if (file.exists && SamePath(file.path, path)) {
+      file.exists = false;
+      file.bytes.clear();
+      ++changes_;
+    }
+  }
+}
+
+void MemoryFolder::Clear() {
+  for (File& file : files_) {
+    file.exists = false;
+    file.bytes.clear();
+  }
+  ++changes_;
+}
+
+MemoryFolder* MemoryFolderHolding(std::string_view path) { return MemoryFor(path); }
+
+std::vector<std::string> MemoryFolder::Files() const {
+  std::vector<std::string> paths;
+  for (const File& file : files_) {
+    if (file.exists) paths.push_back(file.path);
+  }
+  return paths;
+}
+
 }  // namespace testing
 
 }  // namespace zkv

@@ -14,9 +14,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zkv {
@@ -76,7 +78,8 @@ bool DirectoryExists(const std::string& dir_name);
 std::int64_t FileSize(const std::string& file_name);
 // Deletes a file; a file that does not exist is not an error.
 void DeleteFileIfExists(const std::string& file_name);
-// Creates the folder with all missing parents.
+// Creates the folder with all missing parents. A part of the path that exists
+// but is no folder (a file, or a link to nothing) is named in the error.
 void ForceDirectories(const std::string& dir_name);
 
 // --- whole-file replacement -----------------------------------------------
@@ -148,12 +151,87 @@ class AtomicFile {
   unsigned mode_ = 0644;
   std::int64_t written_ = 0;
   std::int64_t started_writeback_ = 0;
+  bool in_memory_ = false;  // the target lies in a testing::MemoryFolder
 };
 
+// Whether a file name (without its folder) is that of the temporary file of a
+// replacement: "." + the target's name + ".zkv-" + six letters or digits.
+bool IsReplacementTempName(std::string_view file_name);
+// Deletes the temporary files of replacements that an earlier run left in
+// the folder when it was ended in the middle of one. Only regular files whose
+// name matches exactly go; returns how many were deleted.
+int RemoveLeftoverReplacementFiles(const std::string& folder);
+
 namespace testing {
-// Makes the n-th physical write from now on (1 = the next one) fail with
-// "Disk full"; 0 switches the injection off. For tests of interrupted saves.
+
+// Fault injection for tests of interrupted writes. Counted are the physical
+// writes, the syncs that make a replacement's new file durable and the
+// renames that put it in place.
+//
+// Makes the n-th counted call from now on (1 = the next one) fail: a write
+// with "Disk full", a sync or a rename with the system's input/output error.
+// 0 switches the injection off.
+void FailOperationAfter(int n);
+// The older form: counts only the writes and the sync of a replacement, and
+// every injected failure is "Disk full".
 void FailWriteAfter(int n);
+// How many calls were counted since the injection was last set, and whether
+// its failure was raised.
+int CountedOperations();
+bool InjectedFailureRaised();
+// A disk with `bytes` of free space: a write beyond it stores what still fits
+// and then fails with "Disk full", as on a full file system. Negative: no limit.
+void LimitFreeSpace(std::int64_t bytes);
+
+// Files held in memory instead of on disk, for the fuzz targets, which must
+// run many thousands of inputs a second. While a MemoryFolder exists, every
+// operation of this unit on a path inside its root (the positioned
+// primitives, the whole-file operations and the replacements) works on its
+// buffers, whatever the disk holds there; every other path still goes to the
+// disk. Folders inside the root exist implicitly. A file cannot grow beyond
+// kMemoryFileLimit bytes (the write fails as on a full disk). At most one
+// exists at a time; the program itself never makes one.
+inline constexpr std::size_t kMemoryFileLimit = 64 << 20;
+
+class MemoryFolder {
+ public:
+  // root: an absolute folder, ending with "/". (An empty folder on disk at
+  // that place lets the game's path resolver find it quickly.)
+  explicit MemoryFolder(std::string root);
+  ~MemoryFolder();
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+  const std::string& root() const { return root_; }
+  bool Holds(std::string_view path) const;
+  // Creates or replaces a file (the buffers of removed files are reused).
+  void Put(const std::string& path, std::span<const std::uint8_t> bytes);
+  // The file's bytes; nullptr when there is no such file.
+  Bytes* Find(std::string_view path);
+  void Remove(std::string_view path);
+  void Clear();
+  // Paths of the files that exist, in the order they were first made.
+  std::vector<std::string> Files() const;
+  // Counts every change of any file (a new file, a write, a removal), so that
+  // a cache of a file's contents can tell whether it is still current.
+  std::uint64_t changes() const { return changes_; }
+  void Changed() { ++changes_; }
+
+ private:
+  struct File {
+    std::string path;
+    Bytes bytes;
+    bool exists = false;
+  };
+  std::string root_;
+  std::deque<File> files_;  // a file's buffer stays where it is while others are added
+  std::uint64_t changes_ = 0;
+};
+
+// The memory folder that holds `path`, or nullptr: for the readers of whole
+// files that do not go through the primitives (the settings files).
+MemoryFolder* MemoryFolderHolding(std::string_view path);
+
 }  // namespace testing
 
 }  // namespace zkv

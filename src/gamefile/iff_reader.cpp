@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 
@@ -24,11 +25,6 @@ IffHandleSlot& Slot(int handle) {
   return g_slots[static_cast<std::size_t>(handle - 1)];
 }
 
-std::uint32_t BigEndian32(const std::uint8_t* b) {
-  return (static_cast<std::uint32_t>(b[0]) << 24) | (static_cast<std::uint32_t>(b[1]) << 16) |
-         (static_cast<std::uint32_t>(b[2]) << 8) | static_cast<std::uint32_t>(b[3]);
-}
-
 std::int64_t EvenLength(std::uint32_t length) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(length) + 1) & ~std::uint64_t{1});
 }
@@ -44,6 +40,18 @@ std::int32_t CheckedOffset(std::int64_t position) {
 }
 
 }  // namespace
+
+std::uint32_t IffLengthAt(const std::string& path, std::int32_t header) {
+  std::uint8_t b[4] = {};
+  if (ReadBytesAt(path, header + kIffLengthField, b, 4) != 4) {
+    throw IoError(kIoReadBeyondEnd, path);
+  }
+  return LoadBe32(b);
+}
+
+std::int32_t IffLengthLowWordAt(const std::string& path, std::int32_t header) {
+  return SwapBytes16(ReadWordAt(path, header + kIffLengthLowWord));
+}
 
 void IffInit() {
   for (auto& slot : g_slots) slot = IffHandleSlot{};
@@ -100,7 +108,7 @@ bool IffReadNext(int handle, IffItem& item) {
   p += 4;
   if (id == "FORM") {
     if (got < 8) throw IoError(kIoReadBeyondEnd, file);
-    item.Length = ReportedLength(EvenLength(BigEndian32(header + 4)));
+    item.Length = ReportedLength(EvenLength(LoadBe32(header + 4)));
     if (got < 12) {
       throw EIffReader_ErrorInForm(
           std::string(reinterpret_cast<const char*>(header + 8), static_cast<std::size_t>(got - 8)),
@@ -117,7 +125,7 @@ bool IffReadNext(int handle, IffItem& item) {
       return false;
     }
     if (got < 8) throw EIffReader_ErrorInChunk(item.Id, item.Offset);
-    const std::int64_t length = EvenLength(BigEndian32(header + 4));
+    const std::int64_t length = EvenLength(LoadBe32(header + 4));
     item.Length = ReportedLength(length);
     item.HeaderSize = 8;
     // A length that runs past the end of the file only ends the items.
@@ -203,7 +211,7 @@ IffStructure ReadIffStructure(std::span<const std::uint8_t> file, IffExtent exte
   const auto node_at = [&](std::int64_t at, std::int64_t room, int parent) {
     IffNode node;
     node.Offset = static_cast<std::int32_t>(at);
-    node.Length = BigEndian32(file.data() + at + 4);
+    node.Length = LoadBe32(file.data() + at + 4);
     node.Parent = parent;
     if (std::equal(file.begin() + at, file.begin() + at + 4, "FORM")) {
       node.HeaderSize = 12;

@@ -28,6 +28,21 @@ struct IffItem {
 inline constexpr int kIffHandleCount = 32;
 inline constexpr std::int32_t kIffLongestLength = 0x7FFFFFFE;
 
+// The layout of an item header: the 4-byte id ("FORM" for a FORM), the 32-bit
+// big-endian length of what follows the header's first 8 bytes, and for a
+// FORM its 4-byte type. kIffLengthLowWord is the length's low half.
+inline constexpr std::int32_t kIffChunkHeader = 8;
+inline constexpr std::int32_t kIffFormHeader = 12;
+inline constexpr std::int32_t kIffLengthField = 4;
+inline constexpr std::int32_t kIffLengthLowWord = 6;
+
+// The 32-bit length of the item whose header is at `header`; IoError when the
+// file ends inside it.
+std::uint32_t IffLengthAt(const std::string& path, std::int32_t header);
+// The low 16 bits of that length (the only part some writers of the game's
+// files keep up to date).
+std::int32_t IffLengthLowWordAt(const std::string& path, std::int32_t header);
+
 void IffInit();
 int IffOpen(const std::string& file_name);
 void IffClose(int handle);

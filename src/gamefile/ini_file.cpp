@@ -262,7 +262,25 @@ struct Document {
   }
 };
 
+// The signature of a file of a memory folder (the fuzz targets' files): its
+// "time" is the folder's count of changes.
+Signature CurrentSignature(const std::string& file_name) {
+  testing::MemoryFolder* memory = testing::MemoryFolderHolding(file_name);
+  if (memory == nullptr) return SignatureOf(file_name);
+  Signature sig;
+  if (const Bytes* bytes = memory->Find(file_name)) {
+    sig.exists = true;
+    sig.size = static_cast<std::int64_t>(bytes->size());
+    sig.mtime_ns = static_cast<std::int64_t>(memory->changes());
+  }
+  return sig;
+}
+
 std::string ReadWholeFile(const std::string& file_name) {
+  if (testing::MemoryFolder* memory = testing::MemoryFolderHolding(file_name)) {
+    const Bytes* bytes = memory->Find(file_name);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  }
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return {};
   std::ostringstream content;
@@ -290,7 +308,7 @@ void Load(Document& doc, const std::string& file_name, const Signature& sig, std
 // The current contents of the file, parsed again only when the file changed.
 Document& Current(const std::string& file_name) {
   auto& slot = Cache()[file_name];
-  const Signature sig = SignatureOf(file_name);
+  const Signature sig = CurrentSignature(file_name);
   if (!slot) {
     slot = std::make_shared<Document>();
     Load(*slot, file_name, sig, sig.exists ? ReadWholeFile(file_name) : std::string());
@@ -317,7 +335,7 @@ void Store(const std::string& file_name, Document& doc, Document changed) {
   doc.Index();
   doc.raw = content;
   doc.parsed_at_ns = NowNs();
-  doc.signature = SignatureOf(file_name);
+  doc.signature = CurrentSignature(file_name);
 }
 
 void Store(const std::string& file_name, Document& doc, std::vector<Line> lines) {

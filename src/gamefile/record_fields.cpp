@@ -1,8 +1,9 @@
 #include "gamefile/record_fields.h"
 
-#include <cstring>
+#include <bit>
 #include <map>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
 
@@ -22,23 +23,10 @@ std::size_t RowStart(const FieldRow& row, std::size_t record_size) {
   return static_cast<std::size_t>(row.offset);
 }
 
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-void PutLe32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = (value >> (8 * i)) & 0xFF;
-}
-
 std::uint32_t StoredBits(const FieldRow& row, std::int64_t value) {
   const auto whole = static_cast<std::int32_t>(value);
   if (row.type == FieldType::kInt32) return static_cast<std::uint32_t>(whole);
-  const float single = StoreSingle(whole, row.scale.store);
-  std::uint32_t bits;
-  std::memcpy(&bits, &single, sizeof bits);
-  return bits;
+  return std::bit_cast<std::uint32_t>(StoreSingle(whole, row.scale.store));
 }
 
 }  // namespace
@@ -56,19 +44,17 @@ std::int64_t ReadField(const FieldRow& row, std::span<const std::uint8_t> record
   const std::size_t at = RowStart(row, record.size());
   switch (row.type) {
     case FieldType::kSingle: {
-      const std::uint32_t bits = Le32(record, at);
-      float value;
-      std::memcpy(&value, &bits, sizeof value);
+      const float value = LoadLeSingle(&record[at]);
       return RoundHalfEven(static_cast<long double>(value) * row.scale.show);
     }
     case FieldType::kInt32:
-      return static_cast<std::int32_t>(Le32(record, at));
+      return static_cast<std::int32_t>(LoadLe32(&record[at]));
     case FieldType::kByte:
       return record[at];
     case FieldType::kBool:
       return record[at] != 0 ? 1 : 0;
     case FieldType::kFlag:
-      return (MakeWord(record[at], record[at + 1]) & row.mask) != 0 ? 1 : 0;
+      return (LoadLe16(&record[at]) & row.mask) != 0 ? 1 : 0;
   }
   return 0;
 }
@@ -102,7 +88,7 @@ void WriteFields(std::span<const FieldRow> rows, std::span<const std::int64_t> v
     switch (row.type) {
       case FieldType::kSingle:
       case FieldType::kInt32:
-        PutLe32(record, at, StoredBits(row, values[i]));
+        StoreLe32(&record[at], StoredBits(row, values[i]));
         break;
       case FieldType::kByte:
         record[at] = static_cast<std::uint8_t>(values[i]);
@@ -115,8 +101,7 @@ void WriteFields(std::span<const FieldRow> rows, std::span<const std::int64_t> v
     }
   }
   for (const auto& [at, word] : flag_words) {
-    record[at] = static_cast<std::uint8_t>(word & 0xFF);
-    record[at + 1] = static_cast<std::uint8_t>(word >> 8);
+    StoreLe16(&record[at], word);
   }
 }
 

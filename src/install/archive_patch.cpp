@@ -10,13 +10,13 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "gamefile/settings_keys.h"
 #include "install/safe_path.h"
 
 namespace zkv {
 
 namespace {
 
-constexpr const char* kInstallData = "InstallData";
 constexpr const char* kUninstallSection = "data";
 constexpr const char* kUnknownError = "Unknown Error";
 
@@ -66,7 +66,7 @@ struct RunState {
 // before anything is written.
 void RefuseCollidingOffsets(const IniFile& info, std::int32_t count, Dialogs& dialogs) {
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t offset = info.ReadInteger(kInstallData, Key(i), 0);
+    const std::int32_t offset = info.ReadInteger(settings::kInstallData, Key(i), 0);
     if (offset >= 1 && offset < count) {
       dialogs.Message("Install failed: the patch offset " + Key(offset) + " of entry " + Key(i) +
                       " in [InstallData] is smaller than the number of entries (" + Key(count) +
@@ -95,7 +95,7 @@ void RefuseCountBeyondKeys(const IniFile& info, const std::string& section, std:
 // come with a downloaded mod, and its File must not reach anything else.
 std::string FurtherFilePath(const GameDir& game, const IniFile& info, const std::string& section,
                             Dialogs& dialogs) {
-  const std::string file = info.ReadString(section, "File", "");
+  const std::string file = info.ReadString(section, settings::kPatchedFile, "");
   if (file.empty()) return game.Path(file);
   const std::optional<std::string> path = PathInsideFolder(game.str(), file);
   if (path) return *path;
@@ -108,7 +108,7 @@ void PatchArchive(const std::string& tre, const IniFile& info, std::int32_t coun
                   IniFile& uninstall, RunState& state) {
   std::set<std::int32_t> patched;
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t offset = info.ReadInteger(kInstallData, Key(i), 0);
+    const std::int32_t offset = info.ReadInteger(settings::kInstallData, Key(i), 0);
     if (offset == 0) {
       state.failed = true;
       uninstall.WriteInteger(kUninstallSection, Key(i), 0);
@@ -135,7 +135,7 @@ void PatchArchive(const std::string& tre, const IniFile& info, std::int32_t coun
 
 void PatchFurtherFile(const std::string& other, const IniFile& info, const std::string& section,
                       Dialogs& dialogs, RunState& state) {
-  const std::int32_t count = info.ReadInteger(section, "Num", 0);
+  const std::int32_t count = info.ReadInteger(section, settings::kCount, 0);
   if (!FileExists(other)) {
     dialogs.Message("File \"" + other + " could not be found! Cannot patch this file.");
   }
@@ -166,8 +166,9 @@ std::optional<std::uint8_t> RecordedByte(const IniFile& uninstall, std::int32_t 
 }  // namespace
 
 void DataTreIsPatched(const GameDir& game, const IniFile& info, Dialogs& dialogs) {
-  const std::int32_t count = info.ReadInteger(kInstallData, "num", 0);
-  const std::int32_t last = info.ReadInteger(kInstallData, Key(std::int64_t{count} - 1), 0);
+  const std::int32_t count = info.ReadInteger(settings::kInstallData, settings::kCount, 0);
+  const std::int32_t last =
+      info.ReadInteger(settings::kInstallData, Key(std::int64_t{count} - 1), 0);
   if (last == 0) return;
   const std::string tre = game.Path("data.tre");
   if (!FileExists(tre)) {
@@ -186,19 +187,19 @@ void PatchDataTre(const GameDir& game, const IniFile& info, Dialogs& dialogs) {
   if (!FileExists(tre)) EndForMissingArchive(dialogs, tre);
 
   // Everything that can refuse the configuration is decided before the first write.
-  const std::int32_t count = info.ReadInteger(kInstallData, "Num", 0);
-  RefuseCountBeyondKeys(info, kInstallData, count, dialogs);
+  const std::int32_t count = info.ReadInteger(settings::kInstallData, settings::kCount, 0);
+  RefuseCountBeyondKeys(info, settings::kInstallData, count, dialogs);
   RefuseCollidingOffsets(info, count, dialogs);
-  const std::string more = info.ReadString(kInstallData, "more", "");
+  const std::string more = info.ReadString(settings::kInstallData, settings::kMorePatches, "");
   std::string other;
   if (!more.empty()) {
-    RefuseCountBeyondKeys(info, more, info.ReadInteger(more, "Num", 0), dialogs);
+    RefuseCountBeyondKeys(info, more, info.ReadInteger(more, settings::kCount, 0), dialogs);
     other = FurtherFilePath(game, info, more, dialogs);
   }
   IniFile uninstall(game.Path("uninstall.dat"));
 
   try {
-    uninstall.WriteInteger(kUninstallSection, "num", count);
+    uninstall.WriteInteger(kUninstallSection, settings::kCount, count);
     PatchArchive(tre, info, count, uninstall, state);
     if (!more.empty()) PatchFurtherFile(other, info, more, dialogs, state);
   } catch (const IoError& e) {
@@ -218,7 +219,7 @@ void UninstallDataTre(const GameDir& game, Dialogs& dialogs) {
   if (!FileExists(tre)) EndForMissingArchive(dialogs, tre);
 
   const IniFile uninstall(game.Path("uninstall.dat"));
-  const std::int32_t count = uninstall.ReadInteger(kUninstallSection, "num", 0);
+  const std::int32_t count = uninstall.ReadInteger(kUninstallSection, settings::kCount, 0);
   if (count == 0) {
     dialogs.Message("Sorry, cannot uninstall.");
     state.error = "No uninstall data";
@@ -227,7 +228,7 @@ void UninstallDataTre(const GameDir& game, Dialogs& dialogs) {
   // Every record has its own index key, so a count beyond the keys present
   // (or below zero) counts no records: nothing is put back.
   const auto keys = static_cast<std::int64_t>(uninstall.ReadSection(kUninstallSection).size()) -
-                    (uninstall.ValueExists(kUninstallSection, "num") ? 1 : 0);
+                    (uninstall.ValueExists(kUninstallSection, settings::kCount) ? 1 : 0);
   if (count < 0 || count > keys) {
     dialogs.Message("uninstall.dat gives num=" + Key(count) + ", which is no count of the " +
                     Key(keys) + " keys of its records. Nothing of data.tre was changed.");

@@ -1,5 +1,6 @@
 #include "install/backup_archive.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -140,8 +141,22 @@ void RestoreRecord(BackupProgress& progress, const ArchiveReader& reader,
 
 }  // namespace
 
+std::string GroupedCount(std::int64_t count) {
+  const std::string digits = std::to_string(count < 0 ? -count : count);
+  std::string grouped = count < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 std::string ArchiveNameLine(const std::string& name, std::int64_t size) {
-  return LowerAscii(name) + ", " + std::to_string(size) + " bytes";
+  // The name as this system writes paths; the record keeps its "\".
+  std::string shown = LowerAscii(name);
+  constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+  std::replace(shown.begin(), shown.end(), '\\', kSeparator);
+  return shown + ", " + GroupedCount(size) + " bytes";
 }
 
 ArchiveReader::ArchiveReader(const std::string& archive_path) : file_(archive_path) {

@@ -37,7 +37,8 @@ class BackupProgress {
   virtual void Begin(const std::string& caption, bool show) = 0;
   // The number of bytes the operation will count in all (the bar's length).
   virtual void SetTotal(std::int64_t bytes) = 0;
-  // The current file: its name lower-cased, ", ", its size and " bytes".
+  // The current file: its name lower-cased, ", ", its size and " bytes"
+  // (ArchiveNameLine).
   virtual void ShowFile(const std::string& name_line) = 0;
   // The running byte count, after each step of a copy.
   virtual void ShowBytes(std::int64_t count) = 0;
@@ -60,8 +61,12 @@ class BackupIncomplete : public Error {
   using Error::Error;
 };
 
-// The name line of a file: "ships\kestrel.iff, 1234 bytes".
+// The name line of a file as the progress window shows it: the name with the
+// system's folder separator and the size in groups of three digits,
+// "ships/kestrel.iff, 1,234 bytes" ("ships\kestrel.iff, ..." on Windows).
 std::string ArchiveNameLine(const std::string& name, std::int64_t size);
+// A byte count in groups of three digits: "1,234,567".
+std::string GroupedCount(std::int64_t count);
 
 // One record as its head describes it.
 struct ArchiveRecord {

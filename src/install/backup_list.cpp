@@ -5,6 +5,7 @@
 
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "gamefile/settings_keys.h"
 
 namespace zkv {
 
@@ -79,8 +80,9 @@ RestoreResult RestoreGameFiles(BackupProgress& progress, const GameDir& game, Di
 
 void ResetSwitchTable(IniFile& switches) {
   std::vector<std::pair<std::string, std::string>> identity;
-  for (const std::string& ship : switches.ReadSection("swships")) identity.emplace_back(ship, ship);
-  if (!identity.empty()) switches.WriteStrings("swships", identity);
+  for (const std::string& ship : switches.ReadSection(settings::kSwitchShips))
+    identity.emplace_back(ship, ship);
+  if (!identity.empty()) switches.WriteStrings(settings::kSwitchShips, identity);
 }
 
 }  // namespace zkv

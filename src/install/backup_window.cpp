@@ -53,16 +53,6 @@ TFormBackup::TFormBackup(QWidget* parent)
   layout->addLayout(row);
 }
 
-std::string GroupedCount(std::int64_t count) {
-  const std::string digits = std::to_string(count < 0 ? -count : count);
-  std::string grouped = count < 0 ? "-" : "";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 void TFormBackup::Begin(const std::string& caption, bool show) {
   setWindowTitle(Qs(caption));
   bytes_ = 0;

@@ -44,7 +44,4 @@ class TFormBackup : public QDialog, public BackupProgress {
   std::int64_t total_ = 0;
 };
 
-// A byte count as the window shows it: digits in groups of three, "1,234,567".
-std::string GroupedCount(std::int64_t count);
-
 }  // namespace zkv

@@ -11,6 +11,11 @@ std::string RegisteredGameFolder(const std::string& key) {
   return InstalledFolderInPrefix(WinePrefixFolder(), key);
 }
 
+std::string GameSearchPlace() {
+  const std::string prefix = WinePrefixFolder();
+  return prefix.empty() ? std::string() : "the Wine prefix " + prefix;
+}
+
 std::string DefaultIndependentFolder() {
   const char* home = std::getenv("HOME");
   if (!home || !*home) return "zkvedit/";

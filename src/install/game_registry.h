@@ -14,6 +14,11 @@ inline constexpr const char* kUmbrexKey = "Software\\Kelvane\\Zelkar Umbrex";
 // separator; empty when it is not registered.
 std::string RegisteredGameFolder(const std::string& key);
 
+// Where RegisteredGameFolder looks, for a message saying a game was not found:
+// "the Wine prefix /home/pat/.wine" on Linux; empty on Windows, where the
+// registry is the one place.
+std::string GameSearchPlace();
+
 // The proposed folder of an independent copy: "~/zkvedit/" on Linux,
 // "C:\zkvedit\" on Windows.
 std::string DefaultIndependentFolder();

@@ -46,4 +46,6 @@ std::string RegisteredGameFolder(const std::string& key) {
 
 std::string DefaultIndependentFolder() { return "C:\\zkvedit\\"; }
 
+std::string GameSearchPlace() { return {}; }
+
 }  // namespace zkv

@@ -8,6 +8,7 @@
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
+#include "gamefile/settings_keys.h"
 #include "install/safe_path.h"
 
 namespace zkv {
@@ -131,12 +132,20 @@ std::string InstallEntries(const InstallRequest& request, InstallProgress& progr
   if (!FileExists(ini_name)) dialogs.Message("Cannot find file setup.ini");
   const IniFile setup(ini_name);
   const std::string& section = request.section;
-  const std::int32_t files = setup.ReadInteger(section, "Files", 0);
-  const std::string run = setup.ReadString(section, "Run", "");
+  const std::int32_t files = setup.ReadInteger(section, settings::kSetupFiles, 0);
+  const std::string run = setup.ReadString(section, settings::kRun, "");
   const std::string program =
       run.empty() ? request.target_folder : ResolvePath(request.target_folder, run);
 
   CheckRange(std::int64_t{files} - 1, 0, 65535);
+  // Each entry is a key of the section: a count beyond its keys cannot be one
+  // (and would go through thousands of missing entries, each one reported).
+  const auto keys = static_cast<std::int64_t>(setup.ReadSection(section).size());
+  if (files > keys) {
+    throw Error("Setup.ini gives Files=" + std::to_string(files) + " in [" + section +
+                "], which is no count of the " + std::to_string(keys) +
+                " keys the section holds. Nothing was installed.");
+  }
   progress.SetMaximum(files - 1);
 
   for (std::int32_t i = 0; i < files; ++i) {
@@ -169,7 +178,7 @@ std::string InstallEntries(const InstallRequest& request, InstallProgress& progr
     }
   }
 
-  if (setup.ReadBool(section, "CreateLink", true)) {
+  if (setup.ReadBool(section, settings::kSetupCreateLink, true)) {
     CreateShortcuts(shortcuts, request.target_folder);
   }
   return program;

@@ -68,7 +68,8 @@ struct InstallRequest {
 // Reads Setup.ini, copies and unpacks every entry, creates the shortcuts
 // when CreateLink is set, and returns the program to start afterwards
 // (target folder + Run). Files = 0, also after a missing Setup.ini, raises
-// RangeError before anything is copied. A failed copy is reported and the
+// RangeError before anything is copied, and so does (as an Error) a Files
+// beyond the number of keys the section holds. A failed copy is reported and the
 // next entry follows; an archive failure stops the installation.
 std::string InstallEntries(const InstallRequest& request, InstallProgress& progress,
                            TShellShortCut& shortcuts, Dialogs& dialogs);

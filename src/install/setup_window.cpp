@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/elided_edit.h"
 #include "app/page.h"
 #include "app/qt_text.h"
 #include "install/backup_window.h"
@@ -19,7 +20,7 @@ namespace zkv {
 
 SetupPlaces FindSetupPlaces(const std::string& setup_folder) {
   return {setup_folder, RegisteredGameFolder(kVoruneKey), RegisteredGameFolder(kUmbrexKey),
-          DefaultIndependentFolder()};
+          DefaultIndependentFolder(), GameSearchPlace()};
 }
 
 // The dialog's side of an installation: the bar, Label4 and the progress
@@ -65,7 +66,7 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   combo_box_install_type_->setObjectName(QStringLiteral("ComboBoxInstallType"));
   combo_box_install_type_->addItems(
       {QStringLiteral("Vorune"), QStringLiteral("Umbrex"), QStringLiteral("independent")});
-  edit_install_to_ = new QLineEdit(this);
+  edit_install_to_ = new ElidedPathEdit(this);
   edit_install_to_->setObjectName(QStringLiteral("EditInstallTo"));
   auto* label1 = MakeLabel(QStringLiteral("Type of install:"), this, combo_box_install_type_);
   label1->setObjectName(QStringLiteral("Label1"));
@@ -89,6 +90,11 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   button1_->setDefault(true);
   button2_ = new QPushButton(QStringLiteral("Cancel"), this);
   button2_->setObjectName(QStringLiteral("Button2"));
+  browse_ = new QPushButton(QStringLiteral("Browse\u2026"), this);
+  browse_->setObjectName(QStringLiteral("ButtonBrowse"));
+  browse_->setAccessibleName(QStringLiteral("Browse for the install path"));
+  // As wide as its caption needs: the field beside it gets the rest.
+  browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance(browse_->text()) + 16);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
@@ -97,10 +103,14 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   grid->setHorizontalSpacing(6);
   grid->addWidget(label1, 0, 0);
   grid->addWidget(combo_box_install_type_, 0, 1);
-  grid->addWidget(label2, 1, 0);
-  grid->addWidget(edit_install_to_, 1, 1);
-  grid->setColumnStretch(1, 1);
+  grid->addWidget(label2, 1, 0, 1, 2);
   layout->addLayout(grid);
+  // The path gets the dialog's whole width, beside its "Browse..." button.
+  auto* path_row = new QHBoxLayout;
+  path_row->setSpacing(4);
+  path_row->addWidget(edit_install_to_, 1);
+  path_row->addWidget(browse_);
+  layout->addLayout(path_row);
   layout->addWidget(label3_, 1);
   layout->addWidget(label4_);
   layout->addWidget(progress_bar1_);
@@ -115,6 +125,8 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   connect(button1_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { RunInstall(); }); });
   connect(button2_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(browse_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { BrowseInstallFolder(); }); });
 
   InstallType first = InstallType::kIndependent;
   if (!places_.vorune_folder.empty()) first = InstallType::kVorune;
@@ -143,6 +155,7 @@ void TFormSetup::InstallTypeChanged() {
     label3_->setText(
         QStringLiteral("Installs an independent copy of ZKVEdit into a directory of your choice."));
     button1_->setEnabled(true);
+    browse_->setEnabled(true);
     return;
   }
   const bool vorune = type == InstallType::kVorune;
@@ -151,8 +164,22 @@ void TFormSetup::InstallTypeChanged() {
   edit_install_to_->setReadOnly(true);
   label3_->setText(vorune ? QStringLiteral("Installs ZKVEdit for Vorune.")
                           : QStringLiteral("Installs ZKVEdit for Umbrex."));
-  if (folder.empty()) dialogs_.Message(vorune ? "Vorune not installed!" : "Umbrex not installed!");
+  browse_->setEnabled(false);
+  if (folder.empty()) {
+    std::string message = vorune ? "Vorune not installed!" : "Umbrex not installed!";
+    if (!places_.search_place.empty()) message += "\nSearched " + places_.search_place + ".";
+    dialogs_.Message(message);
+  }
   button1_->setEnabled(!folder.empty());
+}
+
+void TFormSetup::BrowseInstallFolder() {
+  FileDialogOptions options;
+  options.title = "Install path";
+  options.folder = Ss(edit_install_to_->text());
+  options.folder_only = true;
+  const std::optional<std::string> chosen = dialogs_.OpenFile(options);
+  if (chosen) edit_install_to_->setText(Qs(InstallFolderFromText(*chosen)));
 }
 
 void TFormSetup::RunInstall() {

@@ -14,11 +14,12 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace zkv {
+
+class ElidedPathEdit;
 
 // What the dialog finds at its creation.
 struct SetupPlaces {
@@ -26,6 +27,7 @@ struct SetupPlaces {
   std::string vorune_folder;       // the base game's folder; empty when not registered
   std::string umbrex_folder;       // the add-on's folder; empty when not registered
   std::string independent_folder;  // proposed for an independent copy
+  std::string search_place;        // where the game folders were looked for (GameSearchPlace)
 };
 
 // The places of this system: the registry's game folders and the default
@@ -43,6 +45,8 @@ class TFormSetup : public QDialog {
   void InstallTypeChanged();
   // "Install".
   void RunInstall();
+  // "Browse...": a folder dialog for the independent copy's folder.
+  void BrowseInstallFolder();
 
  private:
   class Progress;
@@ -56,12 +60,13 @@ class TFormSetup : public QDialog {
   std::string section_;
 
   QComboBox* combo_box_install_type_;
-  QLineEdit* edit_install_to_;
+  ElidedPathEdit* edit_install_to_;
   QLabel* label3_;
   QLabel* label4_;
   QProgressBar* progress_bar1_;
   QPushButton* button1_;
   QPushButton* button2_;
+  QPushButton* browse_;  // "Browse..."
 };
 
 }  // namespace zkv

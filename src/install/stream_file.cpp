@@ -38,56 +38,27 @@ bool KernelCannotCopy(int err) {
 
 }  // namespace
 
-ReadOnlyFile::ReadOnlyFile(std::string file_name) : name_(std::move(file_name)) {
-  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) ThrowIoFromErrno(errno, name_);
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name_);
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw IoError(kIoAccessDenied, name_);
-  }
-  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+namespace {
+
+int OpenForReading(const std::string& file_name) {
+  const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowIoFromErrno(errno, file_name);
+  return fd;
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+}  // namespace
 
-std::int64_t ReadOnlyFile::Size() const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name_);
-  return st.st_size;
+ReadOnlyFile::ReadOnlyFile(std::string file_name) : file_(OpenForReading(file_name), file_name) {
+  if (file_.IsDirectory()) throw IoError(kIoAccessDenied, file_.name());
+  ::posix_fadvise(file_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 std::size_t ReadOnlyFile::Read(std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIoFromErrno(errno, name_);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return file_.Read(buffer.data(), buffer.size());
 }
 
 std::size_t ReadOnlyFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIoFromErrno(errno, name_);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return file_.ReadAt(offset, buffer.data(), buffer.size());
 }
 
 std::int64_t CopyPageSize() {
@@ -142,9 +113,12 @@ void CopyInto(AtomicFile& to, const ReadOnlyFile& from, std::int64_t at, std::in
         in_kernel = false;
       }
 #endif
-      if (buffer.empty()) buffer.resize(kCopyBufferSize);
-      const auto want =
-          static_cast<std::size_t>(std::min<std::int64_t>(step - step_done, kCopyBufferSize));
+      // No larger than the copy needs: a restore copies many small files.
+      if (buffer.empty()) {
+        buffer.resize(static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize))));
+      }
+      const auto want = std::min(static_cast<std::size_t>(step - step_done), buffer.size());
       const std::size_t n =
           from.ReadAt(at + done + step_done, std::span<std::uint8_t>(buffer.data(), want));
       if (n < want) throw IoError(kIoReadBeyondEnd, from.name());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gamefile/file_access.h"
+#include "gamefile/file_descriptor.h"
 
 namespace zkv {
 
@@ -19,23 +20,19 @@ namespace zkv {
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(std::string file_name);
-  ~ReadOnlyFile();
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-  std::int64_t Size() const;
+  std::int64_t Size() const { return file_.Size(); }
   // Reads up to buffer.size() bytes at the current position; fewer only at
   // the end of the file.
   std::size_t Read(std::span<std::uint8_t> buffer);
   // Reads up to buffer.size() bytes at offset, leaving the current position
   // alone; fewer only at the end of the file.
   std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
-  const std::string& name() const { return name_; }
-  int descriptor() const { return fd_; }
+  const std::string& name() const { return file_.name(); }
+  int descriptor() const { return file_.get(); }
 
  private:
-  std::string name_;
-  int fd_ = -1;
+  FileDescriptor file_;
 };
 
 // The most a copy moves between two calls of its `copied` callback (so that a
@@ -60,7 +57,7 @@ void CutBack(AtomicFile& file, std::int64_t size);
 // Appends count bytes of `from`, starting at its offset `at`, to `to`. The
 // kernel copies them itself (copy_file_range) where both files allow it and
 // the two positions lie alike within their memory pages; otherwise they go
-// through one buffer of kCopyBufferSize bytes. Memory use does not grow with
+// through one buffer of at most kCopyBufferSize bytes. Memory use does not grow with
 // count. After every step `copied` gets the number of
 // bytes copied so far. A source that ends early fails with "Read beyond end
 // of file"; a failing write with its IoError (the bytes already appended stay

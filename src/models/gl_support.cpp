@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QOpenGLWidget>
 
 #include "app/qt_text.h"
 #include "gamefile/errors.h"
@@ -23,16 +22,6 @@ QSurfaceFormat ViewerSurfaceFormat() {
   format.setDepthBufferSize(32);
   format.setStencilBufferSize(0);
   return format;
-}
-
-void CreateGlContext(QOpenGLWidget& widget) { widget.setFormat(ViewerSurfaceFormat()); }
-
-std::string DescribeGlContext(const QOpenGLWidget& widget) {
-  const QSurfaceFormat f = widget.format();
-  return "depth " + std::to_string(f.depthBufferSize()) + ", RGB " +
-         std::to_string(f.redBufferSize()) + "/" + std::to_string(f.greenBufferSize()) + "/" +
-         std::to_string(f.blueBufferSize()) +
-         (f.swapBehavior() == QSurfaceFormat::DoubleBuffer ? ", double buffer" : "");
 }
 
 // --- TGlTexture ---------------------------------------------------------------

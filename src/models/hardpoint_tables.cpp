@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "ships/catalogue.h"
 #include "ships/ship_check.h"
 #include "ships/ship_file.h"
 
@@ -41,14 +43,14 @@ Coords ShownPosition(const std::string& file, std::span<const FieldRow, 3> rows,
 
 // The low 16 bits of the big-endian length field at offset.
 std::int32_t LowLength(const std::string& file, std::int32_t length_offset) {
-  return ReadByteAt(file, length_offset + 2) * 256 + ReadByteAt(file, length_offset + 3);
+  return IffLengthLowWordAt(file, length_offset - kIffLengthField);
 }
 
 // The size the walk steps over: the length field's last byte, made even.
 std::int32_t StepLength(const std::string& file, std::int32_t chunk) {
-  std::int32_t n = ReadByteAt(file, chunk + 7);
+  std::int32_t n = ReadByteAt(file, chunk + kIffChunkHeader - 1);
   if (n % 2 != 0) ++n;
-  return n + 8;
+  return n + kIffChunkHeader;
 }
 
 // The header offset of the first FORM of the type, or -1.
@@ -80,11 +82,10 @@ struct ChunkHeader {
 ChunkHeader HeaderAt(const Bytes& file, std::int32_t chunk) {
   ChunkHeader h;
   const auto at = static_cast<std::size_t>(chunk);
-  h.complete = chunk >= 0 && at + 8 <= file.size();
+  h.complete = chunk >= 0 && at + kIffChunkHeader <= file.size();
   if (!h.complete) return h;
   h.id.assign(reinterpret_cast<const char*>(file.data() + at), 4);
-  h.length = (std::int64_t{file[at + 4]} << 24) | (file[at + 5] << 16) | (file[at + 6] << 8) |
-             file[at + 7];
+  h.length = LoadBe32(file.data() + at + kIffLengthField);
   return h;
 }
 
@@ -116,9 +117,8 @@ std::string CoordsText(const Coords& c) {
 MeshPageFiles MeshPageFilesFor(const GameDir& game, const IniFile& info, const IniFile& switches,
                                const std::string& ship_name) {
   MeshPageFiles files;
-  files.MeshFile = game.Path("mesh\\" + info.ReadString("mesh", ship_name, ""));
-  const std::string key = switches.ReadString("swships", ship_name, "");
-  files.ShipFileName = info.ReadString("ships", key, "");
+  files.MeshFile = game.Path("mesh\\" + CatalogueMesh(info, ship_name));
+  files.ShipFileName = CatalogueShipFile(info, MappedShip(switches, ship_name, ""));
   files.ShipFile = ShipFilePath(game, files.ShipFileName);
   return files;
 }
@@ -128,7 +128,7 @@ bool ReadHardpointTable(const std::string& mesh_file, TMesh& table) {
   const std::int32_t form = FindForm(mesh_file, "HARD");
   if (form < 0) return false;
   TMesh t;
-  t.FormLengthOffset = form + 4;
+  t.FormLengthOffset = form + kIffLengthField;
   t.FormLength = LowLength(mesh_file, t.FormLengthOffset);
   const std::int64_t form_end = std::int64_t{t.FormLengthOffset} + 4 + t.FormLength;
   const std::int64_t walk_end = std::int64_t{t.FormLengthOffset} + t.FormLength - kHardWalkMargin;
@@ -158,7 +158,7 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table) {
   const std::int32_t form = FindForm(ship_file, "CONS");
   if (!Present(form)) return false;
   FlameTable t;
-  t.FormLengthOffset = form + 4;
+  t.FormLengthOffset = form + kIffLengthField;
   t.FormLength = LowLength(ship_file, t.FormLengthOffset);
   const std::int64_t form_end = std::int64_t{t.FormLengthOffset} + 4 + t.FormLength;
   const std::int64_t walk_end = std::int64_t{t.FormLengthOffset} + t.FormLength - kConeWalkMargin;

@@ -2,7 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
+#include "models/gl_support.h"
 #include "models/mesh_model.h"
+#include "models/view_matrix.h"
 
 namespace zkv {
 
@@ -32,6 +36,21 @@ void SetDrawingMode(bool wireframe) {
 constexpr std::uint32_t kCubeFaces[24] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 4, 6, 2,
                                           1, 3, 7, 5, 0, 1, 5, 4, 2, 6, 7, 3};
 
+// The matrix from model to clip coordinates (projection × model-view), by
+// columns, as the caller set them.
+void ClipMatrix(float (&clip)[16]) {
+  float projection[16], model_view[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, model_view);
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * model_view[column * 4 + k];
+      clip[column * 4 + row] = sum;
+    }
+  }
+}
+
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 void DrawAxes() {
@@ -47,6 +66,37 @@ void DrawAxes() {
 }
 
 }  // namespace
+
+void StartPictures(TGlTexture& texture, TGlLight& light) {
+  // No texture objects: everything goes to the default texture of GL_TEXTURE_2D.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_AUTO_NORMAL);
+  glEnable(GL_NORMALIZE);
+  glCullFace(GL_BACK);
+  glShadeModel(GL_SMOOTH);
+  texture.Create();
+  glEnable(GL_TEXTURE_2D);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  light.SetPosition(0, 0, 0, 1);  // a point light at the eye
+  light.Enable();
+}
+
+void LoadPictureMatrices(const ViewMatrix& model, bool texture_turned, int pixel_width,
+                         int pixel_height) {
+  glViewport(0, 0, pixel_width, pixel_height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  if (texture_turned) glRotatef(90, 0, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(model.data());
+}
 
 MeshDrawing::MeshDrawing() {
   corners_.reserve(kMeshCornerCapacity);
@@ -141,6 +191,23 @@ void MeshDrawing::DrawFaces(bool wireframe) {
   corner_buffer_.release();
 }
 
+bool MeshDrawing::WellInside(const float (&clip)[16], const CubeCorner* corners) {
+  constexpr float kMargin = 1.0f / 1024;
+  for (int i = 0; i < 8; ++i) {
+    const CubeCorner& c = corners[i];
+    float out[4];
+    for (int row = 0; row < 4; ++row) {
+      out[row] = clip[row] * c.x + clip[4 + row] * c.y + clip[8 + row] * c.z + clip[12 + row];
+    }
+    const float limit = out[3] * (1 - kMargin);
+    if (!(limit > 0)) return false;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!(std::fabs(out[axis]) <= limit)) return false;
+    }
+  }
+  return true;
+}
+
 void MeshDrawing::DrawHardpoints(const MeshModel& model) {
   const float half = model.radius() / 30 / 2;
   cubes_.clear();
@@ -157,14 +224,34 @@ void MeshDrawing::DrawHardpoints(const MeshModel& model) {
     for (const std::uint32_t corner : kCubeFaces) cube_faces_.push_back(first + corner);
   }
   if (cubes_.empty()) return;
-  // Six filled quadrilaterals per cube, drawn in one go.
+  // Six filled quadrilaterals per cube. Without depth test a cube gives the
+  // same pixels whether all its faces are drawn or only those that face the
+  // viewer: all are of one colour, and the faces turned towards the viewer
+  // cover exactly what those turned away cover (its outline), as long as no
+  // plane of the view volume cuts the cube. So a cube that lies well inside
+  // the view volume is drawn with the faces turned away culled (half the
+  // triangles), any other with all six; the cubes go in their order, in runs
+  // of the same kind.
+  float clip[16];
+  ClipMatrix(clip);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(3, GL_FLOAT, sizeof(CubeCorner), &cubes_[0].x);
   glColorPointer(3, GL_FLOAT, sizeof(CubeCorner), &cubes_[0].r);
-  glDrawElements(GL_QUADS, static_cast<GLsizei>(cube_faces_.size()), GL_UNSIGNED_INT,
-                 cube_faces_.data());
+  const int cubes = static_cast<int>(cubes_.size() / 8);
+  for (int first = 0; first < cubes;) {
+    const bool inside = WellInside(clip, &cubes_[static_cast<std::size_t>(first) * 8]);
+    int end = first + 1;
+    while (end < cubes && WellInside(clip, &cubes_[static_cast<std::size_t>(end) * 8]) == inside) {
+      ++end;
+    }
+    if (inside) glEnable(GL_CULL_FACE);
+    glDrawElements(GL_QUADS, 24 * (end - first), GL_UNSIGNED_INT,
+                   cube_faces_.data() + static_cast<std::size_t>(first) * 24);
+    if (inside) glDisable(GL_CULL_FACE);
+    first = end;
+  }
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

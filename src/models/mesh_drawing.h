@@ -12,6 +12,19 @@
 namespace zkv {
 
 class MeshModel;
+class TGlLight;
+class TGlTexture;
+class ViewMatrix;
+
+// The state every picture starts from, in a context just made: black
+// background, depth test, back faces culled, normals generated and
+// normalised, smooth shading, 2D texturing with the texture's parameters, and
+// the light at the eye.
+void StartPictures(TGlTexture& texture, TGlLight& light);
+// The matrices of one picture of the given size in pixels: projection
+// identity, the texture turned a quarter about z when asked, the model view.
+void LoadPictureMatrices(const ViewMatrix& model, bool texture_turned, int pixel_width,
+                         int pixel_height);
 
 struct DrawOptions {
   bool wireframe = false;  // outlines without texture, with hardpoint cubes
@@ -52,6 +65,9 @@ class MeshDrawing {
   void Upload(const MeshModel& model);
   void DrawFaces(bool wireframe);
   void DrawHardpoints(const MeshModel& model);
+  // Whether a cube's eight corners lie inside the view volume with a margin
+  // that no rounding of OpenGL's own transform could cross.
+  static bool WellInside(const float (&clip)[16], const CubeCorner* corners);
 
   bool stale_ = true;
   // What was handed to OpenGL, kept so that a new mesh allocates nothing.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
@@ -19,24 +19,19 @@ constexpr const char* kLoadingCaption = "Model Viewer: loading...";
 constexpr int kVectorRecord = 12;
 constexpr int kCornerRecord = 16;
 constexpr int kFaceRecord = 28;
-constexpr int kHardMatrixBytes = 48;
+// A HARD chunk's data: a matrix of singles in three rows of four (the
+// rotation in the first three columns, the position in the last), then the
+// hardpoint's name.
+constexpr int kHardRowBytes = 16;
+constexpr int kHardPositionColumn = 12;  // within a row
+constexpr int kHardMatrixBytes = 3 * kHardRowBytes;
 constexpr std::size_t kScratchBytes = static_cast<std::size_t>(
     std::max({kMeshVertexCapacity * kVectorRecord, kMeshCornerCapacity* kCornerRecord,
               kMeshFaceCapacity* kFaceRecord, kHardMatrixBytes + kHardpointNameLimit}));
 
-std::int32_t Int32At(const std::uint8_t* b) {
-  const std::uint32_t u =
-      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return static_cast<std::int32_t>(u);
-}
+std::int32_t Int32At(const std::uint8_t* b) { return static_cast<std::int32_t>(LoadLe32(b)); }
 
-float FloatAt(const std::uint8_t* b) {
-  const std::int32_t bits = Int32At(b);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+float FloatAt(const std::uint8_t* b) { return LoadLeSingle(b); }
 
 // Offset + displacement as a file offset; RangeError past 32 bits.
 std::int32_t DataOffset(std::int32_t offset, std::int32_t displacement) {
@@ -94,7 +89,7 @@ int MeshModel::ReadChunkRecords(const std::string& file_name, std::int32_t offse
   const std::int32_t bytes = wanted * record_size;
   if (bytes == 0) return 0;
   const std::int32_t got =
-      ReadBytesAt(file_name, DataOffset(offset, 8), std::span(scratch_), bytes);
+      ReadBytesAt(file_name, DataOffset(offset, kIffChunkHeader), std::span(scratch_), bytes);
   return got / record_size;
 }
 
@@ -116,29 +111,26 @@ bool MeshModel::LoadMesh(const std::string& file_name) {
     IffHandle iff(file_name);
     IffItem item;
 
-    if (!IffFindItem(iff, item, "VERT", 8)) return false;
-    int got = ReadChunkRecords(file_name, item.Offset, item.Length, kVectorRecord,
-                               kMeshVertexCapacity, "vertices");
-    for (int i = 0; i < got; ++i) {
-      const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kVectorRecord];
-      vertices_[static_cast<std::size_t>(i)] = {FloatAt(r), FloatAt(r + 4), FloatAt(r + 8)};
-    }
-    vertex_count_ = got;
-    short_read(got, item.Length, kVectorRecord, kMeshVertexCapacity);
+    // The vertices and the normals: three singles per record.
+    const auto read_vectors = [&](const char* id, const char* what, std::vector<MeshVector>& into,
+                                  int& count) {
+      if (!IffFindItem(iff, item, id, kIffChunkHeader)) return false;
+      const int got = ReadChunkRecords(file_name, item.Offset, item.Length, kVectorRecord,
+                                       kMeshVertexCapacity, what);
+      for (int i = 0; i < got; ++i) {
+        const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kVectorRecord];
+        into[static_cast<std::size_t>(i)] = {FloatAt(r), FloatAt(r + 4), FloatAt(r + 8)};
+      }
+      count = got;
+      short_read(got, item.Length, kVectorRecord, kMeshVertexCapacity);
+      return true;
+    };
+    if (!read_vectors("VERT", "vertices", vertices_, vertex_count_)) return false;
+    if (!read_vectors("VTNM", "normals", normals_, normal_count_)) return false;
 
-    if (!IffFindItem(iff, item, "VTNM", 8)) return false;
-    got = ReadChunkRecords(file_name, item.Offset, item.Length, kVectorRecord, kMeshVertexCapacity,
-                           "normals");
-    for (int i = 0; i < got; ++i) {
-      const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kVectorRecord];
-      normals_[static_cast<std::size_t>(i)] = {FloatAt(r), FloatAt(r + 4), FloatAt(r + 8)};
-    }
-    normal_count_ = got;
-    short_read(got, item.Length, kVectorRecord, kMeshVertexCapacity);
-
-    if (!IffFindItem(iff, item, "FVRT", 8)) return false;
-    got = ReadChunkRecords(file_name, item.Offset, item.Length, kCornerRecord, kMeshCornerCapacity,
-                           "face corners");
+    if (!IffFindItem(iff, item, "FVRT", kIffChunkHeader)) return false;
+    int got = ReadChunkRecords(file_name, item.Offset, item.Length, kCornerRecord,
+                               kMeshCornerCapacity, "face corners");
     for (int i = 0; i < got; ++i) {
       const std::uint8_t* r = &scratch_[static_cast<std::size_t>(i) * kCornerRecord];
       corners_[static_cast<std::size_t>(i)] = {Int32At(r), Int32At(r + 4), FloatAt(r + 8),
@@ -147,7 +139,7 @@ bool MeshModel::LoadMesh(const std::string& file_name) {
     corner_count_ = got;
     short_read(got, item.Length, kCornerRecord, kMeshCornerCapacity);
 
-    if (!IffFindItem(iff, item, "FACE", 8)) return false;
+    if (!IffFindItem(iff, item, "FACE", kIffChunkHeader)) return false;
     got = ReadChunkRecords(file_name, item.Offset, item.Length, kFaceRecord, kMeshFaceCapacity,
                            "faces");
     for (int i = 0; i < got; ++i) {
@@ -159,8 +151,8 @@ bool MeshModel::LoadMesh(const std::string& file_name) {
     face_count_ = got;
     short_read(got, item.Length, kFaceRecord, kMeshFaceCapacity);
 
-    if (!IffFindItem(iff, item, "RADI", 8)) return false;
-    ReadFloatAt(file_name, DataOffset(item.Offset, 8), radius_, 0);
+    if (!IffFindItem(iff, item, "RADI", kIffChunkHeader)) return false;
+    ReadFloatAt(file_name, DataOffset(item.Offset, kIffChunkHeader), radius_, 0);
   }
   ReadHardpoints(file_name);
 
@@ -176,17 +168,17 @@ void MeshModel::ReadHardpoints(const std::string& file_name) {
   hardpoint_count_ = 0;
   IffHandle iff(file_name);
   IffItem item;
-  if (!IffFindItem(iff, item, "HARD", 12)) return;
+  if (!IffFindItem(iff, item, "HARD", kIffFormHeader)) return;
   // The FORM's contents in one read (as far as they fit), so that the chunks
   // found by the walk need no read of their own.
-  const std::int32_t block_start = DataOffset(item.Offset, 12);
+  const std::int32_t block_start = DataOffset(item.Offset, kIffFormHeader);
   const std::int32_t block_wanted = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(item.Length - 4, 0, static_cast<std::int64_t>(scratch_.size())));
   const std::int32_t block_got =
       block_wanted > 0 ? ReadBytesAt(file_name, block_start, std::span(scratch_), block_wanted) : 0;
   // The walk takes the chunks HARD one after the other and ends at the first
   // other item, inside or behind the FORM, or at the end of the file.
-  while (IffReadNext(iff, item) && item.Id == "HARD" && item.HeaderSize == 8) {
+  while (IffReadNext(iff, item) && item.Id == "HARD" && item.HeaderSize == kIffChunkHeader) {
     if (hardpoint_count_ == kMeshHardpointCapacity) {
       if (view_) {
         view_->TooManyRecords("The mesh " + FileNamePart(file_name) + " has more than " +
@@ -201,7 +193,7 @@ void MeshModel::ReadHardpoints(const std::string& file_name) {
     if (item.Length < kHardMatrixBytes) throw EIffReader_ErrorInChunk(item.Id, item.Offset);
     const std::int32_t name_bytes = std::min(item.Length - kHardMatrixBytes, kHardpointNameLimit);
     const std::int32_t wanted = kHardMatrixBytes + name_bytes;
-    const std::int32_t data_offset = DataOffset(item.Offset, 8);
+    const std::int32_t data_offset = DataOffset(item.Offset, kIffChunkHeader);
     const std::int64_t in_block = static_cast<std::int64_t>(data_offset) - block_start;
     const std::uint8_t* b = record_.data();
     std::int32_t got = wanted;
@@ -220,12 +212,12 @@ void MeshModel::ReadHardpoints(const std::string& file_name) {
     THARD& h = hardpoints_[hardpoint_count_];
     h.data_offset = data_offset;
     for (int row = 0; row < 3; ++row) {
-      const std::uint8_t* r = b + row * 16;
+      const std::uint8_t* r = b + row * kHardRowBytes;
       for (int column = 0; column < 3; ++column) h.rotation[row][column] = FloatAt(r + column * 4);
     }
-    h.x = FloatAt(b + 12);
-    h.y = FloatAt(b + 28);
-    h.z = FloatAt(b + 44);
+    h.x = FloatAt(b + 0 * kHardRowBytes + kHardPositionColumn);
+    h.y = FloatAt(b + 1 * kHardRowBytes + kHardPositionColumn);
+    h.z = FloatAt(b + 2 * kHardRowBytes + kHardPositionColumn);
     h.name.assign(reinterpret_cast<const char*>(name), static_cast<std::size_t>(zero - name));
     ++hardpoint_count_;
   }
@@ -275,6 +267,12 @@ bool MeshModel::FaceDrawable(int f) const {
     if (v < 0 || v >= vertex_count_) return false;
   }
   return true;
+}
+
+std::string TextureFileName(std::int32_t number) {
+  std::string name = std::to_string(number);
+  if (name.size() < 8) name.insert(0, 8 - name.size(), '0');
+  return name + ".bmp";
 }
 
 }  // namespace zkv

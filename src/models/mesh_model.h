@@ -145,4 +145,9 @@ class MeshModel {
   std::string caption_;
 };
 
+// The name of a texture bitmap in mat\: the number in decimal, padded on the
+// left with "0" to eight characters (a longer number is used as it is), and
+// ".bmp".
+std::string TextureFileName(std::int32_t number);
+
 }  // namespace zkv

@@ -21,12 +21,15 @@ namespace zkv {
 
 namespace {
 
-constexpr const char* kNewShipQuestion =
-    "Are you sure that you want to delete the old shipfile and create a new one?";
+// The question before a ship file is made anew names the ship it belongs to.
+std::string NewShipQuestion(const std::string& ship_name) {
+  return "Are you sure that you want to delete the old shipfile of the ship \"" + ship_name +
+         "\" and create a new one?";
+}
 
-constexpr int kGroupWidth = 448;
+constexpr int kGroupWidth = 444;  // clear of the page's frame
 constexpr int kListWidth = 318;
-constexpr int kColumn = 334;  // the edits and buttons beside a list
+constexpr int kColumn = 332;  // the edits and buttons beside a list
 constexpr int kButtonWidth = 106;
 constexpr int kButtonHeight = 23;
 
@@ -71,6 +74,11 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
                       "Button15", "Button18", QRect(4, 252, kGroupWidth, 144), 116);
   hards_.list->setAccessibleName(QStringLiteral("Hardpoints"));
   cones_.list->setAccessibleName(QStringLiteral("Engine flames"));
+  // Each group has a "Change" and a "Save": the names say which.
+  hards_.change->setAccessibleName(QStringLiteral("Change hardpoint"));
+  hards_.save->setAccessibleName(QStringLiteral("Save hardpoints"));
+  cones_.change->setAccessibleName(QStringLiteral("Change flame"));
+  cones_.save->setAccessibleName(QStringLiteral("Save flames"));
 
   ConnectHandlers();
   // The X, Y, Z edits show the selected line; the lines hold the positions.
@@ -234,7 +242,7 @@ void MeshPage::MakeNewShipFile() {
   if (files_.MeshFile.empty()) return;  // no ship was loaded on this page yet
   if (files_.ShipFileName.empty()) {
     dialogs().Message("Couldn't find file for " + Ss(combo_box8_->currentText()));
-  } else if (dialogs().Question(kNewShipQuestion)) {
+  } else if (dialogs().Question(NewShipQuestion(Ss(combo_box8_->currentText())))) {
     BuildShipFile();
     LoadMeshPage();
     return;

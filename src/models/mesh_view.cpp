@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -16,20 +17,13 @@
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "models/mesh_drawing.h"
+#include "models/mesh_render.h"
 
 namespace zkv {
 
 namespace {
 
 constexpr int kTimerInterval = 50;
-
-// The name of a texture bitmap: the number in decimal, padded on the left with
-// "0" to eight characters (a longer number is used as it is), and ".bmp".
-std::string TextureFileName(std::int32_t number) {
-  std::string name = std::to_string(number);
-  if (name.size() < 8) name.insert(0, 8 - name.size(), '0');
-  return name + ".bmp";
-}
 
 }  // namespace
 
@@ -40,6 +34,7 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
       model_(this),
       light_(GL_LIGHT0) {
   setObjectName(QStringLiteral("frmMeshView"));
+  setAccessibleName(QStringLiteral("3D view of the ship"));
   setWindowTitle(QStringLiteral("Model Viewer"));
   setGeometry(539, 98, 238, 227);
   setCursor(Qt::CrossCursor);
@@ -62,7 +57,7 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(kTimerInterval);
-  connect(timer1_, &QTimer::timeout, this, [this] { Guard([this] { Timer1Timer(); }); });
+  connect(timer1_, &QTimer::timeout, this, [this] { Guard([this] { RotateStep(); }); });
 
   BuildMenu();
 }
@@ -80,7 +75,7 @@ QAction* TfrmMeshView::AddItem(const char* name, const char* caption) {
   const QString text = QString::fromLatin1(caption);
   const bool separator = text == QStringLiteral("-");
   // A separator carries no text, or the style draws it as a section heading.
-  auto* item = new QAction(separator ? QString() : text, popup_menu1_);
+  auto* item = new QAction(separator ? QString() : QString::fromUtf8(caption), popup_menu1_);
   item->setObjectName(QString::fromLatin1(name));
   item->setSeparator(separator);
   popup_menu1_->addAction(item);
@@ -98,6 +93,8 @@ void TfrmMeshView::BuildMenu() {
   rotate_z1_ = AddItem("RotateZ1", "Rotate &Z");
   AddItem("N2", "-");
   reset1_ = AddItem("Reset1", "&Reset");
+  AddItem("N4", "-");
+  save_image1_ = AddItem("SaveImage1", "Save &image\u2026");
   for (QAction* item :
        {coordinatesystemorigin1_, wireframe1_, rotate_x1_, rotate_y1_, rotate_z1_}) {
     item->setCheckable(true);
@@ -108,7 +105,8 @@ void TfrmMeshView::BuildMenu() {
   for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) {
     connect(item, &QAction::triggered, this, [this] { Guard([this] { RotateItemClick(); }); });
   }
-  connect(reset1_, &QAction::triggered, this, [this] { Guard([this] { Reset1Click(); }); });
+  connect(reset1_, &QAction::triggered, this, [this] { Guard([this] { ResetRotation(); }); });
+  connect(save_image1_, &QAction::triggered, this, [this] { Guard([this] { SaveImage(); }); });
 }
 
 void TfrmMeshView::Guard(const std::function<void()>& handler) { Guarded(dialogs_, handler); }
@@ -123,12 +121,7 @@ void TfrmMeshView::SetStartAngles(float x, float y, float z) {
 
 void TfrmMeshView::FitModel() {
   if (model_.radius() == 0) model_.set_radius(1);
-  model_transform_.LoadIdentity();
-  const float scale = 1.0f / model_.radius() * (10.0f / 11.0f);
-  model_transform_.Scale(scale, scale, scale);
-  model_transform_.Rotate(start_angle_x_, 1, 0, 0);
-  model_transform_.Rotate(start_angle_y_, 0, 1, 0);
-  model_transform_.Rotate(start_angle_z_, 0, 0, 1);
+  model_transform_ = FittedView(model_.radius(), start_angle_x_, start_angle_y_, start_angle_z_);
   Redraw();
 }
 
@@ -172,7 +165,7 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
   } else if (!wireframe1_->isChecked()) {
     dialogs_.Message(path + " not found. Switching to wireframe...");
     wireframe1_->setChecked(true);
-    Wireframe1Click();
+    WireframeToggled();
   }
   // (Texturing follows the drawing mode: wireframe pictures are drawn without it.)
   model_transform_.LoadIdentity();
@@ -195,7 +188,7 @@ void TfrmMeshView::TooManyRecords(const std::string& text) { dialogs_.Message(te
 
 // --- menu and timer -----------------------------------------------------------------
 
-void TfrmMeshView::Wireframe1Click() { Redraw(); }
+void TfrmMeshView::WireframeToggled() { Redraw(); }
 
 void TfrmMeshView::RotateItemClick() {
   const bool spin = rotate_x1_->isChecked() || rotate_y1_->isChecked() || rotate_z1_->isChecked();
@@ -204,13 +197,25 @@ void TfrmMeshView::RotateItemClick() {
   Redraw();
 }
 
-void TfrmMeshView::Reset1Click() {
+void TfrmMeshView::ResetRotation() {
   for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) item->setChecked(false);
   timer1_->stop();
   Redraw();
 }
 
-void TfrmMeshView::Timer1Timer() {
+void TfrmMeshView::SaveImage() {
+  FileDialogOptions options;
+  options.title = "Save image";
+  options.filters = {{"PNG image (*.png)", "*.png"}};
+  options.default_suffix = "png";
+  options.confirm_overwrite = true;
+  const std::optional<std::string> path = dialogs_.SaveFile(options);
+  if (!path) return;
+  // The frame as it stands now, in the window's pixels.
+  SavePng(grabFramebuffer().convertToFormat(QImage::Format_RGB32), *path);
+}
+
+void TfrmMeshView::RotateStep() {
   model_transform_.Rotate(1, rotate_x1_->isChecked() ? 1.0f : 0.0f,
                           rotate_y1_->isChecked() ? 1.0f : 0.0f,
                           rotate_z1_->isChecked() ? 1.0f : 0.0f);
@@ -220,22 +225,7 @@ void TfrmMeshView::Timer1Timer() {
 // --- OpenGL -----------------------------------------------------------------------
 
 void TfrmMeshView::initializeGL() {
-  // No texture objects: everything goes to the default texture of GL_TEXTURE_2D.
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glClearColor(0, 0, 0, 0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_AUTO_NORMAL);
-  glEnable(GL_NORMALIZE);
-  glCullFace(GL_BACK);
-  glShadeModel(GL_SMOOTH);
-  texture_.Create();
-  glEnable(GL_TEXTURE_2D);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  light_.SetPosition(0, 0, 0, 1);  // a point light at the eye
-  light_.Enable();
+  StartPictures(texture_, light_);
   // A context made anew (the window moved to another screen) has lost the
   // image and the mesh; the buffers of the old one went with it.
   if (texture_turned_) upload_pending_ = true;
@@ -254,14 +244,8 @@ void TfrmMeshView::paintGL() {
     upload_pending_ = false;
   }
   const qreal ratio = devicePixelRatioF();
-  glViewport(0, 0, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  if (texture_turned_) glRotatef(90, 0, 0, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(model_transform_.data());
+  LoadPictureMatrices(model_transform_, texture_turned_, static_cast<int>(width() * ratio),
+                      static_cast<int>(height() * ratio));
   DrawOptions options;
   options.wireframe = wireframe1_->isChecked();
   options.axes = coordinatesystemorigin1_->isChecked();
@@ -340,7 +324,7 @@ void TfrmMeshView::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         model_transform_.Rotate(-a, 0, 0, 1);
         break;
       case Qt::Key_5:
-        Reset1Click();
+        ResetRotation();
         break;
       case Qt::Key_Plus:
         model_transform_.Scale(0.525f * a, 0.525f * a, 0.525f * a);
@@ -392,7 +376,27 @@ void TfrmMeshView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TfrmMeshView::showEvent(QShowEvent* event) {
   QOpenGLWidget::showEvent(event);
-  if (!event->spontaneous()) Guard([this] { Reset1Click(); });
+  if (!event->spontaneous() && !restacking_) Guard([this] { ResetRotation(); });
+}
+
+bool TfrmMeshView::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) KeepBelowModal(true);
+  if (event->type() == QEvent::WindowUnblocked) KeepBelowModal(false);
+  return QOpenGLWidget::event(event);
+}
+
+void TfrmMeshView::KeepBelowModal(bool blocked) {
+  // Changing the stay-on-top flag would make the window (and its OpenGL
+  // context) anew; the viewer steps aside instead and comes back where it was.
+  if (blocked && isVisible()) {
+    hidden_for_modal_ = true;
+    hide();
+  } else if (!blocked && hidden_for_modal_) {
+    hidden_for_modal_ = false;
+    restacking_ = true;
+    show();
+    restacking_ = false;
+  }
 }
 
 void TfrmMeshView::closeEvent(QCloseEvent* event) {

@@ -63,8 +63,10 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   const std::string& texture_dir() const { return texture_dir_; }
 
   // Handlers.
-  void Timer1Timer();
-  void Reset1Click();
+  void RotateStep();
+  void ResetRotation();
+  // "Save image...": the current frame as a PNG file, where the file dialog says.
+  void SaveImage();
 
   // View state, for the main window and for tests.
   const ViewMatrix& model_transform() const { return model_transform_; }
@@ -91,6 +93,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -103,9 +106,12 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void BuildMenu();
   QAction* AddItem(const char* name, const char* caption);
   void RotateItemClick();
-  void Wireframe1Click();
+  void WireframeToggled();
   void LoadTexture(std::int32_t number);
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // While a modal dialog (a file dialog, a message) blocks the viewer, the
+  // viewer steps aside (it stays on top), so that it does not cover the dialog.
+  void KeepBelowModal(bool blocked);
   // Runs a handler; an error it raises goes to the error box.
   void Guard(const std::function<void()>& handler);
 
@@ -122,6 +128,8 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   std::string texture_dir_;
   float drag_anchor_x_ = 0, drag_anchor_y_ = 0;
   bool rotate_drag_ = false;
+  bool restacking_ = false;        // shown again by KeepBelowModal, not by the user
+  bool hidden_for_modal_ = false;  // KeepBelowModal hid it
 
   QMenu* popup_menu1_ = nullptr;
   QAction* coordinatesystemorigin1_ = nullptr;
@@ -130,6 +138,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   QAction* rotate_y1_ = nullptr;
   QAction* rotate_z1_ = nullptr;
   QAction* reset1_ = nullptr;
+  QAction* save_image1_ = nullptr;
   QTimer* timer1_ = nullptr;
   QLabel* label1_ = nullptr;
 };

@@ -1,13 +1,15 @@
 #include "models/new_ship_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <span>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
+#include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
 #include "ships/ship_check.h"
+#include "ships/ship_file.h"
 
 namespace zkv {
 
@@ -19,9 +21,25 @@ namespace {
 constexpr std::size_t kNameLengthByte = 39;  // last byte of the length of the chunk at 32
 constexpr std::size_t kNameField = 40;
 constexpr std::size_t kNameWidth = 10;
-constexpr std::size_t kFileLengthLow = 6;      // the whole file's FORM
-constexpr std::size_t kParentLengthLow = 358;  // the FORM at 352 (ENGN's parent)
-constexpr std::size_t kHolderLengthLow = 370;  // the FORM at 364 (holds FORM "CONS")
+constexpr std::size_t kNameShift = kNameWidth - 8;  // the template's field is 8 bytes wide
+constexpr std::size_t kFileLengthLow = 6;           // the whole file's FORM
+constexpr std::size_t kParentLengthLow = 358;       // the FORM at 352 (ENGN's parent)
+constexpr std::size_t kHolderLengthLow = 370;       // the FORM at 364 (holds FORM "CONS")
+// The stretches of the template that are copied, first and last byte both
+// included.
+struct TemplatePart {
+  std::size_t first;
+  std::size_t last;
+  constexpr std::size_t size() const { return last - first + 1; }
+};
+constexpr TemplatePart kHeadPart{0, kNameLengthByte - 1};  // up to the mesh name's length
+constexpr TemplatePart kBodyPart{48, 445};                 // after the mesh name, up to FORM "CONS"
+constexpr TemplatePart kConsHeader{446, 457};
+constexpr TemplatePart kGunsHead{486, 529};   // FORM "GUNS" up to its first mount
+constexpr TemplatePart kMissHead{596, 659};   // FORM "MISS" up to its first hardpoint name
+constexpr TemplatePart kTailPart{704, 1085};  // decoys, shields, armour and what follows
+static_assert(kGunsHead.size() == kGunsFirstMount && kMissHead.size() == kMissFirstName);
+static_assert(kTailPart.last + 1 == kShipTemplateSize);
 constexpr std::int64_t kParentStart = 198;
 constexpr std::int64_t kHolderStart = 76;
 constexpr std::size_t kConeSize = 28;
@@ -40,16 +58,15 @@ class FileImage {
     const std::uint8_t b = static_cast<std::uint8_t>(CheckRange(value, 0, 255));
     Write(at, std::span<const std::uint8_t>(&b, 1));
   }
-  // Template bytes first..last (both included) at `at`.
-  void Copy(std::size_t first, std::size_t last, std::size_t at) {
-    Write(at, std::span<const std::uint8_t>(source_.data() + first, last - first + 1));
+  // A part of the template at `at`.
+  void Copy(TemplatePart part, std::size_t at) {
+    Write(at, std::span<const std::uint8_t>(source_.data() + part.first, part.size()));
   }
   // The low half of a big-endian length field: its high half keeps the
   // template's value, the low half becomes value (0..65535).
   void SetLowWord(std::size_t at, std::int64_t value) {
-    const auto word = static_cast<std::uint16_t>(CheckRange(value, 0, 65535));
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(word >> 8),
-                               static_cast<std::uint8_t>(word & 0xFF)};
+    std::uint8_t b[2];
+    StoreBe16(b, static_cast<std::uint16_t>(CheckRange(value, 0, 65535)));
     Write(at, b);
   }
   Bytes Take() { return std::move(bytes_); }
@@ -59,31 +76,16 @@ class FileImage {
   Bytes bytes_;
 };
 
-void AppendBE32(Bytes& b, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void AppendLE32(Bytes& b, std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void AppendSingle(Bytes& b, float v) {
-  std::uint32_t bits = 0;
-  static_assert(sizeof bits == sizeof v);
-  std::memcpy(&bits, &v, sizeof bits);
-  AppendLE32(b, bits);
-}
-
 void AppendId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
 
 // One engine flame "pir_aft" at (0, -0.05, -3.5).
 Bytes ConeChunk() {
   Bytes c;
   AppendId(c, "CONE");
-  AppendBE32(c, 20);
+  AppendBe32(c, 20);
   const char name[8] = {'p', 'i', 'r', '_', 'a', 'f', 't', 0};
   c.insert(c.end(), name, name + 8);
-  for (float v : {0.0f, -0.05f, -3.5f}) AppendSingle(c, v);
+  for (float v : {0.0f, -0.05f, -3.5f}) AppendLeSingle(c, v);
   return c;
 }
 
@@ -93,9 +95,9 @@ Bytes GunChunk(const std::string& hardpoint) {
   const std::int64_t name_field = static_cast<std::int64_t>(hardpoint.size()) + 1;
   Bytes c;
   AppendId(c, "GUN_");
-  AppendBE32(c, static_cast<std::uint32_t>(CheckRange(8 + name_field, 0, 255)));
-  AppendLE32(c, 0);  // gun type 0 and three zero bytes
-  AppendLE32(c, 0);  // ammunition
+  AppendBe32(c, static_cast<std::uint32_t>(CheckRange(8 + name_field, 0, 255)));
+  AppendLe32(c, 0);  // gun type 0 and three zero bytes
+  AppendLe32(c, 0);  // ammunition
   c.insert(c.end(), hardpoint.begin(), hardpoint.end());
   c.push_back(0);
   if (name_field % 2 != 0) c.push_back(0);
@@ -106,9 +108,9 @@ Bytes GunChunk(const std::string& hardpoint) {
 Bytes MissileChunk() {
   Bytes c;
   AppendId(c, "MIS_");
-  AppendBE32(c, 8);
-  AppendLE32(c, 1);
-  AppendLE32(c, 1);
+  AppendBe32(c, 8);
+  AppendLe32(c, 1);
+  AppendLe32(c, 1);
   return c;
 }
 
@@ -136,20 +138,20 @@ Bytes BuildNewShipFile(const Bytes& ship_template, const NewShipPlan& plan) {
   // The mesh name: its chunk's length becomes 10.
   Bytes name(kNameWidth, 0);
   std::copy(plan.MeshBase.begin(), plan.MeshBase.end(), name.begin());
-  f.Copy(0, 38, 0);
+  f.Copy(kHeadPart, 0);
   f.WriteByte(kNameLengthByte, kNameWidth);
   f.Write(kNameField, name);
-  f.Copy(48, 445, 50);
-  std::size_t p = 448;
+  f.Copy(kBodyPart, kBodyPart.first + kNameShift);
+  std::size_t p = kConsHeader.first + kNameShift;
   std::int64_t parent_len = kParentStart;
   std::int64_t holder_len = kHolderStart;
 
   // The engine flames: FORM "CONS" only when there are any.
   if (plan.Flames > 0) {
-    f.Copy(446, 457, p);
-    f.WriteByte(p + 7, 4 + static_cast<std::int64_t>(kConeSize) * plan.Flames);
-    p += 12;
-    holder_len += 12;
+    f.Copy(kConsHeader, p);
+    f.WriteByte(p + kIffChunkHeader - 1, 4 + static_cast<std::int64_t>(kConeSize) * plan.Flames);
+    p += kConsHeader.size();
+    holder_len += kIffFormHeader;
     const Bytes cone = ConeChunk();
     for (int i = 0; i < plan.Flames; ++i) {
       f.Write(p, cone);
@@ -162,10 +164,10 @@ Bytes BuildNewShipFile(const Bytes& ship_template, const NewShipPlan& plan) {
   }
 
   // FORM "GUNS": its header and fixed fields, then one mount per gun hardpoint.
-  f.Copy(486, 529, p);
-  const std::size_t guns_len_at = p + 6;
-  p += 44;
-  std::int64_t guns_len = 36;
+  f.Copy(kGunsHead, p);
+  const std::size_t guns_len_at = p + kIffLengthLowWord;
+  p += kGunsHead.size();
+  std::int64_t guns_len = kGunsFirstMount - kIffChunkHeader;
   for (const std::string& hardpoint : plan.GunHardpoints) {
     const Bytes gun = GunChunk(hardpoint);
     f.Write(p, gun);
@@ -177,11 +179,11 @@ Bytes BuildNewShipFile(const Bytes& ship_template, const NewShipPlan& plan) {
 
   // FORM "MISS": its fixed part, the names of the missile hardpoints (made
   // even), then one mount per name in the same order.
-  f.Copy(596, 659, p);
-  const std::size_t miss_len_at = p + 6;
-  const std::size_t names_len_at = p + 62;
-  p += 64;
-  std::int64_t miss_len = 56;
+  f.Copy(kMissHead, p);
+  const std::size_t miss_len_at = p + kIffLengthLowWord;
+  const std::size_t names_len_at = p + kMissNamesChunk + kIffLengthLowWord;
+  p += kMissHead.size();
+  std::int64_t miss_len = kMissFirstName - kIffChunkHeader;
   std::int64_t names_len = 0;
   for (const std::string& hardpoint : plan.MissileHardpoints) {
     Bytes field(hardpoint.begin(), hardpoint.end());
@@ -208,10 +210,10 @@ Bytes BuildNewShipFile(const Bytes& ship_template, const NewShipPlan& plan) {
   parent_len += miss_len;
 
   // The rest of the ship: decoys, shields, armour and what follows.
-  f.Copy(704, 1085, p);
-  p += 382;
+  f.Copy(kTailPart, p);
+  p += kTailPart.size();
 
-  f.SetLowWord(kFileLengthLow, static_cast<std::int64_t>(p) - 8);
+  f.SetLowWord(kFileLengthLow, static_cast<std::int64_t>(p) - kIffChunkHeader);
   f.SetLowWord(kParentLengthLow, parent_len);
   f.SetLowWord(kHolderLengthLow, holder_len);
   return f.Take();

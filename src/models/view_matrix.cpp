@@ -73,4 +73,14 @@ Point3 ViewMatrix::Apply(Point3 p) const {
           at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
 }
 
+ViewMatrix FittedView(float radius, float angle_x, float angle_y, float angle_z) {
+  ViewMatrix view;
+  const float scale = 1.0f / radius * (10.0f / 11.0f);
+  view.Scale(scale, scale, scale);
+  view.Rotate(angle_x, 1, 0, 0);
+  view.Rotate(angle_y, 0, 1, 0);
+  view.Rotate(angle_z, 0, 0, 1);
+  return view;
+}
+
 }  // namespace zkv

@@ -33,4 +33,8 @@ class ViewMatrix {
   std::array<float, 16> m_{};
 };
 
+// The view that fits a model of the radius into the window: scaled by
+// 1 / radius * 10/11, then turned about x, y and z by the angles (degrees).
+ViewMatrix FittedView(float radius, float angle_x, float angle_y, float angle_z);
+
 }  // namespace zkv

@@ -1,13 +1,17 @@
 #include "models/viewer_link.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QWidget>
+#include <algorithm>
 
-#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/ini_file.h"
+#include "models/mesh_model.h"
 #include "models/mesh_view.h"
+#include "ships/catalogue.h"
 
 namespace zkv {
 
@@ -15,7 +19,7 @@ namespace {
 
 constexpr int kDefaultLeft = 540;
 constexpr int kDefaultTop = 100;
-constexpr int kDefaultWidth = 220;
+constexpr int kDefaultWidth = 220;  // the least; see DefaultViewerWidth
 constexpr int kDefaultHeight = 220;
 
 int StateNumber(Qt::WindowStates state) {
@@ -37,6 +41,16 @@ Qt::WindowState StateOf(int number) {
 
 }  // namespace
 
+int DefaultViewerWidth() {
+  // The caption of the largest mesh the viewer holds, in the application's
+  // font (the title bar's is that or close to it), and the title bar's ends.
+  const QString widest = QStringLiteral("Model Viewer: %1 faces, %2 vertices")
+                             .arg(kMeshFaceCapacity)
+                             .arg(kMeshVertexCapacity);
+  const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(widest);
+  return std::max(kDefaultWidth, caption + 2 * kTitleBarEnd);
+}
+
 // Hides the viewer when the main window goes (the viewer refuses to close by
 // itself, and a visible tool window would keep the program running).
 class MeshViewerLink::OwnerWatcher : public QObject {
@@ -56,23 +70,24 @@ void SaveFormPlacement(IniFile& ini, const QWidget& form) {
   const int state = StateNumber(form.windowState());
   std::vector<std::pair<std::string, std::string>> keys;
   if (state != 2) {
-    keys = {{"Left", std::to_string(form.x())},
-            {"Top", std::to_string(form.y())},
-            {"Width", std::to_string(form.width())},
-            {"Height", std::to_string(form.height())}};
+    keys = {{settings::kLeft, std::to_string(form.x())},
+            {settings::kTop, std::to_string(form.y())},
+            {settings::kWidth, std::to_string(form.width())},
+            {settings::kHeight, std::to_string(form.height())}};
   }
-  keys.emplace_back("WindowState", std::to_string(state));
+  keys.emplace_back(settings::kWindowState, std::to_string(state));
   ini.WriteStrings(section, keys);
 }
 
 void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,
                           int height) {
   const std::string section = Ss(form.objectName());
-  const int state = ini.ReadInteger(section, "WindowState", StateNumber(form.windowState()));
-  const int x = ini.ReadInteger(section, "Left", left);
-  const int y = ini.ReadInteger(section, "Top", top);
-  const int w = ini.ReadInteger(section, "Width", width);
-  const int h = ini.ReadInteger(section, "Height", height);
+  const int state =
+      ini.ReadInteger(section, settings::kWindowState, StateNumber(form.windowState()));
+  const int x = ini.ReadInteger(section, settings::kLeft, left);
+  const int y = ini.ReadInteger(section, settings::kTop, top);
+  const int w = ini.ReadInteger(section, settings::kWidth, width);
+  const int h = ini.ReadInteger(section, settings::kHeight, height);
   // Qt drops a maximised state when the window is moved or resized, so the
   // normal placement goes first and the state after it.
   form.move(x, y);
@@ -89,7 +104,7 @@ MeshViewerLink::~MeshViewerLink() {
   if (owner_) owner_->removeEventFilter(watcher_.get());
 }
 
-void MeshViewerLink::SpeedButton1Click(bool down) {
+void MeshViewerLink::ShowModelToggled(bool down) {
   if (!editor_.session) return;  // before start-up opened the game
   if (down && !view_) Open();
   if (!down && view_) Close();
@@ -100,7 +115,7 @@ void MeshViewerLink::Open() {
   view_ = std::make_unique<TfrmMeshView>(editor_.dialogs(), owner_);
   view_->SetTextureDir(game.Path("mat\\"));
   view_->SetStartAngles(-30, 160, 0);
-  RestoreFormPlacement(editor_.info(), *view_, kDefaultLeft, kDefaultTop, kDefaultWidth,
+  RestoreFormPlacement(editor_.info(), *view_, kDefaultLeft, kDefaultTop, DefaultViewerWidth(),
                        kDefaultHeight);
   view_->show();
   if (have_ship_) {
@@ -159,13 +174,8 @@ void MeshViewerLink::ShowShipModel(const std::string& mesh_path,
 
   // A ship without a mesh in the catalogue gets this one, and the Mesh page
   // lists it. The key is the ship's name mapped through the switch table.
-  GameSession& session = *editor_.session;
-  const std::string key =
-      session.switches.ReadString("swships", current_ship_name, current_ship_name);
-  if (key.empty()) return;
-  if (session.info.ReadString("mesh", key, "").empty()) {
-    session.info.WriteString("mesh", key, mesh_name + ".iff");
-    if (editor_.form) editor_.form->RefillMeshList();
+  if (EnterMissingMesh(*editor_.session, current_ship_name, mesh_name + ".iff") && editor_.host) {
+    editor_.host->RefillMeshList();
   }
 }
 

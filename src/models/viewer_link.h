@@ -25,6 +25,12 @@ void SaveFormPlacement(IniFile& ini, const QWidget& form);
 void RestoreFormPlacement(const IniFile& ini, QWidget& form, int left, int top, int width,
                           int height);
 
+// Room a title bar keeps at each end of its caption.
+inline constexpr int kTitleBarEnd = 24;
+// The viewer's width when no placement is stored: enough for the caption of
+// the largest mesh ("Model Viewer: 2049 faces, 2049 vertices"), at least 220.
+int DefaultViewerWidth();
+
 class MeshViewerLink : public ModelViewerLink {
  public:
   // The viewer window becomes a tool window of `owner` (the main window).
@@ -42,7 +48,7 @@ class MeshViewerLink : public ModelViewerLink {
 
   // "Show Model" went down (open the viewer and show the current ship) or up
   // (save the placement and close it).
-  void SpeedButton1Click(bool down);
+  void ShowModelToggled(bool down);
   // The main window closes: the viewer's placement, when it is open.
   void SavePlacement();
 

@@ -8,6 +8,7 @@
 #include "gamefile/numbers.h"
 #include "models/hardpoint_tables.h"
 #include "records/ship_records.h"
+#include "ships/catalogue.h"
 #include "ships/ship_file.h"
 #include "ships/ship_lists.h"
 
@@ -64,7 +65,7 @@ MeshTables ReadMeshTables(GameSession& session, const std::string& ship) {
   const MeshPageFiles files = MeshPageFilesFor(session.game, session.info, session.switches, ship);
   // The switch table is read as start-up would complete it.
   const std::string ship_file = ShipFileNameOf(session, ship);
-  t.mesh_relative = "mesh\\" + session.info.ReadString("mesh", ship, "");
+  t.mesh_relative = "mesh\\" + CatalogueMesh(session.info, ship);
   t.ship_relative = "Ships\\" + ship_file;
   t.mesh_path = files.MeshFile;
   t.ship_path = ShipFilePath(session.game, ship_file);
@@ -249,7 +250,7 @@ class PositionKind : public RecordKind {
 std::vector<RecordEntry> MeshEntries(GameSession& session) {
   std::vector<RecordEntry> entries;
   for (const std::string& ship : SortedEntries(session.info, "mesh")) {
-    entries.push_back({ship, "mesh\\" + session.info.ReadString("mesh", ship, "")});
+    entries.push_back({ship, "mesh\\" + CatalogueMesh(session.info, ship)});
   }
   return entries;
 }

@@ -5,6 +5,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
 #include "gamefile/record_fields.h"
+#include "ships/catalogue.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_file.h"
 #include "ships/ship_lists.h"
@@ -68,9 +69,9 @@ struct ShipFile {
 };
 
 ShipFile ShipFileOf(GameSession& session, const std::string& entry) {
-  std::string ship = session.switches.ReadString("swships", entry, "");
+  std::string ship = MappedShip(session.switches, entry, "");
   if (ship.empty()) ship = entry;
-  return {ship, session.info.ReadString("Ships", ship, "")};
+  return {ship, CatalogueShipFile(session.info, ship)};
 }
 
 // What the page's edits and check boxes hold right after loading the ship.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamefile/record_fields.h"
+#include "gamefile/settings_keys.h"
 #include "tools/batch.h"
 #include "weapons/gun_table.h"
 #include "weapons/missile_table.h"
@@ -40,7 +41,8 @@ void RecordMissileDefaultsOf(GameSession& session, const std::string& name, cons
   for (const auto& [text, row] : kMissileDefaultTexts) d.*text = FieldText(v[row]);
   d.spawn = v[missile::kSpawnCount] != 0;  // the "Split up" box
   // The page's chooser has no entry for a number beyond the missile list.
-  const auto missiles = static_cast<std::int64_t>(session.info.ReadSection("Missiles").size());
+  const auto missiles =
+      static_cast<std::int64_t>(session.info.ReadSection(settings::kMissiles).size());
   const std::int64_t spawn = v[missile::kSpawnMissile];
   d.spawn_missile = spawn < missiles ? static_cast<std::int32_t>(spawn) : -1;
   MissileFlagBoxes boxes{};

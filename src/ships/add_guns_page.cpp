@@ -46,10 +46,9 @@ QPushButton* MakeButton(const QString& caption, const char* name, const QRect& g
 }  // namespace
 
 AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet5", parent) {
-  MakeLabel(QStringLiteral("Ship:"), this)->setGeometry(6, 6, 30, 15);
   combo_box6_ = new BadgeComboBox(editor_.align_source, "ComboBox6", this);
   combo_box6_->setGeometry(36, 3, 188, 21);
-  SetAccessibleFromCaption(combo_box6_, QStringLiteral("Ship:"));
+  MakeLabel(QStringLiteral("Ship:"), this, combo_box6_)->setGeometry(6, 6, 30, 15);
 
   list_box3_ = new QListWidget(this);
   list_box3_->setObjectName(QStringLiteral("ListBox3"));
@@ -63,7 +62,7 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
 
   group_info_ = new QGroupBox(QStringLiteral("Info"), this);
   group_info_->setObjectName(QStringLiteral("GroupBoxInfo"));
-  group_info_->setGeometry(232, 0, 218, 358);
+  group_info_->setGeometry(232, 2, 216, 356);
   memo1_ = new QPlainTextEdit(Qs(kInfoText), group_info_);
   memo1_->setObjectName(QStringLiteral("Memo1"));
   memo1_->setGeometry(8, 16, 202, 334);
@@ -111,9 +110,7 @@ void AddGunsPage::PageChanged() {
   ShipChosen();
 }
 
-QComboBox* AddGunsPage::ShipChooser() const {
-  return editor_.ships->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-}
+QComboBox* AddGunsPage::ShipChooser() const { return editor_.ships->ship_chooser(); }
 
 void AddGunsPage::ShipChosen() {
   const Loading loading(*this);

@@ -51,8 +51,10 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
   auto* deactivated = new QLabel(QStringLiteral("Booster deactivated*"), this);
   deactivated->setGeometry(kColumnX[0] - 40, 8, kColumnWidth + 40, 15);
   deactivated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The second head ends with its column too, clear of the dialog's edge.
   auto* activated = new QLabel(QStringLiteral("Booster activated"), this);
-  activated->setGeometry(kColumnX[1], 8, kColumnWidth + 8, 15);
+  activated->setGeometry(kColumnX[1] - 10, 8, kColumnWidth + 10, 15);
+  activated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const char* rows[] = {"Speed:", "Accell. Standard Drive:", "Accell. Aftb./Booster:",
                         "Y/P/R:", "YPR rate of change:",     "Booster fuel:"};
   for (int r = 0; r < 6; ++r) {

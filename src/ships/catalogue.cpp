@@ -7,8 +7,11 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "ships/ship_file.h"
 
 namespace zkv {
+
+using namespace settings;
 
 namespace {
 
@@ -21,6 +24,33 @@ void CheckShipName(const std::string& name) {
 
 }  // namespace
 
+std::string MappedShip(const IniFile& switches, const std::string& ship,
+                       const std::string& fallback) {
+  return switches.ReadString(kSwitchShips, ship, fallback);
+}
+
+std::string CatalogueShipFile(const IniFile& info, const std::string& ship) {
+  return info.ReadString(kShips, ship, "");
+}
+
+std::string CatalogueMesh(const IniFile& info, const std::string& ship) {
+  return info.ReadString(kMesh, ship, "");
+}
+
+std::string ShipFileOf(const GameDir& game, const IniFile& info, const std::string& ship) {
+  const std::string path = ShipFilePath(game, CatalogueShipFile(info, ship));
+  if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
+  return path;
+}
+
+bool EnterMissingMesh(GameSession& session, const std::string& ship_name,
+                      const std::string& mesh_file) {
+  const std::string key = MappedShip(session.switches, ship_name, ship_name);
+  if (key.empty() || !CatalogueMesh(session.info, key).empty()) return false;
+  session.info.WriteString(kMesh, key, mesh_file);
+  return true;
+}
+
 std::string ListQuestion(const std::string& question, const std::vector<std::string>& items) {
   std::string text = question + "\r\r";
   for (const std::string& item : items) text += "- " + item + "\r";
@@ -30,7 +60,7 @@ std::string ListQuestion(const std::string& question, const std::vector<std::str
 void FindNewShips(GameSession& session) {
   const FolderIndexScope folders;
   std::unordered_set<std::string> known;
-  for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
+  for (const auto& [name, file] : session.info.ReadDistinctValues(kShips)) {
     known.insert(LowerAscii(file));
   }
   const IniFile ships_ini = ShipsIni(session);
@@ -38,7 +68,7 @@ void FindNewShips(GameSession& session) {
   for (const std::string& entry : ListFolder(session.game.Path("ships\\"), "*.iff")) {
     const std::string name = LowerAscii(entry);
     if (known.count(name) != 0) continue;
-    if (ships_ini.ReadBool("NoAdd", name, false)) continue;
+    if (ships_ini.ReadBool(kNoAdd, name, false)) continue;
     found.push_back(name);
   }
   if (found.empty()) return;
@@ -49,7 +79,7 @@ void FindNewShips(GameSession& session) {
     }
   } else {
     IniFile answers = ShipsIni(session);
-    for (const std::string& name : found) answers.WriteString("NoAdd", name, "1");
+    for (const std::string& name : found) answers.WriteString(kNoAdd, name, "1");
   }
 }
 
@@ -57,9 +87,9 @@ void FindDeletedShips(GameSession& session) {
   const FolderIndexScope folders;
   const IniFile ships_ini = ShipsIni(session);
   std::vector<std::string> deleted;
-  for (const auto& [name, file] : session.info.ReadDistinctValues("ships")) {
+  for (const auto& [name, file] : session.info.ReadDistinctValues(kShips)) {
     if (!file.empty() && FileExists(session.game.Path("ships\\" + file))) continue;
-    if (ships_ini.ReadBool("NoRemove", name, false)) continue;
+    if (ships_ini.ReadBool(kNoRemove, name, false)) continue;
     deleted.push_back(name);
   }
   if (deleted.empty()) return;
@@ -67,7 +97,7 @@ void FindDeletedShips(GameSession& session) {
     for (const std::string& name : deleted) RemoveShipEntries(session, name);
   } else {
     IniFile answers = ShipsIni(session);
-    for (const std::string& name : deleted) answers.WriteString("NoRemove", name, "1");
+    for (const std::string& name : deleted) answers.WriteString(kNoRemove, name, "1");
   }
 }
 
@@ -79,10 +109,10 @@ void SyncSwitchEntries(GameSession& session) {
     for (const auto& [key, value] : pairs) values.try_emplace(LowerAscii(key), value);
     return values;
   };
-  const auto ships = session.info.ReadDistinctValues("ships");
+  const auto ships = session.info.ReadDistinctValues(kShips);
   const std::unordered_map<std::string, std::string> files = by_name(ships);
   const std::unordered_map<std::string, std::string> switched =
-      by_name(session.switches.ReadDistinctValues("swships"));
+      by_name(session.switches.ReadDistinctValues(kSwitchShips));
   const auto value_of = [](const std::unordered_map<std::string, std::string>& values,
                            const std::string& name) {
     const auto it = values.find(LowerAscii(name));
@@ -94,9 +124,9 @@ void SyncSwitchEntries(GameSession& session) {
   for (const auto& [name, file] : ships) {
     if (!file.empty() && value_of(switched, name).empty()) missing.emplace_back(name, name);
   }
-  if (!missing.empty()) session.switches.WriteStrings("swships", missing);
-  for (const std::string& name : session.switches.ReadDistinctKeys("swships")) {
-    if (value_of(files, name).empty()) session.switches.DeleteKey("swships", name);
+  if (!missing.empty()) session.switches.WriteStrings(kSwitchShips, missing);
+  for (const std::string& name : session.switches.ReadDistinctKeys(kSwitchShips)) {
+    if (value_of(files, name).empty()) session.switches.DeleteKey(kSwitchShips, name);
   }
 }
 
@@ -114,30 +144,34 @@ void AddShipPrompt(GameSession& session, const std::string& file_name) {
   const std::string reply = session.dialogs.Prompt(kAddShipTitle, kAlignmentPrompt, "0");
   const auto alignment = CheckRange(StrToInt(reply), 0, 255);
   CheckShipName(name);
-  session.info.WriteString("ships", name, file_name);
-  session.info.WriteInteger("align", name, static_cast<std::int32_t>(alignment));
+  session.info.WriteString(kShips, name, file_name);
+  session.info.WriteInteger(kAlign, name, static_cast<std::int32_t>(alignment));
   if (FileExists(session.game.Path("mesh\\" + file_name))) {
-    session.info.WriteString("mesh", name, file_name);
+    session.info.WriteString(kMesh, name, file_name);
   }
-  session.switches.WriteString("swships", name, name);
+  session.switches.WriteString(kSwitchShips, name, name);
 }
 
 void AddShipFromCommandLine(GameSession& session, const std::string& given_name,
                             const std::string& file_name, const std::string& mesh_name) {
   const std::string name = Trim(given_name);
   CheckShipName(name);
-  session.info.WriteString("ships", name, file_name);
-  session.info.WriteString("mesh", name, mesh_name);
-  session.switches.WriteString("swships", name, name);
+  session.info.WriteString(kShips, name, file_name);
+  session.info.WriteString(kMesh, name, mesh_name);
+  session.switches.WriteString(kSwitchShips, name, name);
 }
 
-std::string RemoveShipQuestion(const std::string& ship_name) {
-  return "Do you want to remove the ship \"" + ship_name + "\"?";
+std::string RemoveShipQuestion(const std::string& ship_name, const std::string& file_to_delete) {
+  std::string question = "Do you want to remove the ship \"" + ship_name + "\"?";
+  if (!file_to_delete.empty()) {
+    question += "\nIts ship file " + file_to_delete + " will be deleted.";
+  }
+  return question;
 }
 
 void RemoveShipEntries(GameSession& session, const std::string& ship_name) {
-  session.info.DeleteKey("ships", ship_name);
-  session.switches.DeleteKey("swships", ship_name);
+  session.info.DeleteKey(kShips, ship_name);
+  session.switches.DeleteKey(kSwitchShips, ship_name);
 }
 
 }  // namespace zkv

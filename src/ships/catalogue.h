@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/session.h"
+#include "gamefile/settings_keys.h"
 
 namespace zkv {
 
@@ -17,6 +18,24 @@ inline constexpr const char* kDeletedShipsQuestion =
 inline constexpr const char* kAddShipTitle = "Add Ship";
 inline constexpr const char* kAlignmentPrompt =
     "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
+
+// --- lookups ----------------------------------------------------------------
+
+// The ship whose data `ship` has now (its entry in the switch table), or
+// `fallback` when it has none.
+std::string MappedShip(const IniFile& switches, const std::string& ship,
+                       const std::string& fallback);
+// The ship file (a bare name in Ships\) and the mesh file (relative to mesh\)
+// of a catalogued ship; empty when it has none.
+std::string CatalogueShipFile(const IniFile& info, const std::string& ship);
+std::string CatalogueMesh(const IniFile& info, const std::string& ship);
+// The path of a catalogued ship's file; IoError "File not found" when the
+// ship has no file or its file is missing.
+std::string ShipFileOf(const GameDir& game, const IniFile& info, const std::string& ship);
+// Gives the ship that `ship_name` maps to through the switch table the mesh
+// file, when the catalogue has none for it yet. True when it was entered.
+bool EnterMissingMesh(GameSession& session, const std::string& ship_name,
+                      const std::string& mesh_file);
 
 // The text of a catalogue question: the question, two carriage returns and
 // one "- item" line per item, trimmed.
@@ -45,7 +64,9 @@ void AddShipPrompt(GameSession& session, const std::string& file_name);
 void AddShipFromCommandLine(GameSession& session, const std::string& name,
                             const std::string& file_name, const std::string& mesh_name);
 
-std::string RemoveShipQuestion(const std::string& ship_name);
+// With a file to delete (Ctrl+K), a second line names it.
+std::string RemoveShipQuestion(const std::string& ship_name,
+                               const std::string& file_to_delete = "");
 // Takes the ship out of [ships] and [swships]; its mesh and alignment stay.
 void RemoveShipEntries(GameSession& session, const std::string& ship_name);
 

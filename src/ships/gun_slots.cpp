@@ -2,11 +2,13 @@
 
 #include <limits>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
+#include "gamefile/settings_keys.h"
 #include "ships/ship_check.h"
 #include "ships/ship_file.h"
 #include "ships/ship_saver.h"
@@ -15,25 +17,16 @@ namespace zkv {
 
 namespace {
 
-constexpr std::int32_t kFirstSlot = 44;  // from the GUNS header
 constexpr const char* kCarriedKeys[] = {"misspowr", "bdecy", "nfshpowr", "armrdata"};
 
 void SetLowWordBE(Bytes& b, std::int32_t at, std::int64_t value) {
-  const auto word = static_cast<std::uint16_t>(CheckRange(value, 0, 65535));
-  const auto i = static_cast<std::size_t>(at);
-  b[i] = static_cast<std::uint8_t>(word >> 8);
-  b[i + 1] = static_cast<std::uint8_t>(word & 0xFF);
-}
-
-// The low 16 bits of an item's big-endian length field (header + 6).
-std::int32_t LengthLowWord(const std::string& path, std::int32_t header) {
-  const std::uint16_t word = ReadWordAt(path, header + 6);  // little-endian read
-  return ((word & 0xFF) << 8) | (word >> 8);
+  StoreBe16(&b[static_cast<std::size_t>(at)],
+            static_cast<std::uint16_t>(CheckRange(value, 0, 65535)));
 }
 
 // A slot chunk's size: the lowest byte of its length + 8, rounded up to even.
 std::int32_t SlotSize(const std::string& path, std::int32_t chunk) {
-  std::int32_t size = ReadByteAt(path, chunk + 7) + 8;
+  std::int32_t size = ReadByteAt(path, chunk + kIffChunkHeader - 1) + kIffChunkHeader;
   if (size % 2 != 0) ++size;
   return size;
 }
@@ -47,10 +40,10 @@ std::string CannotChange(const std::string& path, const std::string& why) {
 void ReadGunSlots(const std::string& path, std::int32_t guns_offset, GunSlots& table) {
   table.count = 0;
   table.ship_file.clear();
-  const std::int32_t end = LengthLowWord(path, guns_offset) - kFirstSlot;
+  const std::int32_t end = IffLengthLowWordAt(path, guns_offset) - kGunsFirstMount;
   std::int32_t p = 0;
   while (p < end) {
-    const std::int32_t chunk = guns_offset + kFirstSlot + p;
+    const std::int32_t chunk = guns_offset + kGunsFirstMount + p;
     const std::int32_t size = SlotSize(path, chunk);
     if (size >= static_cast<std::int32_t>(kGunSlotBufferSize)) throw RangeError();
     if (table.count >= kMaxGunSlots) throw RangeError();
@@ -117,11 +110,11 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
 
   // Everything between GUNS + 44 and MISS is replaced by the table, so the
   // slot chunks in the file must fill exactly that stretch.
-  const std::int32_t old_length = LengthLowWord(path, g);
-  if (static_cast<std::int64_t>(g) + 8 + old_length != m) {
+  const std::int32_t old_length = IffLengthLowWordAt(path, g);
+  if (static_cast<std::int64_t>(g) + kIffChunkHeader + old_length != m) {
     throw Error(CannotChange(path, "its MISS form does not begin where the GUNS form ends"));
   }
-  std::int64_t walked = g + kFirstSlot;
+  std::int64_t walked = g + kGunsFirstMount;
   while (walked < m) walked += SlotSize(path, static_cast<std::int32_t>(walked));
   if (walked != m) throw Error(CannotChange(path, "its gun slot chunks do not fill the GUNS form"));
 
@@ -132,26 +125,27 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   if (!structure.Sound()) {
     throw Error(CannotChange(path, "its items do not nest (" + structure.Fault + ")"));
   }
-  const int guns_node = structure.Find(g, 12);
+  const int guns_node = structure.Find(g, kIffFormHeader);
   if (guns_node < 0) throw Error(CannotChange(path, "its GUNS form is not an item of it"));
 
   // The new file in memory: the head up to GUNS + 44, the slots, the rest from MISS on.
-  Bytes head(old_file.begin(), old_file.begin() + g + kFirstSlot);
+  Bytes head(old_file.begin(), old_file.begin() + g + kGunsFirstMount);
   Bytes body;
   std::vector<std::int32_t> data_offsets;
   for (std::size_t i = 0; i < table.count; ++i) {
     const GunSlot& slot = table.entries[i];
-    data_offsets.push_back(kFirstSlot + static_cast<std::int32_t>(body.size()) + 8);
+    data_offsets.push_back(kGunsFirstMount + static_cast<std::int32_t>(body.size()) +
+                           kIffChunkHeader);
     body.insert(body.end(), slot.bytes.begin(), slot.bytes.begin() + slot.size);
   }
-  const std::int64_t end = static_cast<std::int64_t>(g) + kFirstSlot + body.size();
-  const std::int64_t new_length = end - g - 8;
+  const std::int64_t end = static_cast<std::int64_t>(g) + kGunsFirstMount + body.size();
+  const std::int64_t new_length = end - g - kIffChunkHeader;
   const auto delta = static_cast<std::int32_t>(new_length - old_length);
   // Every length is checked before the first byte is written.
-  SetLowWordBE(head, g + 6, new_length);
+  SetLowWordBE(head, g + kIffLengthLowWord, new_length);
   for (const int form : structure.Ancestors(guns_node)) {
     const std::int32_t at = structure.Nodes[static_cast<std::size_t>(form)].Offset;
-    SetLowWordBE(head, at + 6, CorrectedLengthWord(old_file, at, delta, path));
+    SetLowWordBE(head, at + kIffLengthLowWord, CorrectedLengthWord(old_file, at, delta, path));
   }
   if (end > std::numeric_limits<std::int32_t>::max()) throw RangeError();
   const Bytes tail(old_file.begin() + m, old_file.end());
@@ -159,7 +153,7 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   CreateEmptyFile(work);
   WriteBytesAt(work, 0, head, static_cast<std::int32_t>(head.size()));
   if (!body.empty()) {
-    WriteBytesAt(work, g + kFirstSlot, body, static_cast<std::int32_t>(body.size()));
+    WriteBytesAt(work, g + kGunsFirstMount, body, static_cast<std::int32_t>(body.size()));
   }
   if (!tail.empty()) {
     WriteBytesAt(work, static_cast<std::int32_t>(end), tail,
@@ -171,9 +165,10 @@ GunSlotsSaved SaveGunSlots(const GameDir& game, const ShipRecord& ship, bool red
   // All of it in one write of the settings file.
   const std::string& section = ship.CurrentShipFile;
   std::vector<std::pair<std::string, std::string>> keys;
-  keys.emplace_back("Guns", std::to_string(table.count));
+  keys.emplace_back(settings::kSlotCount, std::to_string(table.count));
   for (std::size_t n = 0; n < data_offsets.size(); ++n) {
-    keys.emplace_back("Gun" + std::to_string(n + 1), std::to_string(data_offsets[n]));
+    keys.emplace_back(settings::kSlotOffsetPrefix + std::to_string(n + 1),
+                      std::to_string(data_offsets[n]));
   }
   for (const char* key : kCarriedKeys) {
     const std::int32_t value = info.ReadInteger(section, key, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
@@ -31,12 +32,11 @@ const char* ModeName(bool reduced) { return reduced ? "reduced editing" : "full 
 std::uint16_t CorrectedLengthWord(std::span<const std::uint8_t> file, std::int32_t form,
                                   std::int64_t delta, const std::string& path) {
   const auto at = static_cast<std::size_t>(form);
-  if (form < 0 || at + 12 > file.size()) throw RangeError();
-  std::uint32_t length = 0;
-  for (std::size_t i = 4; i < 8; ++i) length = (length << 8) | file[at + i];
+  if (form < 0 || at + kIffFormHeader > file.size()) throw RangeError();
+  const std::uint32_t length = LoadBe32(file.data() + at + kIffLengthField);
   const std::int64_t word = static_cast<std::int64_t>(length & 0xFFFF) + delta;
   if (word >= 0 && word <= 0xFFFF) return static_cast<std::uint16_t>(word);
-  const std::string type(reinterpret_cast<const char*>(file.data() + at + 8), 4);
+  const std::string type(reinterpret_cast<const char*>(file.data() + at + kIffChunkHeader), 4);
   throw LengthWordError("Range check error: the FORM \"" + type + "\" at offset " +
                         std::to_string(form) + " of " + path + " is " + std::to_string(length) +
                         " bytes long and would have to become " +

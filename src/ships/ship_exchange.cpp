@@ -4,6 +4,7 @@
 
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "ships/catalogue.h"
 #include "ships/mount_lines.h"
 
 namespace zkv {
@@ -155,8 +156,7 @@ std::string DefaultsFilePath(const GameDir& game, const std::string& ship_file) 
 
 std::string DefaultsShipFile(const IniFile& info, const IniFile& switches,
                              const std::string& current_ship_name) {
-  const std::string name = switches.ReadString("swships", current_ship_name, "");
-  return info.ReadString("Ships", name, "");
+  return CatalogueShipFile(info, MappedShip(switches, current_ship_name, ""));
 }
 
 std::string ExportFilePath(const std::string& chosen) {

@@ -11,15 +11,6 @@ namespace zkv {
 
 namespace {
 
-constexpr std::int32_t kFirstGunMount = 44;  // from the GUNS header
-constexpr std::int32_t kMissileNames = 56;   // the names chunk, from the MISS header
-
-// The big-endian low half of an item's length field (header + 6).
-std::int32_t LengthLowWord(const std::string& path, std::int32_t header) {
-  const std::uint16_t word = ReadWordAt(path, header + 6);
-  return ((word & 0xFF) << 8) | (word >> 8);
-}
-
 // Raises the capacity error when a list read from the file holds more than
 // the editor keeps.
 template <typename T>
@@ -64,14 +55,6 @@ std::string NotAShipFile(const std::string& path, const char* missing) {
   return "The file " + path + " is not a ship file: it has no " + missing + ".";
 }
 
-// The 32-bit length of the item whose header is at `header`.
-std::uint32_t LengthAt(const std::string& path, std::int32_t header) {
-  std::uint8_t b[4] = {};
-  if (ReadBytesAt(path, header + 4, b, 4) != 4) throw IoError(kIoReadBeyondEnd, path);
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
-         std::uint32_t{b[3]};
-}
-
 std::string IdAt(const std::string& path, std::int32_t at) {
   std::uint8_t b[4] = {};
   const std::int32_t got = ReadBytesAt(path, at, b, 4);
@@ -82,8 +65,8 @@ std::string IdAt(const std::string& path, std::int32_t at) {
 // is at `chunk`, and the chunk's data ends by `limit`.
 bool ChunkHolds(const std::string& path, std::int32_t chunk, std::int64_t at, std::int64_t size,
                 std::int64_t limit = std::numeric_limits<std::int64_t>::max()) {
-  const std::int64_t data = static_cast<std::int64_t>(chunk) + 8;
-  const std::int64_t data_end = data + LengthAt(path, chunk);
+  const std::int64_t data = static_cast<std::int64_t>(chunk) + kIffChunkHeader;
+  const std::int64_t data_end = data + IffLengthAt(path, chunk);
   return data <= at && at + size <= data_end && data_end <= limit;
 }
 
@@ -117,8 +100,9 @@ ItemKind KindOf(ShipItem item) {
 bool ItemHolds(const std::string& path, std::int32_t item, bool form, std::int64_t at,
                std::int64_t size) {
   if (!form) return ChunkHolds(path, item, at, size);
-  const std::int32_t first = item + 12;
-  const std::int64_t form_end = static_cast<std::int64_t>(item) + 8 + LengthAt(path, item);
+  const std::int32_t first = item + kIffFormHeader;
+  const std::int64_t form_end =
+      static_cast<std::int64_t>(item) + kIffChunkHeader + IffLengthAt(path, item);
   return IdAt(path, first) != "FORM" && ChunkHolds(path, first, at, size, form_end);
 }
 
@@ -135,7 +119,7 @@ void ReadTurretKind(const std::string& path, const char* form, const char* type_
     ReadStringAt(path, data + 8, turret.TurretName);
     const std::int32_t type = IffFindChunk(handle, type_chunk);
     if (type < 0) break;
-    turret.TypeOffset = type + 8;
+    turret.TypeOffset = type + kIffChunkHeader;
     const std::uint8_t number = ReadByteAt(path, turret.TypeOffset);
     if constexpr (requires { turret.GunType; }) {
       turret.GunType = number;
@@ -183,23 +167,25 @@ void ScanShipFile(const std::string& path, ShipRecord& ship, bool& reduced_editi
 void ReadGunMounts(const std::string& path, ShipRecord& ship) {
   ship.GunMounts.clear();
   const std::int32_t guns = ship.GunsOffset;
-  const std::int32_t end = LengthLowWord(path, guns) - kFirstGunMount;
+  const std::int32_t end = IffLengthLowWordAt(path, guns) - kGunsFirstMount;
   // Where the mounts lie first, so that a file with too many tells how many.
   std::vector<std::int32_t> distances;
   for (std::int32_t distance = 0; distance < end;) {
     distances.push_back(distance);
-    std::int32_t size = ReadByteAt(path, guns + kFirstGunMount + distance + 7) + 8;
+    std::int32_t size =
+        ReadByteAt(path, guns + kGunsFirstMount + distance + kIffChunkHeader - 1) + kIffChunkHeader;
     if (size % 2 != 0) ++size;
     distance += size;
   }
   CheckCapacity(distances, kMaxMounts, "gun mounts");
   for (const std::int32_t distance : distances) {
-    const std::int32_t at = guns + kFirstGunMount + distance;
+    const std::int32_t at = guns + kGunsFirstMount + distance;
     GunMount mount;
-    mount.GunType = ReadByteAt(path, at + 8);
-    mount.Ammo = ReadDWordAt(path, at + 12);
-    ReadStringAt(path, at + 16, mount.HardpointName);
-    mount.DataOffset = MountOffset(static_cast<std::int64_t>(distance) + kFirstGunMount + 8);
+    mount.GunType = ReadByteAt(path, at + kGunMountType);
+    mount.Ammo = ReadDWordAt(path, at + kGunMountAmmo);
+    ReadStringAt(path, at + kGunMountHardpoint, mount.HardpointName);
+    mount.DataOffset =
+        MountOffset(static_cast<std::int64_t>(distance) + kGunsFirstMount + kIffChunkHeader);
     ship.GunMounts.push_back(std::move(mount));
   }
 }
@@ -208,9 +194,9 @@ void ReadMissileMounts(const std::string& path, ShipRecord& ship) {
   ship.MissileHardpointNames.clear();
   ship.MissileMounts.clear();
   const std::int32_t miss = ship.MissOffset;
-  const std::int32_t names_length = LengthLowWord(path, miss + kMissileNames);
-  const std::int64_t names_end = static_cast<std::int64_t>(miss) + 64 + names_length;
-  std::int64_t at = static_cast<std::int64_t>(miss) + 64;
+  const std::int32_t names_length = IffLengthLowWordAt(path, miss + kMissNamesChunk);
+  const std::int64_t names_end = static_cast<std::int64_t>(miss) + kMissFirstName + names_length;
+  std::int64_t at = static_cast<std::int64_t>(miss) + kMissFirstName;
   while (at < names_end) {
     std::string name;
     at += ReadStringAt(path, static_cast<std::int32_t>(at), name);
@@ -218,16 +204,17 @@ void ReadMissileMounts(const std::string& path, ShipRecord& ship) {
     if (!name.empty()) ship.MissileHardpointNames.push_back(std::move(name));
   }
   CheckCapacity(ship.MissileHardpointNames, kMaxMounts, "missile hardpoint names");
-  const std::int32_t form_end = LengthLowWord(path, miss) + 8;
-  const std::int32_t count = (form_end - (64 + names_length)) / 16;  // truncates like div
+  const std::int32_t form_end = IffLengthLowWordAt(path, miss) + kIffChunkHeader;
+  // truncates like div
+  const std::int32_t count = (form_end - (kMissFirstName + names_length)) / kMissileMountSize;
   if (count > static_cast<std::int32_t>(kMaxMounts)) {
     throw ShipCapacityError("missile mounts", static_cast<std::size_t>(count), kMaxMounts);
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t data = form_end - 8 - 16 * (count - 1 - i);
+    const std::int32_t data = form_end - kIffChunkHeader - kMissileMountSize * (count - 1 - i);
     MissileMount mount;
     mount.MissileType = ReadByteAt(path, miss + data);
-    mount.Count = ReadDWordAt(path, miss + data + 4);
+    mount.Count = ReadDWordAt(path, miss + data + kMissileMountCount);
     mount.DataOffset = MountOffset(data);
     ship.MissileMounts.push_back(mount);
   }
@@ -269,20 +256,21 @@ void CheckValuesHeld(const std::string& path, const ShipRecord& ship) {
   // A mount's chunk holds its weapon and count (8 data bytes) and lies within
   // its FORM; a gun mount is stepped over by the lowest byte of its length.
   if (Present(ship.GunsOffset)) {
-    const std::int64_t guns_end =
-        static_cast<std::int64_t>(ship.GunsOffset) + 8 + LengthLowWord(path, ship.GunsOffset);
+    const std::int64_t guns_end = static_cast<std::int64_t>(ship.GunsOffset) + kIffChunkHeader +
+                                  IffLengthLowWordAt(path, ship.GunsOffset);
     for (const GunMount& m : ship.GunMounts) {
-      const std::int32_t chunk = ship.GunsOffset + m.DataOffset - 8;
-      if (LengthAt(path, chunk) > 255 || !ChunkHolds(path, chunk, chunk + 8, 8, guns_end)) {
+      const std::int32_t chunk = ship.GunsOffset + m.DataOffset - kIffChunkHeader;
+      if (IffLengthAt(path, chunk) > 255 ||
+          !ChunkHolds(path, chunk, chunk + kIffChunkHeader, 8, guns_end)) {
         refuse("gun mount", chunk, "does not hold a gun type and ammunition within the GUNS form");
       }
     }
   }
   if (Present(ship.MissOffset)) {
-    const std::int64_t miss_end =
-        static_cast<std::int64_t>(ship.MissOffset) + 8 + LengthLowWord(path, ship.MissOffset);
+    const std::int64_t miss_end = static_cast<std::int64_t>(ship.MissOffset) + kIffChunkHeader +
+                                  IffLengthLowWordAt(path, ship.MissOffset);
     for (const MissileMount& m : ship.MissileMounts) {
-      const std::int32_t chunk = ship.MissOffset + m.DataOffset - 8;
+      const std::int32_t chunk = ship.MissOffset + m.DataOffset - kIffChunkHeader;
       if (!ChunkHolds(path, chunk, chunk + 8, 8, miss_end)) {
         refuse("missile mount", chunk,
                "does not hold a missile type and count within the MISS form");

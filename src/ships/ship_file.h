@@ -13,6 +13,21 @@
 
 namespace zkv {
 
+// The fixed layout of a ship file's mount FORMs, from the FORM's header. The
+// GUNS FORM's mounts (chunks "GUN_") follow its fixed fields; each holds the
+// gun type (byte), the ammunition (32 bits) and the hardpoint's name, and the
+// lowest byte of its length steps over it. The MISS FORM holds a chunk of the
+// missile hardpoints' names, then the missile mounts (chunks "MIS_") of the
+// missile type (byte) and the count (32 bits).
+inline constexpr std::int32_t kGunsFirstMount = 44;
+inline constexpr std::int32_t kGunMountType = 8;  // from the mount chunk
+inline constexpr std::int32_t kGunMountAmmo = 12;
+inline constexpr std::int32_t kGunMountHardpoint = 16;
+inline constexpr std::int32_t kMissNamesChunk = 56;
+inline constexpr std::int32_t kMissFirstName = 64;
+inline constexpr std::int32_t kMissileMountSize = 16;
+inline constexpr std::int32_t kMissileMountCount = 4;  // from the mount's data
+
 // A ship as read from its file, before anything of it is shown.
 struct LoadedShip {
   ShipRecord ship;              // offsets, mesh name, mounts, turrets, booster

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamefile/numbers.h"
+#include "ships/catalogue.h"
 
 namespace zkv {
 
@@ -32,15 +33,15 @@ std::vector<std::string> SortedKeys(const IniFile& ini, const std::string& secti
 
 ShipLists BuildShipLists(const IniFile& info, const IniFile& switches) {
   ShipLists lists;
-  lists.ships = SortedEntries(info, "ships");
-  lists.meshes = SortedEntries(info, "mesh");
+  lists.ships = SortedEntries(info, settings::kShips);
+  lists.meshes = SortedEntries(info, settings::kMesh);
   lists.switcher.reserve(lists.ships.size());
   for (const std::string& ship : lists.ships) {
-    const std::string mapped = switches.ReadString("swships", ship, ship);
+    const std::string mapped = MappedShip(switches, ship, ship);
     lists.switcher.push_back(mapped == ship || mapped.empty() ? ship : ship + " = " + mapped);
   }
-  lists.guns = info.ReadSection("Guns");
-  lists.missiles = info.ReadSection("Missiles");
+  lists.guns = info.ReadSection(settings::kGuns);
+  lists.missiles = info.ReadSection(settings::kMissiles);
   return lists;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
@@ -42,26 +43,9 @@ std::vector<std::int32_t> EnclosingForms(const IffStructure& structure, int node
   return offsets;
 }
 
-std::uint32_t ReadLength(const std::string& path, std::int32_t header) {
-  std::array<std::uint8_t, 4> b{};
-  if (ReadBytesAt(path, header + 4, b, 4) != 4) throw IoError(kIoReadBeyondEnd, path);
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
-         std::uint32_t{b[3]};
-}
-
-void AppendBE32(Bytes& b, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
 void AppendText(Bytes& b, const char* text, bool terminated) {
   b.insert(b.end(), text, text + std::strlen(text));
   if (terminated) b.push_back(0);
-}
-
-void AppendSingle(Bytes& b, float v) {
-  std::uint8_t raw[4];
-  std::memcpy(raw, &v, 4);
-  b.insert(b.end(), raw, raw + 4);
 }
 
 std::string CannotChange(const std::string& what, const std::string& path, const std::string& why) {
@@ -83,10 +67,10 @@ const IffStructure& SoundStructure(const IffStructure& structure, const std::str
 Splice AutoslideSplice(const std::string& path, const ShipRecord& ship, bool wanted,
                        const IffStructure& structure) {
   const std::int32_t after_phys = ship.PhysOffset + 12;
-  if (ReadLength(path, ship.PhysOffset) != 4) {
+  if (IffLengthAt(path, ship.PhysOffset) != 4) {
     throw Error(CannotChange("autoslide", path, "its PHYS chunk is not 4 bytes long"));
   }
-  if (!wanted && (ship.SlidOffset != after_phys || ReadLength(path, ship.SlidOffset) != 4)) {
+  if (!wanted && (ship.SlidOffset != after_phys || IffLengthAt(path, ship.SlidOffset) != 4)) {
     throw Error(CannotChange("autoslide", path, "its SLID chunk does not follow the PHYS chunk"));
   }
   const IffStructure& items = SoundStructure(structure, "autoslide", path);
@@ -101,7 +85,7 @@ Splice AutoslideSplice(const std::string& path, const ShipRecord& ship, bool wan
 int EngineForBooster(const std::string& path, const ShipRecord& ship,
                      const IffStructure& structure) {
   const std::int64_t engn_end =
-      static_cast<std::int64_t>(ship.EngnOffset) + 8 + ReadLength(path, ship.EngnOffset);
+      static_cast<std::int64_t>(ship.EngnOffset) + 8 + IffLengthAt(path, ship.EngnOffset);
   if (engn_end != ship.GunsOffset) {
     throw Error(CannotChange("booster", path, "its ENGN form is not followed by the GUNS form"));
   }
@@ -129,7 +113,7 @@ Splice InsertBooster(const std::string& path, const ShipRecord& ship,
 // own).
 Splice RemoveBooster(const std::string& path, const ShipRecord& ship,
                      const IffStructure& structure) {
-  const std::uint32_t length = ReadLength(path, ship.BoosOffset);
+  const std::uint32_t length = IffLengthAt(path, ship.BoosOffset);
   const std::int64_t size = 8 + static_cast<std::int64_t>(length) + (length % 2);
   if (!Present(ship.GunsOffset) || ship.BoosOffset + size != ship.GunsOffset) {
     throw Error(CannotChange("booster", path, "its BOOS chunk does not end where the guns begin"));
@@ -248,7 +232,7 @@ std::string WorkFilePath(const GameDir& game) {
 Bytes SlidChunk() {
   Bytes b;
   AppendText(b, "SLID", false);
-  AppendBE32(b, 4);
+  AppendBe32(b, 4);
   b.insert(b.end(), {1, 0, 0, 0});
   return b;
 }
@@ -256,10 +240,10 @@ Bytes SlidChunk() {
 Bytes BoosterChunk() {
   Bytes b;
   AppendText(b, "BOOS", false);
-  AppendBE32(b, 105);
+  AppendBe32(b, 105);
   for (float v :
        {350.f, 870.f, 40.f, 30.f, 90.f, 20.f, 65.f, 55.f, 120.f, 110.f, 3000.f, 9000.f, 18.f}) {
-    AppendSingle(b, v);
+    AppendLeSingle(b, v);
   }
   for (const char* name : {"wasptail", "booster_01_wasp", "waspaftb", "engine_01_wasptail"}) {
     AppendText(b, name, true);
@@ -322,8 +306,9 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
     saved.BoosOffset = saved.BoosterWanted ? Moved(booster->at, splices) - booster->Delta() : -1;
   }
   for (const auto& [form, word] : length_words) {
-    const Bytes halves = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
-    WriteBytesAt(work, Moved(form, splices) + 6, halves, 2);
+    std::uint8_t halves[2];
+    StoreBe16(halves, word);
+    WriteBytesAt(work, Moved(form, splices) + kIffLengthLowWord, halves, 2);
   }
   WriteValues(work, saved, reduced_editing, values);
 

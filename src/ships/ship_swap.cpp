@@ -5,6 +5,7 @@
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "ships/catalogue.h"
 #include "ships/ship_check.h"
 #include "ships/ship_file.h"
 #include "ships/ship_saver.h"
@@ -23,12 +24,6 @@ void WriteWholeFile(const std::string& path, const Bytes& bytes) {
   ShipFileReplacement file(RulesFor(path, bytes));
   file.Write(bytes);
   file.Commit();
-}
-
-std::string ShipFileOf(const GameDir& game, const IniFile& info, const std::string& ship) {
-  const std::string path = ShipFilePath(game, info.ReadString("ships", ship, ""));
-  if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
-  return path;
 }
 
 // What an exchange changed so far, so that a failure can put it back.
@@ -75,11 +70,11 @@ void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, cons
                const std::string& b) {
   const std::string file_a = ShipFileOf(game, info, a);
   const std::string file_b = ShipFileOf(game, info, b);
-  std::string mapped_a = switches.ReadString("swships", a, "");
-  std::string mapped_b = switches.ReadString("swships", b, "");
+  std::string mapped_a = MappedShip(switches, a, "");
+  std::string mapped_b = MappedShip(switches, b, "");
   if (mapped_a.empty()) mapped_a = a;  // a ship without an entry maps to itself
   if (mapped_b.empty()) mapped_b = b;
-  const std::string old_value_of_mapped_a = switches.ReadString("swships", mapped_a, "");
+  const std::string old_value_of_mapped_a = MappedShip(switches, mapped_a, "");
 
   // The left ship's file goes to the work file first, as it always has; the
   // right ship gets its bytes from there.
@@ -106,12 +101,13 @@ void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, cons
     done.first_replaced = true;
     new_b.Commit();
     done.second_replaced = true;
-    switches.WriteString("swships", mapped_a, b);
+    switches.WriteString(settings::kSwitchShips, mapped_a, b);
     done.first_mapping = true;
-    switches.WriteString("swships", mapped_b, a);
+    switches.WriteString(settings::kSwitchShips, mapped_b, a);
   } catch (const std::exception& failure) {
     try {
-      if (done.first_mapping) switches.WriteString("swships", mapped_a, old_value_of_mapped_a);
+      if (done.first_mapping)
+        switches.WriteString(settings::kSwitchShips, mapped_a, old_value_of_mapped_a);
       if (done.second_replaced) WriteWholeFile(file_b, bytes_b);
       if (done.first_replaced) WriteWholeFile(file_a, bytes_a);
     } catch (const std::exception& undo_failure) {

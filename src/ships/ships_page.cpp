@@ -38,10 +38,9 @@ QRect EditAt(int x, int y, int width) { return QRect(x, y, width, kEditHeight); 
 ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1", parent) {
   SetHelpContext(this, 20000);
 
-  AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15));
   combo_box1_ = new BadgeComboBox(editor_.align_source, "ComboBox1", this);
   combo_box1_->setGeometry(36, 3, 188, 21);
-  SetAccessibleFromCaption(combo_box1_, QStringLiteral("Ship:"));
+  AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15), combo_box1_);
 
   check_box1_ = new QCheckBox(QStringLiteral("Autos&lide"), this);
   check_box1_->setObjectName(QStringLiteral("CheckBox1"));
@@ -124,7 +123,8 @@ void ShipsPage::BuildFlightDynamics() {
   }
   int y = 29;
   for (const Row& row : rows) {
-    QLabel* label = AddLabel(g, QString::fromLatin1(row.caption), QRect(8, y + 2, 86, 15));
+    // From 6, so that "Rate of change:" ends clear of its field.
+    QLabel* label = AddLabel(g, QString::fromLatin1(row.caption), QRect(6, y + 2, 88, 15));
     for (std::size_t i = 0; i < row.values.size(); ++i) {
       QLineEdit* edit = AddValueEdit(g, row.values[i], EditAt(columns[i], y, width));
       if (i == 0) label->setBuddy(edit);
@@ -176,13 +176,15 @@ void ShipsPage::BuildGuns() {
   combo_box2_ = new BadgeComboBox(editor_.align_source, "ComboBox2", g);
   combo_box2_->setGeometry(6, 93, kListWidthFull, 21);
   combo_box2_->SetDropDownWidth(170);
-  combo_box2_->setAccessibleName(QStringLiteral("Gun"));
-  edit28_ = AddEdit(g, "Edit28", EditAt(44, 118, 58), QStringLiteral("Ammo"));
-  AddLabel(g, QStringLiteral("Ammo:"), QRect(8, 120, 36, 15), edit28_);
+  AddUnseenLabel(combo_box2_, QStringLiteral("Gun"));
+  // The field starts where "Ammo:" (and "Count:" beside it) ends, with room.
+  edit28_ = AddEdit(g, "Edit28", EditAt(50, 118, 52), QStringLiteral("Ammo"));
+  AddLabel(g, QStringLiteral("Ammo:"), QRect(8, 120, 41, 15), edit28_);
   up_down3_ = new UpDown(edit28_, 0, 32767, 10, "UpDown3", g);
   up_down3_->setGeometry(102, 118, 15, kEditHeight);
   auto* button3 = new QPushButton(QStringLiteral("Change"), g);
   button3->setObjectName(QStringLiteral("Button3"));
+  button3->setAccessibleName(QStringLiteral("Change gun mount"));
   button3->setVisible(false);
   connect(button3, &QPushButton::clicked, this, [this] { Guard([this] { ApplyGunMount(); }); });
 
@@ -207,13 +209,14 @@ void ShipsPage::BuildMissiles() {
   list_box2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   combo_box3_ = new BadgeComboBox(editor_.align_source, "ComboBox3", g);
   combo_box3_->setGeometry(6, 93, 208, 21);
-  combo_box3_->setAccessibleName(QStringLiteral("Missile"));
-  edit9_ = AddEdit(g, "Edit9", EditAt(44, 118, 58), QStringLiteral("Count"));
-  AddLabel(g, QStringLiteral("Count:"), QRect(8, 120, 36, 15), edit9_);
+  AddUnseenLabel(combo_box3_, QStringLiteral("Missile"));
+  edit9_ = AddEdit(g, "Edit9", EditAt(50, 118, 52), QStringLiteral("Count"));
+  AddLabel(g, QStringLiteral("Count:"), QRect(8, 120, 41, 15), edit9_);
   up_down1_ = new UpDown(edit9_, 0, 32767, 1, "UpDown1", g);
   up_down1_->setGeometry(102, 118, 15, kEditHeight);
   auto* button4 = new QPushButton(QStringLiteral("Change"), g);
   button4->setObjectName(QStringLiteral("Button4"));
+  button4->setAccessibleName(QStringLiteral("Change missile mount"));
   button4->setVisible(false);
   connect(button4, &QPushButton::clicked, this, [this] { Guard([this] { ApplyMissileMount(); }); });
 }
@@ -246,8 +249,8 @@ void ShipsPage::ConnectHandlers() {
           [this] { ChooseRecord([this] { SelectShip(); }); });
   connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
   connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
-  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });
-  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { Button5Click(); }); });
+  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseExportFile(); }); });
+  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseImportFile(); }); });
   connect(button9_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreShipDefaults(); }); });
   connect(button11_, &QPushButton::clicked, this,
@@ -274,6 +277,8 @@ void ShipsPage::ConnectHandlers() {
   connect(edit9_, &QLineEdit::textChanged, this,
           [this] { Guard([this] { ApplyMissileMount(); }); });
 }
+
+QComboBox* ShipsPage::ship_chooser() const { return combo_box1_; }
 
 void ShipsPage::FillLists(const ShipLists& lists) {
   guns_ = lists.guns;

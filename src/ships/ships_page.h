@@ -15,6 +15,7 @@
 #include "ships/ship_file.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,9 @@ class ShipsPage : public Page {
   void PageChanged() override;
   void StartUpSelect() override;
   void StartUpLoad() override;
+
+  // The ship chooser (ComboBox1), which other pages follow.
+  QComboBox* ship_chooser() const;
 
   // ComboBox1's change: the chosen entry is mapped through the switch table
   // to its ship, whose file is loaded.
@@ -67,8 +71,8 @@ class ShipsPage : public Page {
   void ExportShip(const std::string& path);
   void ImportShip(const std::string& path);
   // "&Export..." (Button6) and "&Import..." (Button5): the file dialogs.
-  void Button6Click();
-  void Button5Click();
+  void ChooseExportFile();
+  void ChooseImportFile();
   // "&Restore Defaults" (Button9): imports the shown ship's defaults file.
   void RestoreShipDefaults();
 

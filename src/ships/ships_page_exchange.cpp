@@ -67,7 +67,7 @@ void ShipsPage::ImportShip(const std::string& path) {
   FillList(list_box2_, MissileLines(ship, missiles_));
 }
 
-void ShipsPage::Button6Click() {
+void ShipsPage::ChooseExportFile() {
   FileDialogOptions options = ExchangeDialog(editor_.game(), "Export Ship");
   options.confirm_overwrite = true;
   const std::optional<std::string> chosen = dialogs().SaveFile(options);
@@ -82,7 +82,7 @@ void ShipsPage::Button6Click() {
   ExportShip(path);
 }
 
-void ShipsPage::Button5Click() {
+void ShipsPage::ChooseImportFile() {
   FileDialogOptions options = ExchangeDialog(editor_.game(), "Import Ship");
   options.must_exist = true;
   const std::optional<std::string> chosen = dialogs().OpenFile(options);

@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
@@ -54,8 +53,8 @@ void ShipsPage::SelectShip() {
     return;
   }
   const std::string shown = Ss(combo_box1_->currentText());
-  ship.CurrentShipName = editor_.session->switches.ReadString("swships", shown, "");
-  ship.CurrentShipFile = editor_.info().ReadString("Ships", ship.CurrentShipName, "");
+  ship.CurrentShipName = MappedShip(editor_.session->switches, shown, "");
+  ship.CurrentShipFile = CatalogueShipFile(editor_.info(), ship.CurrentShipName);
   const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
   if (!FileExists(path)) {
     dialogs().Message(ship.CurrentShipFile.empty() ? "Couldn't find file for " + shown
@@ -74,7 +73,7 @@ void ShipsPage::SelectShip() {
 
 void ShipsPage::LoadShip(const std::string& key) {
   const std::string name = key;
-  const std::string file = editor_.info().ReadString("Ships", key, "");
+  const std::string file = CatalogueShipFile(editor_.info(), key);
   const FlagScope loading(editor_.ShipLoading);
   editor_.gun_slots.count = 0;  // the gun slot table belongs to the ship loaded before
   LoadedShip loaded;
@@ -191,24 +190,22 @@ void ShipsPage::AddShip() {
   AddShipPrompt(*editor_.session, FileNamePart(*chosen));
   // The lists are refilled and every chooser starts again at its first entry,
   // which is loaded, so that every page shows what its chooser shows.
-  editor_.form->FillShipLists();
-  for (Page* page : editor_.form->pages()) page->StartUpSelect();
-  for (Page* page : editor_.form->pages()) {
-    Guarded(dialogs(), [page] { page->StartUpLoad(); });
-  }
+  editor_.host->RefillLists();
+  editor_.host->RestartPages();
 }
 
 void ShipsPage::RemoveCurrentShip(bool delete_file) {
   const std::string name = editor_.ship.CurrentShipName;
   const std::string file = editor_.ship.CurrentShipFile;
   if (name.empty()) return;  // no ship is chosen
-  if (!dialogs().Question(RemoveShipQuestion(name))) return;
+  const std::string path =
+      delete_file && !file.empty() ? ShipFilePath(editor_.game(), file) : std::string();
+  if (!dialogs().Question(RemoveShipQuestion(name, path))) return;
   RemoveShipEntries(*editor_.session, name);
-  editor_.form->FillShipLists();
+  editor_.host->RefillLists();
   StartUpSelect();
   Guarded(dialogs(), [this] { SelectShip(); });
-  if (delete_file && !file.empty()) {
-    const std::string path = ShipFilePath(editor_.game(), file);
+  if (!path.empty()) {
     if (editor_.history) editor_.history->BeforeDelete(path);  // the history keeps it
     DeleteFileIfExists(path);
   }
@@ -220,7 +217,7 @@ void ShipsPage::ShowMeshName() { dialogs().Message(editor_.ship.MeshName); }
 
 void ShipsPage::ShowBoosterDialog() {
   TForm3 dialog(editor_.ship.BoosterValues, dialogs(), this);
-  editor_.form->run_modal(dialog);
+  editor_.host->RunModal(dialog);
 }
 
 }  // namespace zkv

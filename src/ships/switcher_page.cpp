@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/main_window.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
 #include "gamefile/file_access.h"
+#include "ships/catalogue.h"
 #include "ships/ship_swap.h"
 #include "ships/ships_page.h"
 
@@ -25,13 +25,14 @@ void SelectRow(QListWidget* list, int row) {
 SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet6", parent) {
   SetHelpContext(this, 50000);
   list_box4_ = new BadgeListBox(editor_.align_source, "ListBox4", this);
-  list_box4_->setGeometry(4, 6, 194, 388);
+  // The button between the lists is wide enough for its caption.
+  list_box4_->setGeometry(4, 6, 190, 388);
   list_box4_->setAccessibleName(QStringLiteral("Ship to swap"));
   button10_ = new QPushButton(QStringLiteral("< Swap >"), this);
   button10_->setObjectName(QStringLiteral("Button10"));
-  button10_->setGeometry(200, 187, 54, 25);
+  button10_->setGeometry(196, 187, 60, 25);
   list_box5_ = new BadgeListBox(editor_.align_source, "ListBox5", this);
-  list_box5_->setGeometry(256, 6, 194, 388);
+  list_box5_->setGeometry(258, 6, 190, 388);
   list_box5_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(button10_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
@@ -83,7 +84,7 @@ void SwitcherPage::SwapShips() {
   GameSession& session = *editor_.session;
   zkv::SwapShips(session.game, session.info, session.switches,
                  ships_[static_cast<std::size_t>(left)], ships_[static_cast<std::size_t>(right)]);
-  editor_.form->FillShipLists();
+  editor_.host->RefillLists();
   SelectRow(list_box4_, left);
   SelectRow(list_box5_, right);
   editor_.ships->SelectShip();
@@ -93,8 +94,8 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   const QListWidgetItem* item = list->currentItem();
   if (!item) return;
   const std::string name = SwappedItemLeftName(Ss(item->text()));
-  const std::string mapped = editor_.session->switches.ReadString("swships", name, "");
-  const std::string mesh = editor_.info().ReadString("mesh", mapped, "");
+  const std::string mesh =
+      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, ""));
   const std::string path = editor_.game().Path("mesh\\" + mesh);
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;

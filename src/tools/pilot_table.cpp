@@ -1,15 +1,22 @@
 #include "tools/pilot_table.h"
 
+#include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/iff_reader.h"
+#include "gamefile/settings_keys.h"
 
 namespace zkv {
 
 namespace {
 
+// The table's layout: the file's FORM header, then the items one after the
+// other from kFirstItem on, each stepped over by its 8-byte header and the low
+// 16 bits of its big-endian length. The first record lies at kFirstRecord.
 constexpr std::int64_t kFirstItem = 16;
 constexpr std::int32_t kFirstRecord = 24;
+constexpr std::int64_t kLargestOffset = 0x7FFFFFFF;
 
 std::span<const std::uint8_t> RecordBytes(std::span<const std::uint8_t> table,
                                           std::int32_t record) {
@@ -26,12 +33,11 @@ std::int32_t PilotRecordOffset(const std::string& table, std::int32_t pilot) {
   if (pilot <= 0) return kFirstRecord;
   std::int64_t at = kFirstItem;
   for (std::int64_t step = 0; step <= pilot; ++step) {
-    if (at > 0x7FFFFFFF - 8) throw RangeError();
+    if (at > kLargestOffset - kIffChunkHeader) throw RangeError();
     const std::int32_t item = static_cast<std::int32_t>(at);
-    const std::int64_t length = ReadByteAt(table, item + 6) * 256 + ReadByteAt(table, item + 7);
-    at += 8 + length;
+    at += kIffChunkHeader + IffLengthLowWordAt(table, item);
   }
-  if (at > 0x7FFFFFFF) throw RangeError();
+  if (at > kLargestOffset) throw RangeError();
   return static_cast<std::int32_t>(at);
 }
 
@@ -45,11 +51,11 @@ std::vector<std::int32_t> PilotRecordOffsets(std::span<const std::uint8_t> table
   // to the second.
   std::int64_t at = kFirstItem;
   for (int step = 1;; ++step) {
-    if (at + 8 > size || at > 0x7FFFFFFF) break;
+    if (at + kIffChunkHeader > size || at > kLargestOffset) break;
     const auto item = static_cast<std::size_t>(at);
-    at += 8 + table[item + 6] * 256 + table[item + 7];
+    at += kIffChunkHeader + LoadBe16(&table[item + kIffLengthLowWord]);
     if (step < 2) continue;
-    if (!fits(at) || at > 0x7FFFFFFF) break;
+    if (!fits(at) || at > kLargestOffset) break;
     records.push_back(static_cast<std::int32_t>(at));
   }
   return records;
@@ -58,7 +64,8 @@ std::vector<std::int32_t> PilotRecordOffsets(std::span<const std::uint8_t> table
 std::vector<PilotEntry> ListPilots(const GameDir& game) {
   const std::vector<std::int32_t> records = PilotRecordOffsets(ReadWholeFile(PilotTablePath(game)));
   std::vector<std::pair<std::string, std::string>> captions;
-  if (FileExists(MisbPath(game))) captions = IniFile(MisbPath(game)).ReadSectionValues("ppilots");
+  if (FileExists(MisbPath(game)))
+    captions = IniFile(MisbPath(game)).ReadSectionValues(settings::kPilotCaptions);
   std::vector<PilotEntry> pilots;
   for (std::size_t n = 0; n < records.size(); ++n) {
     PilotEntry entry;
@@ -108,7 +115,7 @@ void SavePilotValues(const std::string& table, std::int32_t record, const PilotV
 }
 
 std::string PilotCaption(const IniFile& misb, std::int32_t pilot) {
-  const auto entries = misb.ReadSectionValues("ppilots");
+  const auto entries = misb.ReadSectionValues(settings::kPilotCaptions);
   const std::int64_t index = static_cast<std::int64_t>(pilot) - 1;
   if (index < 0 || index >= static_cast<std::int64_t>(entries.size())) throw ListError();
   const auto& [key, value] = entries[static_cast<std::size_t>(index)];

@@ -34,6 +34,7 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
 
   auto* group = new QGroupBox(this);
   group->setObjectName(QStringLiteral("GroupBox13"));
+  group->setAccessibleName(QStringLiteral("Pilot record"));
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
   label56_ = new QLabel(QStringLiteral("Pilot #"), group);
@@ -56,6 +57,11 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
         MakeLabel(QString::fromLatin1(kPilotFields[i].label) + QLatin1Char(':'), group, edit), row,
         column);
     grid->addWidget(edit, row, column + 1);
+    // The values have no names of their own: a screen reader says which
+    // value of the record, and where it lies.
+    edit->setAccessibleName(QStringLiteral("Pilot value %1, at record offset %2")
+                                .arg(i + 1)
+                                .arg(kPilotFields[i].offset));
   };
   for (int row = 0; row < 8; ++row) place(static_cast<std::size_t>(row), row + 1, 0);
   for (int row = 0; row < 7; ++row) {
@@ -87,13 +93,25 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   TrackRecord(std::move(tracking));
 }
 
+void PilotsPage::PageChanged() {
+  // Nothing loaded yet (no offset shown): the page shows the pilot of its
+  // number rather than empty fields. Later visits keep what the user typed.
+  if (edit74_->text().isEmpty()) LoadPilot();
+}
+
 void PilotsPage::LoadPilot() {
   const Loading loading(*this);
   if (edit58_->text().isEmpty()) return;
   const std::int32_t pilot = StrToInt(Ss(edit58_->text()));
   const GameDir& game = editor_.game();
   const std::string misb = MisbPath(game);
-  if (FileExists(misb)) label56_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
+  // Entry N - 1 names pilot N: pilot 0, the page's first, has no caption
+  // entry, and its record still loads.
+  if (pilot < 1) {
+    label56_->setText(QStringLiteral("Pilot #"));
+  } else if (FileExists(misb)) {
+    label56_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
+  }
   const std::string table = PilotTablePath(game);
   if (!FileExists(table)) {
     dialogs().Message("File " + table + " not found. Cannot load pilots!");

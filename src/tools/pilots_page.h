@@ -17,6 +17,8 @@ class PilotsPage : public Page {
  public:
   explicit PilotsPage(Editor& editor, QWidget* parent = nullptr);
 
+  // Shown for the first time: the pilot of Edit58 is loaded.
+  void PageChanged() override;
   // Edit58 changed (or the hidden "Load"): shows the pilot's record.
   void LoadPilot();
   // "Save": writes the fifteen values at the offset in Edit74, then reloads.

@@ -13,6 +13,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
+#include "gamefile/settings_keys.h"
 #include "weapons/gun_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -46,6 +47,7 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
+  line->setAccessibleName(QStringLiteral("Gun fields"));
   layout->addWidget(line);
 
   grid_ = new QGridLayout;
@@ -119,7 +121,8 @@ void GunsPage::StartUpSelect() {
     combo_box4_->setCurrentIndex(0);
   }
   ShowStringEditorButton(button27_, editor_.game());
-  button32_->setVisible(editor_.info().ReadBool("Info", "ShowSetDefaults", false));
+  button32_->setVisible(
+      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
 }
 
 void GunsPage::StartUpLoad() {

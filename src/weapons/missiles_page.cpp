@@ -14,6 +14,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
+#include "gamefile/settings_keys.h"
 #include "weapons/missile_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -53,6 +54,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
+  line->setAccessibleName(QStringLiteral("Missile fields"));
   layout->addWidget(line);
 
   grid_ = new QGridLayout;
@@ -73,7 +75,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
       grid_->addLayout(yp_pair_, grid_row, 1);
     }
     if (pair) {
-      edit->setAccessibleName(QString::fromLatin1(field.label));
+      edit->setAccessibleName(row == missile::kY ? QStringLiteral("Yaw") : QStringLiteral("Pitch"));
       yp_pair_->addWidget(edit);
       if (row == missile::kP) ++grid_row;
       continue;
@@ -113,6 +115,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   split->addWidget(check_box3_, 0, Qt::AlignTop);
   group_box9_ = new QGroupBox(this);
   group_box9_->setObjectName(QStringLiteral("GroupBox9"));
+  group_box9_->setAccessibleName(QStringLiteral("Split-up"));
   auto* spawn = new QGridLayout(group_box9_);
   spawn->setContentsMargins(8, 4, 8, 4);
   spawn->setHorizontalSpacing(6);
@@ -134,6 +137,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   fields_.Bind(missile::kSpawnDelay, every);
   fields_.Bind(missile::kSpawnCount, into);
   fields_.Bind(missile::kSpawnMissile, combo_box7_);
+  AddUnseenLabel(combo_box7_, QString::fromLatin1(kMissileFields[missile::kSpawnMissile].label));
   QSizePolicy keep = group_box9_->sizePolicy();
   keep.setRetainSizeWhenHidden(true);  // the page does not jump when it shows
   group_box9_->setSizePolicy(keep);
@@ -191,7 +195,8 @@ void MissilesPage::StartUpSelect() {
     combo_box5_->setCurrentIndex(0);
   }
   ShowStringEditorButton(button28_, editor_.game());
-  button34_->setVisible(editor_.info().ReadBool("Info", "ShowSetDefaults", false));
+  button34_->setVisible(
+      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
 }
 
 void MissilesPage::StartUpLoad() {

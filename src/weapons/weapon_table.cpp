@@ -1,7 +1,8 @@
 #include "weapons/weapon_table.h"
 
-#include <cstring>
+#include <stdexcept>
 
+#include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/numbers.h"
@@ -10,10 +11,16 @@ namespace zkv {
 
 namespace {
 
-constexpr std::int32_t kChunkHeaderSize = 8;
-
 std::string NumberText(const WeaponTable& table, int number) {
   return std::string(table.kind) + " number " + std::to_string(number);
+}
+
+// The count bytes of a record at `at`; std::out_of_range when they are not all there.
+const std::uint8_t* BytesAt(const Bytes& fields, std::int32_t at, std::size_t count) {
+  if (at < 0 || static_cast<std::size_t>(at) + count > fields.size()) {
+    throw std::out_of_range("TableRecord");
+  }
+  return fields.data() + at;
 }
 
 }  // namespace
@@ -23,21 +30,14 @@ std::uint8_t TableRecord::ByteAt(std::int32_t at) const {
 }
 
 std::uint16_t TableRecord::WordAt(std::int32_t at) const {
-  return MakeWord(ByteAt(at), ByteAt(at + 1));
+  return LoadLe16(BytesAt(fields, at, 2));
 }
 
 std::int32_t TableRecord::IntegerAt(std::int32_t at) const {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | ByteAt(at + i);
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(LoadLe32(BytesAt(fields, at, 4)));
 }
 
-float TableRecord::SingleAt(std::int32_t at) const {
-  const std::uint32_t bits = static_cast<std::uint32_t>(IntegerAt(at));
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+float TableRecord::SingleAt(std::int32_t at) const { return LoadLeSingle(BytesAt(fields, at, 4)); }
 
 void CheckWeaponNumber(int number) { CheckRange(number, 0, 255); }
 
@@ -45,7 +45,7 @@ std::int32_t FindDataChunk(const std::string& file_name, int number) {
   IffHandle handle(file_name);
   IffItem item;
   for (int i = 0; i <= number; ++i) {
-    if (!IffFindItem(handle, item, "DATA", kChunkHeaderSize)) return -1;
+    if (!IffFindItem(handle, item, "DATA", kIffChunkHeader)) return -1;
   }
   return item.Offset;
 }
@@ -54,7 +54,7 @@ int CountDataChunks(const std::string& file_name) {
   IffHandle handle(file_name);
   IffItem item;
   int count = 0;
-  while (IffFindItem(handle, item, "DATA", kChunkHeaderSize)) ++count;
+  while (IffFindItem(handle, item, "DATA", kIffChunkHeader)) ++count;
   return count;
 }
 
@@ -78,17 +78,15 @@ TableRecord FindWeaponRecordIn(const std::string& path, const WeaponTable& table
   // The chunk's length is that of its data, so a short record would have its
   // last fields in the next item's bytes.
   std::uint8_t be[4] = {};
-  ReadBytesAt(record.file_name, header + 4, be, 4);
-  const std::uint32_t length = (static_cast<std::uint32_t>(be[0]) << 24) |
-                               (static_cast<std::uint32_t>(be[1]) << 16) |
-                               (static_cast<std::uint32_t>(be[2]) << 8) | be[3];
+  ReadBytesAt(record.file_name, header + kIffLengthField, be, 4);
+  const std::uint32_t length = LoadBe32(be);
   if (length < static_cast<std::uint32_t>(table.fields_size)) {
     throw WeaponTableError("The record of " + NumberText(table, number) + " in " + table.file +
                            " is only " + std::to_string(length) + " bytes long; a " + table.kind +
                            " record needs at least " + std::to_string(table.fields_size) +
                            " bytes. Nothing is shown or saved for this entry.");
   }
-  record.data_offset = header + kChunkHeaderSize;
+  record.data_offset = header + kIffChunkHeader;
   record.fields.resize(static_cast<std::size_t>(table.fields_size));
   const std::int32_t got =
       ReadBytesAt(record.file_name, record.data_offset, record.fields, table.fields_size);

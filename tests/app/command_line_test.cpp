@@ -26,6 +26,22 @@ TEST(CommandLineTest, GameDirIsTakenOutBeforeTheSwitches) {
   EXPECT_EQ(c.FirstSwitch(), "");
 }
 
+TEST(CommandLineTest, MenuAndVersionOptionsAreTakenOutLikeTheGameDir) {
+  const CommandLine a = Parse({"zkvedit", "--choose-game-dir", "/guru"});
+  EXPECT_TRUE(a.choose_game_dir);
+  EXPECT_FALSE(a.version);
+  EXPECT_EQ(a.FirstSwitch(), "/guru");
+
+  const CommandLine b = Parse({"zkvedit", "/u", "--version"});
+  EXPECT_TRUE(b.version);
+  EXPECT_FALSE(b.choose_game_dir);
+  EXPECT_EQ(b.arguments, (std::vector<std::string>{"/u"}));
+
+  const CommandLine c = Parse({"zkvedit", "--game-dir", "--version"});  // the folder's name
+  EXPECT_EQ(c.game_dir, "--version");
+  EXPECT_FALSE(c.version);
+}
+
 TEST(CommandLineTest, InstallerModeByNameOrFirstSwitch) {
   const std::pair<std::vector<const char*>, bool> cases[] = {
       {{"/opt/zkv/setup"}, true},

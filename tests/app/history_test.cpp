@@ -352,7 +352,9 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
   Choose("ComboBox1", "Marrow Lancer");
   QWidget* chooser = Find<QWidget>("ComboBox1");
   chooser->setFocus();
-  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?", true);
+  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?\nIts ship file " +
+                              GamePath("Ships\\marrow.iff") + " will be deleted.",
+                          true);
   QTest::keyClick(chooser, Qt::Key_K, Qt::ControlModifier);
   ASSERT_FALSE(FileExists(GamePath("Ships\\marrow.iff")));
 

@@ -1,10 +1,9 @@
 #include "app/launcher.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include "support/env_scope.h"
+#include "support/fake_wine.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -13,25 +12,12 @@
 namespace zkv {
 namespace {
 
-// Puts only the given folder on PATH for the test's lifetime.
-class PathScope {
- public:
-  explicit PathScope(const std::string& path) {
-    if (const char* old = ::getenv("PATH")) old_ = old;
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  ~PathScope() { ::setenv("PATH", old_.c_str(), 1); }
-
- private:
-  std::string old_;
-};
+using testing::PathScope;
 
 TEST(LauncherTest, WindowsProgramsRunThroughWineWithAnArgumentList) {
   testing::TempDir dir;
-  testing::WriteFileText(dir / "bin/wine", "#!/bin/sh\n");
-  ::chmod((dir / "bin/wine").c_str(), 0755);
+  const testing::FakeWine wine(dir / "bin");
   testing::WriteFileText(dir / "game/stredit.exe", "MZ");
-  PathScope path(dir / "bin");
   std::string problem;
   const auto command =
       BuildStartCommand(dir / "game/stredit.exe", {"/g/language/spacefli.eng", "12; rm -rf ~"},
@@ -46,9 +32,7 @@ TEST(LauncherTest, WindowsProgramsRunThroughWineWithAnArgumentList) {
 
 TEST(LauncherTest, AWindowsProgramStartsInThePrefixThatHoldsIt) {
   testing::TempDir dir;
-  testing::WriteFileText(dir / "bin/wine", "#!/bin/sh\n");
-  ::chmod((dir / "bin/wine").c_str(), 0755);
-  PathScope path(dir / "bin");
+  const testing::FakeWine wine(dir / "bin");
   const std::string prefix = dir / "games prefix";
   testkit::write_wine_prefix(prefix, {});
   const std::string game = prefix + "/drive_c/Games/Umbrex/";

@@ -1,8 +1,6 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +18,7 @@
 #include "gamefile/file_access.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
+#include "support/fake_wine.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -29,6 +28,11 @@
 
 namespace zkv {
 namespace {
+
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kBackupQuestionText =
+    "ZKVEdit can now backup all necessairy file so that you can restore your original setup "
+    "should anything go wrong. Do you wish to create a backup?";
 
 constexpr const char* kPatched = "Data.tre patched successfully.";
 
@@ -64,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, FrameHasTheNinePagesInOrder) {
   WriteGame();
-  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
+  dialogs_.ExpectQuestion(kBackupQuestionText, false).ExpectMessage(kPatched);
   const auto form = Start();
   EXPECT_EQ(form->windowTitle(), "ZKVEdit 1.8");
   EXPECT_EQ(form->size(), QSize(464, 464));
@@ -112,7 +116,7 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
 
 TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
   WriteGame();
-  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
+  dialogs_.ExpectQuestion(kBackupQuestionText, false).ExpectMessage(kPatched);
   {
     const auto form = Start();
     EXPECT_EQ(form->pos(), QPoint(50, 54));  // a fresh settings file
@@ -123,6 +127,23 @@ TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
   const auto again = Start();
   EXPECT_EQ(again->pos(), QPoint(300, 200));
   EXPECT_TRUE(dialogs_.Done());
+}
+
+TEST_F(MainWindowTest, StartUpRemovesTheTemporaryFilesOfAnInterruptedRun) {
+  WriteGame();
+  const std::filesystem::path backup_temp = dir_.path() / ".backup.dat.zkv-k3Jq9Z";
+  const std::filesystem::path ship_temp = dir_.path() / "Ships" / ".kestrel.iff.zkv-00aZ9b";
+  const std::filesystem::path similar = dir_.path() / ".backup.dat.zkv-k3Jq9";
+  const std::filesystem::path elsewhere = dir_.path() / "mesh" / ".kestrel.iff.zkv-00aZ9b";
+  for (const auto& file : {backup_temp, ship_temp, similar, elsewhere}) {
+    testkit::write_file(file, testkit::raw("left behind"));
+  }
+  dialogs_.ExpectQuestion(kBackupQuestion, false).ExpectMessage(kPatched);
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(backup_temp));
+  EXPECT_FALSE(std::filesystem::exists(ship_temp));
+  EXPECT_TRUE(std::filesystem::exists(similar));    // not the editor's exact pattern
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));  // only the game folder and Ships\ are tidied
 }
 
 TEST_F(MainWindowTest, GuruSwitchShowsTheFailureScreenAndStartUpGoesOn) {
@@ -166,14 +187,12 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   options.ask_backup = false;
   WriteGame(options);
   testing::TempDir bin;
-  testing::WriteFileText(bin / "wine", "#!/bin/sh\n");
-  ::chmod((bin / "wine").c_str(), 0755);
-  const std::string old_path = ::getenv("PATH");
-  ::setenv("PATH", bin.str().c_str(), 1);
   dialogs_.ExpectMessage(kPatched);
-  const auto form = Start();
-  QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-  ::setenv("PATH", old_path.c_str(), 1);
+  {
+    const testing::FakeWine wine(bin.path().string());
+    const auto form = Start();
+    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
   EXPECT_EQ(launcher_.started[0].arguments, (std::vector<std::string>{dir_ / "umbrex.exe"}));
@@ -185,7 +204,7 @@ TEST_F(MainWindowTest, FirstStartBacksUpTheUnpatchedArchiveThenPatchesIt) {
   options.exe = testkit::GameExe::kVorune;  // data.tre is offered for the base game only
   WriteGame(options);
   const testkit::Bytes original = testkit::read_file(dir_.path() / "data.tre");
-  dialogs_.ExpectQuestion(kBackupQuestion, true)
+  dialogs_.ExpectQuestion(kBackupQuestionText, true)
       .ExpectQuestion(IncludeDataTreQuestion(static_cast<std::int64_t>(original.size())), true)
       .ExpectMessage(kPatched);
   {
@@ -215,7 +234,7 @@ TEST_F(MainWindowTest, AFailedFirstBackupIsReportedKeptInPartAndOfferedAgain) {
       std::find(names.begin(), names.end(), "ships\\broken.dat") - names.begin());
   ASSERT_LT(failed, names.size());
   // Start-up adds the swap table Ships\switch.dat, which comes after broken.dat.
-  dialogs_.ExpectQuestion(kBackupQuestion, true)
+  dialogs_.ExpectQuestion(kBackupQuestionText, true)
       .ExpectError(
           "The backup is incomplete: ships\\broken.dat could not be backed up (File not "
           "found). backup.dat holds only the files before it (" +
@@ -236,7 +255,7 @@ TEST_F(MainWindowTest, AFailedFirstBackupIsReportedKeptInPartAndOfferedAgain) {
   EXPECT_EQ(kept, std::vector<std::string>(names.begin(), names.begin() + failed));
 
   // The next start offers the backup again.
-  dialogs_.ExpectQuestion(kBackupQuestion, false);
+  dialogs_.ExpectQuestion(kBackupQuestionText, false);
   Start();
   EXPECT_TRUE(dialogs_.Done());
   EXPECT_FALSE(FileExists(dir_ / "backup.dat"));

@@ -13,6 +13,10 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kOutOfRangeMessageText =
+    "Out of range. Please try a value less than 2000000001.";
+
 TEST(NumberEditTest, LeavingAnEditChecksItsText) {
   testing::ScriptedDialogs dialogs;
   const std::pair<const char*, const char*> cases[] = {
@@ -24,7 +28,7 @@ TEST(NumberEditTest, LeavingAnEditChecksItsText) {
       {"2000000001", "2000000001"},  // values that convert stay as typed
   };
   for (const auto& [text, left] : cases) {
-    if (QString(left) == "2000000000") dialogs.ExpectMessage(kOutOfRangeMessage);
+    if (QString(left) == "2000000000") dialogs.ExpectMessage(kOutOfRangeMessageText);
     EXPECT_EQ(NumberEditExitText(text, dialogs), left) << text;
   }
 }
@@ -50,7 +54,7 @@ TEST(NumberEditTest, TypedKeysAreFilteredAndFocusChangesTheColour) {
   EXPECT_EQ(edit->text(), "12-");
   edit->paste();  // pasting is not filtered
   edit->clear();
-  dialogs.ExpectMessage(kOutOfRangeMessage);
+  dialogs.ExpectMessage(kOutOfRangeMessageText);
   edit->setText("-");
   // Enter moves the focus on, and leaving the edit checks its text.
   QTest::keyClick(edit, Qt::Key_Return);

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "support/env_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "testkit/wine_prefix.h"
 
 namespace zkv {
 namespace {
+
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kBackupQuestionText =
+    "ZKVEdit can now backup all necessairy file so that you can restore your original setup "
+    "should anything go wrong. Do you wish to create a backup?";
 
 TEST(StartupTest, SettingsFileAndGameExecutableFollowTheExecutablesPresent) {
   struct Case {
@@ -59,7 +68,7 @@ TEST(StartupTest, BackupQuestionOnceWhateverTheAnswer) {
     const GameDir game(dir.str());
     IniFile info(dir / "uxinfo.dat");
     testing::ScriptedDialogs dialogs;
-    dialogs.ExpectQuestion(kBackupQuestion, yes);
+    dialogs.ExpectQuestion(kBackupQuestionText, yes);
     int backups = 0;
     AskBackupOnce(game, info, dialogs, [&] { ++backups; });
     AskBackupOnce(game, info, dialogs, [&] { ++backups; });
@@ -73,16 +82,52 @@ TEST(StartupTest, AFailedBackupIsShownAndOfferedAgainAtTheNextStart) {
   testing::TempDir dir;
   IniFile info(dir / "uxinfo.dat");
   testing::ScriptedDialogs dialogs;
-  dialogs.ExpectQuestion(kBackupQuestion, true).ExpectError("Disk full");
+  dialogs.ExpectQuestion(kBackupQuestionText, true).ExpectError("Disk full");
   AskBackupOnce(GameDir(dir.str()), info, dialogs, [] { throw IoError(kIoDiskFull); });
   EXPECT_TRUE(info.ReadBool("Info", "AskBackup", true));
-  dialogs.ExpectQuestion(kBackupQuestion, true);
+  dialogs.ExpectQuestion(kBackupQuestionText, true);
   int backups = 0;
   AskBackupOnce(GameDir(dir.str()), info, dialogs, [&] { ++backups; });
   EXPECT_EQ(backups, 1);
   EXPECT_FALSE(info.ReadBool("Info", "AskBackup", true));
   EXPECT_TRUE(dialogs.Done());
 }
+
+TEST(StartupTest, TheGameFolderIsTheFolderOfTheChosenSettingsFile) {
+  testing::ScriptedDialogs dialogs;
+  dialogs.ExpectOpenFile(kChooseGameTitle, "/games/Umbrex/UXINFO.DAT")
+      .ExpectOpenFile(kChooseGameTitle, std::nullopt);
+  EXPECT_EQ(ChooseGameFolder(dialogs, "/games"), "/games/Umbrex/");
+  EXPECT_EQ(dialogs.seen().back().options.folder, "/games");
+  EXPECT_TRUE(dialogs.seen().back().options.must_exist);
+  EXPECT_EQ(ChooseGameFolder(dialogs, "/games"), std::nullopt);  // cancelled
+}
+
+#ifndef _WIN32
+TEST(StartupTest, TheChooserStartsInTheInstalledGameElseThePrefixsDriveElseAtHome) {
+  testing::TempDir prefix;
+  testing::TempDir home;
+  const std::string home_path = home.path().string();
+  const testing::EnvScope home_env("HOME", home_path.c_str());
+  const testing::EnvScope prefix_env("WINEPREFIX", prefix.str().c_str());  // with its "/"
+  EXPECT_EQ(GameFolderSearchStart(), home_path);  // the prefix has no drive_c
+  std::filesystem::create_directories(prefix.path() / "drive_c");
+  const std::string drive = prefix.path().string() + "/drive_c";
+  EXPECT_EQ(GameFolderSearchStart(), drive);
+
+  testkit::WinePrefixSpec plan;
+  plan.folders = {"drive_c/Games/Vorune"};
+  plan.values = {
+      {"Software\\Kelvane\\Zelkar Vorune", "Installed To:", "C:\\Games\\Vorune"},
+      {"Software\\Kelvane\\Zelkar Umbrex", "Installed To:", "C:\\Games\\Umbrex"},
+  };
+  testkit::write_wine_prefix(prefix.path(), plan);
+  const std::string games = std::filesystem::canonical(prefix.path() / "drive_c/Games").string();
+  EXPECT_EQ(GameFolderSearchStart(), games + "/Vorune/");  // the add-on's folder is gone
+  std::filesystem::create_directories(prefix.path() / "drive_c/Games/Umbrex");
+  EXPECT_EQ(GameFolderSearchStart(), games + "/Umbrex/");
+}
+#endif
 
 }  // namespace
 }  // namespace zkv

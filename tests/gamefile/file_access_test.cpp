@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "gamefile/errors.h"
+#include "gamefile/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace zkv {
@@ -36,7 +37,10 @@ int IoCodeOf(const std::function<void()>& action) {
 
 class FileAccessTest : public ::testing::Test {
  protected:
-  void TearDown() override { zkv::testing::FailWriteAfter(0); }
+  void TearDown() override {
+    zkv::testing::FailOperationAfter(0);
+    zkv::testing::LimitFreeSpace(-1);
+  }
   TempDir dir_;
   std::string file_ = dir_ / "data.bin";
 };
@@ -314,6 +318,174 @@ TEST_F(FileAccessTest, TheCheckAndTheObserverSeeTheCompleteNewFileBeforeTheRenam
   EXPECT_EQ(observer.seen, (std::vector<std::string>{"before " + name + " 6",
                                                      "before " + name + " 6", "after " + name}));
   EXPECT_EQ(SetReplacementObserver(nullptr), &observer);
+}
+
+TEST_F(FileAccessTest, InjectedFailuresCountWritesSyncsAndRenames) {
+  WriteFileBytes(file_, {1, 2, 3});
+  // One replacement makes two writes, one sync and one rename: the k-th fails.
+  const auto replace = [&] {
+    AtomicFile out(file_);
+    out.Write(Range(4));
+    out.Write(Range(2));
+    out.Commit(NoContentCheck);
+  };
+  const std::pair<int, int> cases[] = {
+      {1, kIoDiskFull}, {2, kIoDiskFull}, {3, 1000 + EIO}, {4, 1000 + EIO}};
+  for (const auto& [k, code] : cases) {
+    zkv::testing::FailOperationAfter(k);
+    EXPECT_EQ(IoCodeOf(replace), code) << k;
+    EXPECT_TRUE(zkv::testing::InjectedFailureRaised()) << k;
+    EXPECT_EQ(zkv::testing::CountedOperations(), k);
+    EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3})) << k;
+  }
+  zkv::testing::FailOperationAfter(5);
+  replace();
+  EXPECT_FALSE(zkv::testing::InjectedFailureRaised());
+  EXPECT_EQ(zkv::testing::CountedOperations(), 4);
+  EXPECT_EQ(ReadFileBytes(file_).size(), 6u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(FileAccessTest, AFullDiskStoresWhatFitsAndThenFails) {
+  WriteFileBytes(file_, {});
+  zkv::testing::LimitFreeSpace(5);
+  EXPECT_EQ(IoCodeOf([&] { WriteBytesAt(file_, 0, Range(8), 8); }), kIoDiskFull);
+  zkv::testing::LimitFreeSpace(-1);
+  EXPECT_EQ(ReadFileBytes(file_), Range(5));
+
+  zkv::testing::LimitFreeSpace(3);
+  AtomicFile out(file_);
+  EXPECT_EQ(IoCodeOf([&] { out.Write(Range(4)); }), kIoDiskFull);
+  zkv::testing::LimitFreeSpace(-1);
+  EXPECT_EQ(ReadFileBytes(file_), Range(5));
+}
+
+TEST_F(FileAccessTest, AFolderThatCannotBeMadeNamesWhatIsInTheWay) {
+  WriteFileBytes(dir_ / "ships", {1});
+  std::vector<std::pair<std::string, std::string>> cases = {{"ships", "a file"}};
+#ifndef _WIN32  // links need rights a Windows user seldom has
+  std::filesystem::create_symlink(dir_ / "nowhere", dir_ / "mesh");
+  std::filesystem::create_symlink(dir_ / "ships", dir_ / "game");
+  cases.push_back({"mesh", "a link that leads nowhere"});
+  cases.push_back({"game", "a link to a file"});
+#endif
+  for (const auto& [blocked, what] : cases) {
+    const std::string folder = dir_ / (blocked + "/sub");
+    try {
+      ForceDirectories(folder);
+      ADD_FAILURE() << blocked;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), kIoAccessDenied);
+      EXPECT_EQ(e.file(), dir_ / blocked);
+      EXPECT_EQ(std::string(e.what()), "The folder " + folder + " cannot be created: " +
+                                           (dir_ / blocked) + " is " + what + ", not a folder.");
+    }
+  }
+  // Where the folder itself is a file the error names it too.
+  try {
+    ForceDirectories(dir_ / "ships");
+    ADD_FAILURE();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.file(), dir_ / "ships");
+  }
+}
+
+TEST_F(FileAccessTest, LeftoverReplacementFilesAreRecognisedByTheirExactName) {
+  const std::pair<const char*, bool> names[] = {
+      {".backup.dat.zkv-a1B2c3", true},  {".x.zkv-000000", true},
+      {".backup.dat.zkv-a1B2c", false},  {".backup.dat.zkv-a1B2c3d", false},
+      {"backup.dat.zkv-a1B2c3", false},  {"..zkv-a1B2c3", false},
+      {".backup.dat.zkv-a1B2c!", false}, {".backup.dat.zkw-a1B2c3", false},
+  };
+  for (const auto& [name, matches] : names) {
+    EXPECT_EQ(IsReplacementTempName(name), matches) << name;
+  }
+
+  // A replacement really names its temporary file that way.
+  struct Seen : ReplacementObserver {
+    void BeforeReplace(const std::string&, const std::string& new_file) override {
+      name = std::filesystem::path(new_file).filename().string();
+    }
+    void AfterReplace(const std::string&) override {}
+    std::string name;
+  } seen;
+  SetReplacementObserver(&seen);
+  AtomicFile out(file_);
+  out.Commit(NoContentCheck);
+  SetReplacementObserver(nullptr);
+  EXPECT_TRUE(IsReplacementTempName(seen.name)) << seen.name;
+
+  WriteFileBytes(dir_ / ".backup.dat.zkv-Qx81Lm", {1});
+  WriteFileBytes(dir_ / ".backup.dat.zkv-Qx81L", {2});
+  std::filesystem::create_directory(dir_ / ".ships.zkv-abcdef");
+#ifndef _WIN32
+  std::filesystem::create_symlink(dir_ / "data.bin", dir_ / ".link.zkv-abcdef");
+#endif
+  EXPECT_EQ(RemoveLeftoverReplacementFiles(dir_.str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".backup.dat.zkv-Qx81Lm"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / ".backup.dat.zkv-Qx81L"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / ".ships.zkv-abcdef"));
+#ifndef _WIN32
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / ".link.zkv-abcdef"));
+#endif
+  EXPECT_EQ(RemoveLeftoverReplacementFiles(dir_ / "missing"), 0);
+}
+
+TEST(MemoryFolderTest, ThePrimitivesWorkOnItsFilesAndLeaveOtherPathsToTheDisk) {
+  zkv::testing::MemoryFolder memory("/zkv-test-memory/");
+  const std::string ship = "/zkv-test-memory/Ships/kestrel.iff";
+  memory.Put(ship, Range(6));
+  EXPECT_TRUE(FileExists(ship));
+  EXPECT_TRUE(DirectoryExists("/zkv-test-memory/Ships"));
+  EXPECT_TRUE(DirectoryExists("/zkv-test-memory/"));
+  EXPECT_FALSE(DirectoryExists("/zkv-test-memory/mesh"));
+  EXPECT_FALSE(memory.Holds("/zkv-test-memoryx/a"));
+  EXPECT_EQ(FileSize(ship), 6);
+  EXPECT_EQ(ReadByteAt(ship, 5), 6);
+  EXPECT_EQ(IoCodeOf([&] { ReadByteAt(ship, 6); }), kIoReadBeyondEnd);
+  WriteByteAt(ship, 8, 0x7F);
+  EXPECT_EQ(*memory.Find(ship), (Bytes{1, 2, 3, 4, 5, 6, 0, 0, 0x7F}));
+  EXPECT_EQ(IoCodeOf([&] { WriteByteAt(ship, 64 << 20, 1); }), kIoDiskFull);
+  EXPECT_EQ(IoCodeOf([&] { ReadByteAt("/zkv-test-memory/none", 0); }), kIoFileNotFound);
+
+  const std::string copy = "/zkv-test-memory/Ships/copy.iff";
+  AppendFile(ship, copy, false);
+  ReplaceFile(copy, ship, [](const std::string& new_file) {
+    if (FileSize(new_file) != 9) throw Error("not the copy");
+  });
+  EXPECT_EQ(memory.Files(), (std::vector<std::string>{ship, copy}));
+  DeleteFileIfExists(copy);
+  EXPECT_FALSE(FileExists(copy));
+
+  {
+    AtomicFile abandoned(ship);
+    abandoned.Write(Range(2));
+  }
+  EXPECT_EQ(memory.Files(), (std::vector<std::string>{ship}));
+  EXPECT_EQ(FileSize(ship), 9);
+
+  TempDir dir;
+  WriteFileBytes(dir / "disk.bin", {4});
+  EXPECT_EQ(ReadByteAt(dir / "disk.bin", 0), 4);
+  EXPECT_THROW(zkv::testing::MemoryFolder("/second/"), Error);
+}
+
+TEST(MemoryFolderTest, SettingsFilesInItAreReadAndWrittenThere) {
+  zkv::testing::MemoryFolder memory("/zkv-test-memory/");
+  const std::string file = "/zkv-test-memory/uxinfo.dat";
+  memory.Put(file, Bytes{'[', 'I', 'n', 'f', 'o', ']', '\n', 'Z', 'K', '=', '1', '\n'});
+  IniFile info(file);
+  EXPECT_EQ(info.ReadString("Info", "ZK", ""), "1");
+  info.WriteString("Info", "Left", "50");
+  EXPECT_EQ(std::string(memory.Find(file)->begin(), memory.Find(file)->end()),
+            "[Info]\nZK=1\nLeft=50\n");
+  // A change made beside the settings file is seen at the next read.
+  memory.Put(file, Bytes{'[', 'I', 'n', 'f', 'o', ']', '\n', 'Z', 'K', '=', '2', '\n'});
+  EXPECT_EQ(info.ReadString("Info", "ZK", ""), "2");
+  EXPECT_FALSE(info.ValueExists("Info", "Left"));
+  EXPECT_FALSE(std::filesystem::exists(file));  // nothing went to the disk
 }
 
 TEST(IoErrorTest, ShortTexts) {

@@ -102,7 +102,8 @@ TEST_F(BackupArchiveTest, BackupThenRestoreReproducesEveryFile) {
     EXPECT_EQ(progress_.caption, "Backing up files...");
     EXPECT_TRUE(progress_.shown);
     EXPECT_EQ(progress_.total, archive_size);  // the backup counts the archive's bytes
-    EXPECT_EQ(progress_.files[1], "ships\\kestrel.iff, 4096 bytes");
+    EXPECT_EQ(progress_.files[1],
+              (fs::path("ships") / "kestrel.iff").make_preferred().string() + ", 4,096 bytes");
     EXPECT_EQ(progress_.bytes, archive_size);
     EXPECT_EQ(progress_.BlockSizes(8, 68), steps);
 

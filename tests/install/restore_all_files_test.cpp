@@ -21,6 +21,11 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kBackupQuestionText =
+    "ZKVEdit can now backup all necessairy file so that you can restore your original setup "
+    "should anything go wrong. Do you wish to create a backup?";
+
 namespace fs = std::filesystem;
 
 constexpr const char* kRestoreQuestion =
@@ -36,7 +41,8 @@ class RestoreAllFilesTest : public ::testing::Test {
     for (const std::string& name : game.files) {
       originals_.emplace_back(name, testkit::read_file(testkit::game_path(dir_.path(), name)));
     }
-    dialogs_.ExpectQuestion(kBackupQuestion, true).ExpectMessage("Data.tre patched successfully.");
+    dialogs_.ExpectQuestion(kBackupQuestionText, true)
+        .ExpectMessage("Data.tre patched successfully.");
     auto form = Start();
     EXPECT_TRUE(dialogs_.Done());
     return form;

@@ -197,6 +197,25 @@ TEST_F(InstallEntriesTest, NoEntriesIsARangeErrorBeforeAnythingIsCopied) {
   EXPECT_FALSE(fs::exists(dir_.path() / "menu"));
 }
 
+TEST_F(InstallEntriesTest, FilesBeyondTheSectionsKeysIsRefusedBeforeAnythingIsCopied) {
+  // Two entries, Files, Run and CreateLink: five keys. One entry more than
+  // written still installs (see above); a count no key list can hold does not.
+  testkit::SetupSpec plan;
+  plan.ux_files = testkit::SetupSectionSpec{{"a.txt", "b.txt"}, "zkvedit.exe", true, 6};
+  plan.files = {{"a.txt", testkit::raw("a")}, {"b.txt", testkit::raw("b")}};
+  testkit::write_setup_folder(setup_, plan);
+  try {
+    Install();
+    ADD_FAILURE() << "installed";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Setup.ini gives Files=6 in [UXFiles], which is no count of the 5 keys the "
+                 "section holds. Nothing was installed.");
+  }
+  EXPECT_TRUE(TargetFiles().empty());
+  EXPECT_FALSE(fs::exists(dir_.path() / "menu"));
+}
+
 TEST_F(InstallEntriesTest, ArchiveThatFailsStopsTheInstallation) {
   testkit::SetupSpec plan;
   plan.ux_files = testkit::SetupSectionSpec{{"*evil.dat", "a.txt"}, "", false, std::nullopt};

@@ -1,8 +1,6 @@
 #include "install/setup_window.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
+#include "app/elided_edit.h"
+#include "support/fake_wine.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -38,13 +39,14 @@ class SetupWindowTest : public ::testing::Test {
   void SetUp() override { shortcuts_.SetBaseFolder(dir_ / "menu"); }
 
   std::unique_ptr<TFormSetup> Open(const std::string& vorune, const std::string& umbrex) {
-    places_ = {setup_, vorune, umbrex, dir_ / "zkvedit/"};
+    places_ = {setup_, vorune, umbrex, dir_ / "zkvedit/", "the Wine prefix /home/pat/.wine"};
     auto form = std::make_unique<TFormSetup>(places_, dialogs_, launcher_, shortcuts_);
     combo_ = form->findChild<QComboBox*>("ComboBoxInstallType");
     edit_ = form->findChild<QLineEdit*>("EditInstallTo");
     label3_ = form->findChild<QLabel*>("Label3");
     label4_ = form->findChild<QLabel*>("Label4");
     install_ = form->findChild<QPushButton*>("Button1");
+    browse_ = form->findChild<QPushButton*>("ButtonBrowse");
     return form;
   }
   void Choose(int index) {
@@ -59,15 +61,7 @@ class SetupWindowTest : public ::testing::Test {
     setup_ = (dir_.path() / "demo" / "setup").string() + "/";
   }
   // A stand-in for wine on the PATH, so that the installed .exe can be started.
-  void FakeWine() {
-    testkit::write_file(dir_.path() / "bin" / "wine", testkit::raw("#!/bin/sh\n"));
-    ::chmod((dir_ / "bin/wine").c_str(), 0755);
-    old_path_ = ::getenv("PATH");
-    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
-  }
-  void TearDown() override {
-    if (!old_path_.empty()) ::setenv("PATH", old_path_.c_str(), 1);
-  }
+  void FakeWine() { wine_.emplace((dir_.path() / "bin").string()); }
 
   testing::TempDir dir_;
   std::string setup_ = dir_ / "setup/";
@@ -75,12 +69,13 @@ class SetupWindowTest : public ::testing::Test {
   testing::ScriptedDialogs dialogs_;
   testing::RecordingLauncher launcher_;
   TShellShortCut shortcuts_;
-  std::string old_path_;
+  std::optional<testing::FakeWine> wine_;
   QComboBox* combo_ = nullptr;
   QLineEdit* edit_ = nullptr;
   QLabel* label3_ = nullptr;
   QLabel* label4_ = nullptr;
   QPushButton* install_ = nullptr;
+  QPushButton* browse_ = nullptr;
 };
 
 TEST_F(SetupWindowTest, OpensOnTheTypeThatWasFound) {
@@ -114,19 +109,58 @@ TEST_F(SetupWindowTest, OpensOnTheTypeThatWasFound) {
 
 TEST_F(SetupWindowTest, TypeWithoutItsGameCannotBeInstalled) {
   const auto form = Open("", "/games/Umbrex/");
-  dialogs_.ExpectMessage("Vorune not installed!");
+  // The message says where the game was looked for.
+  dialogs_.ExpectMessage("Vorune not installed!\nSearched the Wine prefix /home/pat/.wine.");
   Choose(0);
   EXPECT_EQ(edit_->text(), "");
   EXPECT_TRUE(edit_->isReadOnly());
   EXPECT_EQ(label3_->text(), "Installs ZKVEdit for Vorune.");
   EXPECT_FALSE(install_->isEnabled());
+  EXPECT_FALSE(browse_->isEnabled());
   Choose(2);
   EXPECT_TRUE(install_->isEnabled());
+  EXPECT_TRUE(browse_->isEnabled());
   EXPECT_FALSE(edit_->isReadOnly());
   edit_->clear();
   dialogs_.ExpectMessage("Please input an install directory!");
   QTest::mouseClick(install_, Qt::LeftButton);
   EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(SetupWindowTest, BrowseChoosesTheFolderOfAnIndependentCopy) {
+  const auto form = Open("", "");
+  const std::string proposed = dir_ / "zkvedit/";
+  dialogs_.ExpectOpenFile("Install path", std::nullopt);
+  QTest::mouseClick(browse_, Qt::LeftButton);
+  EXPECT_EQ(edit_->text().toStdString(), proposed);  // cancelled: nothing changes
+  ASSERT_FALSE(dialogs_.seen().empty());
+  const FileDialogOptions& options = dialogs_.seen().back().options;
+  EXPECT_TRUE(options.folder_only);
+  EXPECT_EQ(options.folder, proposed);
+
+  dialogs_.ExpectOpenFile("Install path", dir_ / "Games/Editor");
+  QTest::mouseClick(browse_, Qt::LeftButton);
+  EXPECT_EQ(edit_->text().toStdString(), dir_ / "Games/Editor/");
+  EXPECT_TRUE(dialogs_.Done());
+}
+
+TEST_F(SetupWindowTest, ALongPathIsElidedInTheMiddleNotCut) {
+  const std::string deep =
+      "/home/pat/.wine/drive_c/Program Files (x86)/Kelvane/Zelkar Vorune/Zelkar Umbrex/";
+  const auto form = Open("", deep);
+  form->show();
+  auto* edit = form->findChild<ElidedPathEdit*>("EditInstallTo");
+  ASSERT_NE(edit, nullptr);
+  const QString shown = edit->ShownText();
+  EXPECT_EQ(edit->text().toStdString(), deep);  // the text itself stays whole
+  EXPECT_EQ(edit->toolTip().toStdString(), deep);
+  ASSERT_NE(shown, edit->text());
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("/home"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("Umbrex/"))) << shown.toStdString();
+  // A path that fits is shown as it is.
+  edit->setText(QStringLiteral("/games/"));
+  EXPECT_EQ(edit->ShownText(), QStringLiteral("/games/"));
 }
 
 TEST_F(SetupWindowTest, IndependentCopyFromTheDemoSetupFolder) {

@@ -153,6 +153,34 @@ TEST_F(MeshDrawingTest, EveryKindOfFaceLooksAsDrawnVertexByVertex) {
   ExpectSamePictures();
 }
 
+// Hardpoint cubes that the planes of the view volume cut (the far, the near,
+// the right and the top one) or that lie just inside them, among others that
+// lie well inside, red and yellow overlapping, seen straight on and turned.
+TEST_F(MeshDrawingTest, CubesAtTheEdgesOfTheViewLookAsDrawnVertexByVertex) {
+  WriteTexture(31, Gradient);
+  testkit::MeshSpec plan = AssortedMesh();
+  // Radius 10: the view shows -11..11 on each axis; a cube's side is 1/3.
+  plan.hardpoints = {
+      {"far", {0, 0, 11}},       {"near", {3, 0, -11}},           {"right", {11, -3, 2}},
+      {"top", {-4, 11, -2}},     {"inside_far", {-3, -4, 10.7f}}, {"a", {1, 1, 0}},
+      {"b", {1.2f, 1.1f, 0.1f}}, {"c", {1.4f, 1.2f, 0.2f}}};
+  TfrmMeshView& view = view_ ? *view_ : OpenView();
+  view.SetStartAngles(0, 0, 0);
+  view.ResetModel();
+  view.LoadMesh(WriteMesh("edges.iff", plan));
+  view.FitModel();
+  view.MarkHardpoint("b", true);
+  view.MarkHardpoint("far", false);
+  Item("Wireframe1")->trigger();
+  ExpectSamePicture("straight on");
+  for (const auto key : {Qt::Key_4, Qt::Key_8, Qt::Key_7}) {
+    QTest::keyClick(&view, key, Qt::KeypadModifier);
+  }
+  ExpectSamePicture("turned");
+  Item("coordinatesystemorigin1")->trigger();
+  ExpectSamePicture("turned, axes");
+}
+
 TEST_F(MeshDrawingTest, ANewMeshReplacesTheOldOneInTheBuffers) {
   WriteTexture(31, Gradient);
   testing::WriteFileBytes(game_ / ("mat/" + testkit::texture_file_name(17)),

@@ -32,9 +32,13 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kFlamesPromptText = "How many engine flames do you want the ship to have";
+
 constexpr int kMeshPage = 1;
 constexpr const char* kNewShipQuestion =
-    "Are you sure that you want to delete the old shipfile and create a new one?";
+    "Are you sure that you want to delete the old shipfile of the ship \"Ember Wisp\" and "
+    "create a new one?";
 
 // The pages' side of the viewer, open or closed as a test sets it.
 class RecordingViewer : public ModelViewerLink {
@@ -322,7 +326,7 @@ TEST_F(MeshPageTest, AMissingShipFileCanBeMadeFromTheTemplate) {
   EXPECT_FALSE(Shown("GroupBox12"));
   EXPECT_FALSE(FileExists(GamePath("Ships\\kestrel.iff")));
 
-  dialogs_.ExpectQuestion(question, true).ExpectPrompt(kFlamesPrompt, "2");
+  dialogs_.ExpectQuestion(question, true).ExpectPrompt(kFlamesPromptText, "2");
   const std::vector<std::string> names = {"gun_l", "gun_r", "gun_c", "msl_l",
                                           "msl_r", "eng_l", "eng_r"};
   for (const std::string& name : names) {
@@ -361,14 +365,14 @@ TEST_F(MeshPageTest, MakeNewShipfileAsksFirstAndARefusedBuildKeepsTheOldFile) {
 
   // A number of flames that does not fit: refused, the old file stays.
   dialogs_.ExpectQuestion(kNewShipQuestion, true)
-      .ExpectPrompt(kFlamesPrompt, "12")
+      .ExpectPrompt(kFlamesPromptText, "12")
       .ExpectMessage("\"12\" is not a number of engine flames from 0 to 8. No ship file was made.");
   Click("Button19");
   EXPECT_EQ(Bytes("Ships\\ember.iff"), ember);
   EXPECT_EQ(Lines("ListBoxCones"), kEmberFlames);
 
   // No flames and no mounts: the page shows no flame group then.
-  dialogs_.ExpectQuestion(kNewShipQuestion, true).ExpectPrompt(kFlamesPrompt, "0");
+  dialogs_.ExpectQuestion(kNewShipQuestion, true).ExpectPrompt(kFlamesPromptText, "0");
   for (const char* name : {"gun_l", "gun_r", "msl_c"})
     dialogs_.ExpectQuestion(GunQuestion(name), false);
   for (const char* name : {"gun_l", "gun_r", "msl_c"}) {

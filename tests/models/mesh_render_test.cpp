@@ -1,9 +1,12 @@
 // Pictures of the viewer under Mesa, read back pixel by pixel.
+#include "models/mesh_render.h"
+
 #include <GL/gl.h>
 
 #include <QAction>
 #include <QMenu>
 
+#include "gamefile/errors.h"
 #include "viewer_fixture.h"
 
 namespace zkv {
@@ -127,6 +130,86 @@ TEST_F(MeshRenderTest, TheTextureRepeatsAndIsSampledNearest) {
     EXPECT_EQ(value, want) << parameter;
   }
   view.doneCurrent();
+}
+
+TEST_F(MeshRenderTest, SaveImageWritesTheCurrentFrameAsPng) {
+  WriteTexture(5, White);
+  TfrmMeshView& view = OpenView();
+  view.LoadMesh(WriteMesh("square.iff", SquareMesh(0.5f, 1, 5)));
+  const QImage frame = Grab();
+  const std::string path = game_ / "kestrel.png";
+  dialogs_.ExpectSaveFile("Save image", path);
+  Item(view, "SaveImage1")->trigger();
+  EXPECT_TRUE(dialogs_.Done());
+  const FileDialogOptions& options = dialogs_.seen().back().options;
+  EXPECT_EQ(options.default_suffix, "png");
+  EXPECT_TRUE(options.confirm_overwrite);
+  const QImage saved(QString::fromStdString(path), "PNG");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+            frame.convertToFormat(QImage::Format_RGB32));
+
+  // Cancelled: nothing is written.
+  dialogs_.ExpectSaveFile("Save image", std::nullopt);
+  Item(view, "SaveImage1")->trigger();
+  EXPECT_TRUE(dialogs_.Done());
+}
+
+// The picture without a window is the viewer's own picture of the mesh, just
+// opened, at the same size.
+TEST_F(MeshRenderTest, APictureWithoutAWindowIsTheViewersPicture) {
+  WriteTexture(31, Quadrants);
+  testkit::MeshSpec m = SquareMesh(0.6f, 1, 31);
+  m.hardpoints = {{"gun", {0.2f, 0.1f, 0}}};
+  const std::string mesh = WriteMesh("quad.iff", m);
+  // Textured facing the viewer (turned, the square shows its back, which is
+  // culled); the wireframe at the start angles the main window gives.
+  for (const bool wireframe : {false, true}) {
+    SCOPED_TRACE(wireframe);
+    const float y_angle = wireframe ? 160 : 0, x_angle = wireframe ? -30 : 0;
+    TfrmMeshView& view = OpenView();
+    view.SetStartAngles(x_angle, y_angle, 0);
+    if (wireframe) Item(view, "Wireframe1")->trigger();
+    view.ResetModel();
+    view.LoadMesh(mesh);
+    view.FitModel();
+    const QImage shown = Grab().convertToFormat(QImage::Format_RGB32);
+
+    PictureOptions options;
+    options.width = shown.width();
+    options.height = shown.height();
+    options.wireframe = wireframe;
+    options.angle_x = x_angle;
+    options.angle_y = y_angle;
+    const ShipPicture picture = RenderShipPicture(mesh, game_ / "mat/", options);
+    EXPECT_TRUE(picture.notice.empty()) << picture.notice;
+    ASSERT_EQ(picture.image.size(), shown.size());
+    EXPECT_EQ(picture.image, shown);
+    // ... and a picture of something, not an empty frame.
+    int lit = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) lit += qGray(picture.image.pixel(x, y)) > 40;
+    }
+    EXPECT_GT(lit, 100);
+  }
+}
+
+TEST_F(MeshRenderTest, APictureWithoutItsBitmapIsAWireframeAndSaysSo) {
+  testkit::MeshSpec m = SquareMesh(0.6f, 1, 44);
+  const std::string mesh = WriteMesh("bare.iff", m);
+  PictureOptions options;
+  options.width = 64;
+  options.height = 48;
+  const ShipPicture picture = RenderShipPicture(mesh, game_ / "mat/", options);
+  EXPECT_EQ(picture.image.size(), QSize(64, 48));
+  EXPECT_NE(picture.notice.find("00000044.bmp not found"), std::string::npos) << picture.notice;
+  options.wireframe = true;
+  EXPECT_EQ(RenderShipPicture(mesh, game_ / "mat/", options).image, picture.image);
+
+  options.width = 0;
+  EXPECT_THROW(RenderShipPicture(mesh, game_ / "mat/", options), Error);
+  options.width = 64;
+  EXPECT_THROW(RenderShipPicture(game_ / "mesh/none.iff", game_ / "mat/", options), IoError);
 }
 
 }  // namespace

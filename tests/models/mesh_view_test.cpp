@@ -67,15 +67,17 @@ TEST_F(MeshViewTest, TheContextMenuHoldsItsItemsInOrder) {
       {"RotateZ1", "Rotate &Z"},
       {"N2", ""},
       {"Reset1", "&Reset"},
+      {"N4", ""},
+      {"SaveImage1", "Save &image\u2026"},
   };
   const QList<QAction*> actions = view.PopupMenu1()->actions();
-  ASSERT_EQ(actions.size(), 8);
-  for (int i = 0; i < 8; ++i) {
+  ASSERT_EQ(actions.size(), 10);
+  for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(items[i].first);
     EXPECT_EQ(actions[i]->objectName(), items[i].first);
     EXPECT_EQ(actions[i]->isSeparator(), items[i].second[0] == '\0');
     if (!actions[i]->isSeparator()) {
-      EXPECT_EQ(actions[i]->text(), items[i].second);
+      EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].second));
     }
     EXPECT_FALSE(actions[i]->isChecked());
     EXPECT_TRUE(actions[i]->shortcut().isEmpty());
@@ -95,7 +97,7 @@ TEST_F(MeshViewTest, RotateItemsRunTheTimerAboutTheirAxesAndResetStopsIt) {
   Item("RotateZ1")->trigger();
   EXPECT_TRUE(view.Timer1()->isActive());
   EXPECT_EQ(view.Timer1()->interval(), 50);
-  view.Timer1Timer();
+  view.RotateStep();
   // One degree about (1, 0, 1): points on that axis stay, others move.
   ExpectPoint(Unit(1, 0, 1), {1, 0, 1});
   const Point3 moved = Unit(0, 1, 0);
@@ -152,7 +154,7 @@ TEST_F(MeshViewTest, KeysMoveTurnAndScaleTheModelInItsOwnCoordinates) {
   TfrmMeshView& view = OpenView();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    view.Reset1Click();
+    view.ResetRotation();
     view.FitModel();  // start angles 0: a scale by 10/11 of the radius 0 -> 1
     const float fit = 10.0f / 11.0f;
     QTest::keyClick(&view, c.key, c.modifiers);

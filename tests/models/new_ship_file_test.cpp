@@ -22,6 +22,10 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kFlamesPromptText = "How many engine flames do you want the ship to have";
+constexpr const char* kFlamesTitleText = "Engine Flames";
+
 using testkit::be16_at;
 using testkit::be32_at;
 using testkit::Bytes;
@@ -199,7 +203,7 @@ TEST_F(NewShipFileTest, InputsBeyondTheLayoutAreRangeErrors) {
 TEST_F(NewShipFileTest, AsksForTheFlamesThenEveryGunThenEveryMissileHardpoint) {
   const std::vector<std::string> hardpoints = {"gun_l", "gun_r", "msl"};
   testing::ScriptedDialogs dialogs;
-  dialogs.ExpectPrompt(kFlamesPrompt, "2")
+  dialogs.ExpectPrompt(kFlamesPromptText, "2")
       .ExpectQuestion("Should the hardpoint \"gun_l\" carry a gun?", true)
       .ExpectQuestion("Should the hardpoint \"gun_r\" carry a gun?", false)
       .ExpectQuestion("Should the hardpoint \"msl\" carry a gun?", true)
@@ -208,13 +212,13 @@ TEST_F(NewShipFileTest, AsksForTheFlamesThenEveryGunThenEveryMissileHardpoint) {
       .ExpectQuestion("Should the hardpoint \"msl\" carry missiles?", true);
   const std::string ship = game_.Path("Ships\\wisp.iff");  // not there yet
   EXPECT_TRUE(NewShipFile(game_, dialogs, ship, mesh_path_, hardpoints));
-  EXPECT_EQ(dialogs.seen()[0].title, kFlamesTitle);
+  EXPECT_EQ(dialogs.seen()[0].title, kFlamesTitleText);
   EXPECT_EQ(testing::ReadFileBytes(ship),
             BuildNewShipFile(Template(), {"wisp", 2, {"gun_l", "msl"}, {"msl"}}));
 
   // A cancelled prompt keeps its proposal: one flame. The old file is replaced.
   testing::ScriptedDialogs cancel;
-  cancel.ExpectPromptCancel(kFlamesPrompt)
+  cancel.ExpectPromptCancel(kFlamesPromptText)
       .ExpectQuestion(GunQuestion("spine"), false)
       .ExpectQuestion(MissileQuestion("spine"), false);
   EXPECT_TRUE(NewShipFile(game_, cancel, ship, game_.Path("mesh\\drone.iff"), {"spine"}));
@@ -270,7 +274,7 @@ TEST_F(NewShipFileTest, ARefusedOrFailedBuildLeavesTheOldFileAsItWas) {
       testing::WriteFileBytes(template_path_, testkit::truncated(Template(), *c.tpl_size));
 
     testing::ScriptedDialogs dialogs;
-    if (c.answer) dialogs.ExpectPrompt(kFlamesPrompt, *c.answer);
+    if (c.answer) dialogs.ExpectPrompt(kFlamesPromptText, *c.answer);
     if (c.io_error == 0) {
       dialogs.ExpectMessage(c.message);
     } else if (c.answer) {
@@ -298,7 +302,7 @@ TEST_F(NewShipFileTest, AShipTheEditorCouldNotLoadIsNotWritten) {
   const std::string ship = Write(old, "old.iff");
   std::vector<std::string> hardpoints;
   testing::ScriptedDialogs dialogs;
-  dialogs.ExpectPrompt(kFlamesPrompt, "1");
+  dialogs.ExpectPrompt(kFlamesPromptText, "1");
   for (int i = 1; i <= 17; ++i) hardpoints.push_back("g" + std::to_string(i));
   for (const std::string& h : hardpoints) dialogs.ExpectQuestion(GunQuestion(h), true);
   for (const std::string& h : hardpoints) dialogs.ExpectQuestion(MissileQuestion(h), false);
@@ -314,7 +318,7 @@ TEST_F(NewShipFileTest, AShipTheEditorCouldNotLoadIsNotWritten) {
   EXPECT_EQ(ShipsFolder(), (std::vector<std::string>{"emptyshp.if~", "old.iff"}));
   hardpoints.pop_back();  // sixteen load
   testing::ScriptedDialogs again;
-  again.ExpectPrompt(kFlamesPrompt, "1");
+  again.ExpectPrompt(kFlamesPromptText, "1");
   for (const std::string& h : hardpoints) again.ExpectQuestion(GunQuestion(h), true);
   for (const std::string& h : hardpoints) again.ExpectQuestion(MissileQuestion(h), false);
   EXPECT_TRUE(NewShipFile(game_, again, ship, mesh_path_, hardpoints));

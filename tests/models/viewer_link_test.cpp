@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,7 +101,13 @@ TEST_F(ViewerLinkTest, ShowModelOpensTheViewerBesideTheMainWindowAndClosesIt) {
   EXPECT_TRUE(view->isVisible());
   EXPECT_TRUE(view->isWindow());
   EXPECT_EQ(view->pos(), QPoint(540, 100));
-  EXPECT_EQ(view->size(), QSize(220, 220));
+  // Wide enough for its caption, which names the counts of the mesh shown.
+  EXPECT_EQ(view->size(), QSize(DefaultViewerWidth(), 220));
+  EXPECT_GE(
+      view->width(),
+      QFontMetrics(QApplication::font()).horizontalAdvance(view->windowTitle()) + 2 * kTitleBarEnd)
+      << view->windowTitle().toStdString();
+  EXPECT_TRUE(view->windowTitle().startsWith("Model Viewer: "));
   EXPECT_EQ(view->texture_dir(), GameDir(dir_.str()).Path("mat\\"));
   // It shows the ship that start-up loaded first.
   EXPECT_EQ(link.MeshFileName(), MeshPath("ember"));
@@ -271,6 +279,30 @@ TEST_F(ViewerLinkTest, TheOpenViewerDoesNotKeepTheProgramRunning) {
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
   watchdog.start(20000);
   EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(ViewerLinkTest, TheViewerStepsAsideWhileAModalDialogIsOpen) {
+  const auto form = Start();
+  form->show();
+  ShowModel(*form)->click();
+  TfrmMeshView* view = View(*form);
+  ASSERT_NE(view, nullptr);
+  view->move(600, 150);
+  view->Timer1()->start();  // spinning
+  EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+  QDialog dialog(form.get());  // as a file dialog or a message box of the main window
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(view->isVisible());  // it does not cover the dialog
+
+  dialog.hide();
+  QApplication::processEvents();
+  EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->pos(), QPoint(600, 150));
+  EXPECT_TRUE(view->Timer1()->isActive());  // showing it again is no reset
 }
 
 TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {

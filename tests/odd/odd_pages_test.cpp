@@ -563,10 +563,11 @@ TEST_F(OddPagesTest, PilotsOfItemsOfDifferentLengthsReadAndSaveInPlace) {
   Start();
   form_->PageControl()->setCurrentIndex(6);
   const auto table = dir_.path() / game_.pilots_dir / "PILOTS.IFF";
-  // Pilot 0 has no [ppilots] entry: the caption's list error stops its load.
-  dialogs_.ExpectError("List index out of bounds");
+  // Pilot 0 has no [ppilots] entry (entry N - 1 names pilot N): its record at
+  // 24 loads without a caption.
   Edit("Edit58")->setText("1");
   Edit("Edit58")->setText("0");
+  EXPECT_EQ(Edit("Edit74")->text(), "24");
   EXPECT_TRUE(dialogs_.Done());
   for (std::size_t n = 1; n < game_.pilots.size(); ++n) {
     SCOPED_TRACE(n);
@@ -690,8 +691,10 @@ TEST_F(OddPagesTest, NewShipFileFromTheTemplateLoadsWithTheChosenMounts) {
   form_->PageControl()->setCurrentIndex(1);
   Choose("ComboBox8", "wrapped");
   dialogs_
-      .ExpectQuestion("Are you sure that you want to delete the old shipfile and create a new one?",
-                      true)
+      .ExpectQuestion(
+          "Are you sure that you want to delete the old shipfile of the ship "
+          "\"wrapped\" and create a new one?",
+          true)
       .ExpectPrompt("How many engine flames do you want the ship to have", "2");
   for (const auto& h : mesh.hardpoints)
     dialogs_.ExpectQuestion("Should the hardpoint \"" + h.name + "\" carry a gun?",

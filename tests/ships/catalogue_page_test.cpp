@@ -2,6 +2,7 @@
 // chosen through the switch table, Ctrl+D, Ctrl+K, Ctrl+I and Ctrl+B,
 // "Add ship..." and "/addship".
 #include <QPushButton>
+#include <filesystem>
 
 #include "gamefile/file_access.h"
 #include "ships/catalogue.h"
@@ -10,6 +11,15 @@
 
 namespace zkv {
 namespace {
+
+namespace fs = std::filesystem;
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kAlignmentPromptText =
+    "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
+constexpr const char* kNewShipsQuestionText =
+    "The following new ships have been found, do you wish to add them to ZKVEdit's ship list?";
+constexpr const char* kDeletedShipsQuestionText =
+    "The following ships have been deleted, do you wish to remove them from ZKVEdit's ship list?";
 
 using testing::ShipsPageTest;
 
@@ -23,10 +33,10 @@ TEST_F(ShipsPageTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
   WriteGame();
   testkit::write_file(dir_.path() / "Ships" / "Wasp.iff", testkit::build_ship({}).bytes);
   DeleteFileIfExists(ShipPath("tarn.iff"));
-  dialogs_.ExpectQuestion(ListQuestion(kNewShipsQuestion, {"wasp.iff"}), true)
+  dialogs_.ExpectQuestion(ListQuestion(kNewShipsQuestionText, {"wasp.iff"}), true)
       .ExpectPrompt("Please input a name for the ship \"wasp.iff\"", "Wasp")
-      .ExpectPrompt(kAlignmentPrompt, "1")
-      .ExpectQuestion(ListQuestion(kDeletedShipsQuestion, {"Tarn Gunboat"}), true);
+      .ExpectPrompt(kAlignmentPromptText, "1")
+      .ExpectQuestion(ListQuestion(kDeletedShipsQuestionText, {"Tarn Gunboat"}), true);
   Start();
   EXPECT_TRUE(dialogs_.Done());
   const std::vector<std::string> ships = Entries(Combo("ComboBox1"));
@@ -75,7 +85,12 @@ TEST_F(ShipsPageTest, CtrlKAlsoDeletesTheShipFile) {
   WriteGame();
   Start();
   ChooseShip("Marrow Lancer");
-  dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?", true);
+  // The question names the file that goes, as it lies on the disk.
+  dialogs_.ExpectQuestion(
+      "Do you want to remove the ship \"Marrow Lancer\"?\nIts ship file " +
+          (fs::path(dir_.str()) / "Ships" / "marrow.iff").make_preferred().string() +
+          " will be deleted.",
+      true);
   PressCtrl(Qt::Key_K);
   EXPECT_FALSE(FileExists(ShipPath("marrow.iff")));
   EXPECT_FALSE(form_->session()->info.ValueExists("ships", "Marrow Lancer"));
@@ -91,7 +106,7 @@ TEST_F(ShipsPageTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
   ChooseShip("Kestrel");
   dialogs_.ExpectOpenFile("Select File", elsewhere / "Ghost.iff")
       .ExpectPrompt("Please input a name for the ship \"Ghost.iff\"", "Ghost")
-      .ExpectPromptCancel(kAlignmentPrompt);
+      .ExpectPromptCancel(kAlignmentPromptText);
   QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
   FileDialogOptions options;
   for (const auto& seen : dialogs_.seen()) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "ships/ship_lists.h"
 #include "support/recording_launcher.h"
@@ -18,6 +19,10 @@
 
 namespace zkv {
 namespace {
+
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kAlignmentPromptText =
+    "Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)";
 
 class CatalogueTest : public ::testing::Test {
  protected:
@@ -56,9 +61,9 @@ const char* const kDeletedQuestion =
 TEST_F(CatalogueTest, NewShipsAreEnteredWithTheirPrompts) {
   dialogs_.ExpectQuestion(kNewQuestion, true)
       .ExpectPromptCancel("Please input a name for the ship \"2fast.iff\"")
-      .ExpectPrompt(kAlignmentPrompt, "1")
+      .ExpectPrompt(kAlignmentPromptText, "1")
       .ExpectPrompt("Please input a name for the ship \"viper.iff\"", "Viper Mk2")
-      .ExpectPromptCancel(kAlignmentPrompt);
+      .ExpectPromptCancel(kAlignmentPromptText);
   FindNewShips(Session());
   for (const auto& seen : dialogs_.seen()) {
     if (seen.kind == testing::ScriptedDialogs::Kind::kPrompt) {
@@ -113,10 +118,10 @@ TEST_F(CatalogueTest, BadAlignmentRepliesEnterNothingAndTheNextFileIsOffered) {
     GameSession session(GameDir(dir_.str()), "uxinfo.dat", dialogs, launcher_);
     dialogs.ExpectQuestion(kNewQuestion, true)
         .ExpectPromptCancel("Please input a name for the ship \"2fast.iff\"")
-        .ExpectPrompt(kAlignmentPrompt, reply)
+        .ExpectPrompt(kAlignmentPromptText, reply)
         .ExpectError(error)
         .ExpectPromptCancel("Please input a name for the ship \"viper.iff\"")
-        .ExpectPrompt(kAlignmentPrompt, "255");
+        .ExpectPrompt(kAlignmentPromptText, "255");
     FindNewShips(session);
     EXPECT_FALSE(session.info.ValueExists("ships", "2fast")) << reply;
     EXPECT_FALSE(session.info.ValueExists("align", "2fast")) << reply;
@@ -189,17 +194,47 @@ TEST_F(CatalogueTest, CommandLineAndRemoval) {
   EXPECT_TRUE(info.ValueExists("ships", "Bare"));
 
   EXPECT_EQ(RemoveShipQuestion("Wasp"), "Do you want to remove the ship \"Wasp\"?");
+  EXPECT_EQ(RemoveShipQuestion("Wasp", "/games/Ships/wasp.iff"),
+            "Do you want to remove the ship \"Wasp\"?\n"
+            "Its ship file /games/Ships/wasp.iff will be deleted.");
   RemoveShipEntries(Session(), "Wasp");
   EXPECT_FALSE(info.ValueExists("ships", "Wasp"));
   EXPECT_FALSE(Session().switches.ValueExists("swships", "Wasp"));
   EXPECT_TRUE(info.ValueExists("mesh", "Wasp"));
 }
 
+// The lookups go through the switch table where a ship's data moved; a mesh
+// is entered only for a ship that has none.
+TEST_F(CatalogueTest, LookupsAndTheMissingMesh) {
+  GameSession& session = Session();
+  session.switches.WriteString("swships", "Ghost", "Kestrel");
+  EXPECT_EQ(MappedShip(session.switches, "Ghost", "-"), "Kestrel");
+  EXPECT_EQ(MappedShip(session.switches, "Nobody", "-"), "-");
+  EXPECT_EQ(CatalogueShipFile(session.info, "kestrel"), "Kestrel.IFF");
+  EXPECT_EQ(CatalogueMesh(session.info, "Empty"), "");
+  EXPECT_EQ(ShipFileOf(session.game, session.info, "Kestrel"),
+            session.game.Path("Ships\\Kestrel.IFF"));
+  for (const char* ship : {"Ghost", "Empty", "Nobody"}) {  // no file on disk, an empty entry, none
+    try {
+      ShipFileOf(session.game, session.info, ship);
+      ADD_FAILURE() << ship;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), kIoFileNotFound) << ship;
+    }
+  }
+
+  EXPECT_FALSE(EnterMissingMesh(session, "Ghost", "other.iff"));  // Kestrel has its mesh
+  EXPECT_EQ(CatalogueMesh(session.info, "Kestrel"), "kestrel.iff");
+  EXPECT_TRUE(EnterMissingMesh(session, "Empty", "empty.iff"));  // its own key
+  EXPECT_EQ(IniFile(dir_ / "uxinfo.dat").ReadString("mesh", "Empty", ""), "empty.iff");
+  EXPECT_FALSE(EnterMissingMesh(session, "Empty", "again.iff"));
+}
+
 // Blanks around a typed or given name are not part of it: a ship already
 // catalogued gets its entries replaced, not a second set beside them.
 TEST_F(CatalogueTest, NamesAreEnteredWithoutTheBlanksAroundThem) {
   dialogs_.ExpectPrompt("Please input a name for the ship \"kestrel.iff\"", " Kestrel \t")
-      .ExpectPrompt(kAlignmentPrompt, "1");
+      .ExpectPrompt(kAlignmentPromptText, "1");
   AddShipPrompt(Session(), "kestrel.iff");
   AddShipFromCommandLine(Session(), "  Ghost ", "ghost2.iff", "ghostm.iff");
   IniFile& info = Session().info;

@@ -15,6 +15,9 @@
 namespace zkv {
 namespace {
 
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kNoDefaultFileMessageText = "No default file found!";
+
 using testing::ReadFileText;
 using testing::WriteFileText;
 
@@ -233,7 +236,7 @@ TEST_F(ShipExchangePageTest, RestoreDefaultsReadsTheDefaultsOfTheChoosersEntry) 
   // Without the file: a message, and the page stays as it is.
   DeleteFileIfExists(ShipPath("kestrel.def"));
   Edit("Edit27")->setText("1");
-  dialogs_.ExpectMessage(kNoDefaultFileMessage);
+  dialogs_.ExpectMessage(kNoDefaultFileMessageText);
   Click("Button9");
   EXPECT_EQ(Edit("Edit27")->text(), "1");
 

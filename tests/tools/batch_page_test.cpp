@@ -435,7 +435,7 @@ TEST_F(BatchPageTest, RecordListFollowsARefillOfItsChooser) {
   ChooseKind("Ships");
   SelectRecords({5});  // Tarn Gunboat
   form_->session()->info.WriteString("Ships", "Aaron Scout", "tarn.iff");
-  form_->FillShipLists();
+  form_->RefillLists();
   QComboBox* chooser = Find<QComboBox>("ComboBox1");
   ASSERT_EQ(Records()->count(), chooser->count());
   for (int i = 0; i < chooser->count(); ++i)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/main_window.h"
@@ -56,6 +57,27 @@ TEST_F(PilotsPageTest, TypingANumberLoadsThatPilot) {
   EXPECT_EQ(Find<QLineEdit>("Edit73")->text().toInt(), testkit::i32_at(bytes, record + 76));
   EXPECT_EQ(Find<QPushButton>("Button20")->text().toInt(), record + 80);
   EXPECT_EQ(Find<QLabel>("Label56")->text(), "p02=Ilka Senn");
+}
+
+TEST_F(PilotsPageTest, FirstShowLoadsThePilotOfTheNumberShown) {
+  const auto bytes = testkit::read_file(dir_ / "pilots/pilots.iff");
+  EXPECT_TRUE(Find<QLineEdit>("Edit74")->text().isEmpty());
+  form_->SetPageVisible(6, true);
+  form_->PageControl()->setCurrentWidget(page_);
+  // Pilot 0, the number the page starts with: its record, no caption entry.
+  EXPECT_EQ(Find<QLineEdit>("Edit74")->text(), "24");
+  EXPECT_EQ(Find<QLineEdit>("Edit59")->text().toInt(), testkit::i32_at(bytes, 24 + 20));
+  EXPECT_EQ(Find<QLabel>("Label56")->text(), "Pilot #");
+  EXPECT_TRUE(dialogs_.Done());
+
+  // Coming back is no new load: the page shows what it showed.
+  const QString shown = Find<QLineEdit>("Edit59")->text();
+  auto changed = bytes;
+  changed[24 + 20] ^= 0x40;
+  testkit::write_file(dir_ / "pilots/pilots.iff", changed);
+  form_->PageControl()->setCurrentIndex(0);
+  form_->PageControl()->setCurrentWidget(page_);
+  EXPECT_EQ(Find<QLineEdit>("Edit59")->text(), shown);
 }
 
 TEST_F(PilotsPageTest, SaveWritesAtTheTypedOffsetAndABadValueWritesNothing) {

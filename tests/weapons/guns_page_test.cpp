@@ -1,12 +1,10 @@
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
+#include "support/fake_wine.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
 #include "testkit/gun_table.h"
@@ -17,6 +15,9 @@
 
 namespace zkv {
 namespace {
+
+// The program's own texts, spelled out so that a changed text fails here.
+constexpr const char* kNoDefaultsMessageText = "Sorry, no defaults found!";
 
 namespace tk = testkit;
 
@@ -145,7 +146,7 @@ TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
 
   // Defaults whose Speed is "0" cannot be restored.
   form_->session()->gun_defaults.WriteString("Plasma Lance", "Speed", "0");
-  dialogs_.ExpectMessage(kNoDefaultsMessage);
+  dialogs_.ExpectMessage(kNoDefaultsMessageText);
   Click("Button30");
   EXPECT_EQ(Text("Edit30"), "1600");
 }
@@ -278,14 +279,12 @@ TEST_F(GunsPageTest, StreditGetsTheStringFileAndTheNameNumberAsArguments) {
   options.show_set_defaults = true;
   WriteGame(options);
   testing::TempDir bin;
-  testing::WriteFileText(bin / "wine", "#!/bin/sh\n");
-  ::chmod((bin / "wine").c_str(), 0755);
-  const std::string old_path = ::getenv("PATH");
-  ::setenv("PATH", bin.str().c_str(), 1);
-  Start();
-  SetText("Edit56", "1000; rm -rf x");  // pasted text reaches no shell
-  Click("Button27");
-  ::setenv("PATH", old_path.c_str(), 1);
+  {
+    const testing::FakeWine wine(bin.path().string());
+    Start();
+    SetText("Edit56", "1000; rm -rf x");  // pasted text reaches no shell
+    Click("Button27");
+  }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
   EXPECT_EQ(

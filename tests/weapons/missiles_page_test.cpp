@@ -1,13 +1,11 @@
 #include "weapons/missiles_page.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <QGroupBox>
 #include <QTest>
 #include <functional>
 
 #include "gamefile/ini_file.h"
+#include "support/fake_wine.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"
 #include "testkit/missile_table.h"
@@ -218,14 +216,12 @@ TEST_F(MissilesPageTest, StreditGetsTheMissileNameNumber) {
   options.stredit = true;
   WriteGame(options);
   testing::TempDir bin;
-  testing::WriteFileText(bin / "wine", "#!/bin/sh\n");
-  ::chmod((bin / "wine").c_str(), 0755);
-  const std::string old_path = ::getenv("PATH");
-  ::setenv("PATH", bin.str().c_str(), 1);
-  Start();
-  Select("ComboBox5", 3);
-  Click("Button28");
-  ::setenv("PATH", old_path.c_str(), 1);
+  {
+    const testing::FakeWine wine(bin.path().string());
+    Start();
+    Select("ComboBox5", 3);
+    Click("Button28");
+  }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].arguments,
             (std::vector<std::string>{GamePath("stredit.exe"),

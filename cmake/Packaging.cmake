@@ -1,0 +1,96 @@
+# Install rules and the Debian package (CPack): the programs, the help, the
+# applications menu entry with its icon (PNG sizes rendered from the SVG at
+# build time), the AppStream metadata and the man pages.
+include(GNUInstallDirs)
+# Debian keeps a package's documents in /usr/share/doc/<package>.
+set(zkv_docdir ${CMAKE_INSTALL_DATADIR}/doc/zkvedit)
+
+set(zkv_packaging ${CMAKE_SOURCE_DIR}/packaging)
+set(zkv_staged ${CMAKE_BINARY_DIR}/packaging)
+
+install(TARGETS zkvedit zkv zkv-demo-game RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The icon: the drawing itself, and the fixed sizes menus look up first.
+find_program(ZKV_RSVG_CONVERT rsvg-convert)
+if(NOT ZKV_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert not found (Debian package librsvg2-bin; scripts/deps.sh installs it)")
+endif()
+set(ZKV_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(zkv_icon_files)
+foreach(size ${ZKV_ICON_SIZES})
+  set(png ${zkv_staged}/icons/${size}x${size}/zkvedit.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zkv_staged}/icons/${size}x${size}
+    COMMAND ${ZKV_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${zkv_packaging}/zkvedit.svg
+    DEPENDS ${zkv_packaging}/zkvedit.svg
+    COMMENT "Rendering the ${size}x${size} icon")
+  list(APPEND zkv_icon_files ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${zkv_packaging}/zkvedit.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Man pages and the Debian changelog, compressed as Debian keeps them
+# (-n: no name or time stamp, so the same input gives the same bytes).
+set(zkv_man_pages ${zkv_packaging}/zkvedit.1 ${zkv_packaging}/zkv-demo-game.1
+                  ${CMAKE_SOURCE_DIR}/zkv.1)
+set(zkv_compressed)
+foreach(source ${zkv_man_pages} ${zkv_packaging}/changelog.Debian)
+  get_filename_component(name ${source} NAME)
+  set(gz ${zkv_staged}/${name}.gz)
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zkv_staged}
+    COMMAND gzip -9nc ${source} > ${gz}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}")
+  list(APPEND zkv_compressed ${gz})
+  if(name STREQUAL "changelog.Debian")
+    install(FILES ${gz} DESTINATION ${zkv_docdir})
+  else()
+    install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+add_custom_target(zkv-package-files ALL DEPENDS ${zkv_icon_files} ${zkv_compressed})
+
+install(FILES ${zkv_packaging}/zkvedit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${zkv_packaging}/net.zkvedit.zkvedit.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The help (the editor shows its own copy) and the README, beside the copyright.
+install(FILES ${CMAKE_SOURCE_DIR}/src/app/help/zkvedit.html ${CMAKE_SOURCE_DIR}/README.md
+              ${zkv_packaging}/copyright
+        DESTINATION ${zkv_docdir})
+
+# The package: zkvedit_<version>-<release>_<arch>.deb. The libraries it
+# needs come from dpkg-shlibdeps; Qt's platform plugins are loaded at run
+# time, and menus find the icon only in a theme that hicolor-icon-theme
+# defines, so those two packages are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zkvedit)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "editor for the data files of Zelkar Vorune and Zelkar Umbrex")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ZKVEdit changes the data files of the space-combat game Zelkar Vorune and\n"
+    "its add-on Zelkar Umbrex in place, in the game's folder: the ships' flight\n"
+    "model, armour, shields and weapons, the gun, missile and pilot tables, and\n"
+    "the hardpoints and engine flames of the ship meshes, with a 3D view of the\n"
+    "ship. It backs up every file it may change and patches the game archive so\n"
+    "that the game reads the edited files.\n"
+    "\n"
+    "The package holds the editor zkvedit, the command line zkv and\n"
+    "zkv-demo-game, which writes a small made-up game folder to try them on.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZKVEdit developers <zkvedit@example.org>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,24 @@
+// What the pages ask of the window that holds them: the steps that reach
+// beyond one page. The main window implements it; a page test can give the
+// pages a host of its own.
+#pragma once
+
+class QDialog;
+
+namespace zkv {
+
+class PageHost {
+ public:
+  virtual ~PageHost() = default;
+  // Fills every ship and weapon list from the catalogue.
+  virtual void RefillLists() = 0;
+  // Refills only the Mesh page's list (and shows the page when it has items).
+  virtual void RefillMeshList() = 0;
+  // Every page chooses its first entry again, then loads it; a page whose load
+  // fails does not keep the others from loading.
+  virtual void RestartPages() = 0;
+  // Runs a modal window to its end.
+  virtual void RunModal(QDialog& dialog) = 0;
+};
+
+}  // namespace zkv

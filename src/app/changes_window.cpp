@@ -8,6 +8,7 @@
 
 #include "app/qt_text.h"
 #include "gamefile/save_history.h"
+#include "records/field_diff.h"
 
 namespace zkv {
 
@@ -21,7 +22,8 @@ constexpr const char* kArchive = "backup.dat";
 std::vector<std::string> RecordNames(const BackupChange& change) {
   std::vector<std::string> names;
   for (const FieldChange& field : change.changes.fields) {
-    if (!field.name.empty() && std::find(names.begin(), names.end(), field.name) == names.end()) {
+    if (field.kind != kOtherFileKind && !field.name.empty() &&
+        std::find(names.begin(), names.end(), field.name) == names.end()) {
       names.push_back(field.name);
     }
   }
@@ -118,10 +120,14 @@ void ChangesWindow::Fill() {
       add_row(i, "", "file", std::to_string(change.backup_size) + " bytes", "(missing)");
       continue;
     }
+    // A file no field table describes has its sizes in the row of its bytes.
+    bool fields = false;
     for (const FieldChange& field : change.changes.fields) {
+      if (field.kind == kOtherFileKind) continue;
       add_row(i, field.name, field.field, field.old_value, field.new_value);
+      fields = true;
     }
-    if (change.changes.other_bytes > 0 || change.changes.fields.empty()) {
+    if (change.changes.other_bytes > 0 || !fields) {
       const std::int64_t other = change.changes.other_bytes;
       add_row(i, "", "other bytes",
               change.backup_size == change.current_size

@@ -30,6 +30,7 @@
 #include "install/backup_window.h"
 #include "models/mesh_page.h"
 #include "models/viewer_link.h"
+#include "records/field_diff.h"
 #include "ships/add_guns_page.h"
 #include "ships/catalogue.h"
 #include "ships/ships_page.h"
@@ -229,8 +230,13 @@ TForm1::StartOutcome TForm1::FormCreate() {
     session_ = std::make_unique<GameSession>(game_dir_, info_name, dialogs_, launcher_);
     editor_.session = session_.get();
     editor_.align_source = &session_->info;
-    // Byte counts until the field tables describe every file here.
-    describe_ = DescribeChangedBytes;
+    // The changes in the words of the field tables. A describer of its own
+    // for each file: the catalogue it names records by may have changed.
+    describe_ = [this](const std::string& relative, const std::string& old_file,
+                       const std::string& new_file) {
+      FileDescriber describer(*session_);
+      return describer.Describe(relative, old_file, new_file);
+    };
     history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
     editor_.history = history_.get();
     IniFile& info = session_->info;

@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "app/startup.h"
 #include "cli/commands.h"
 #include "gamefile/file_access.h"
+#include "records/field_diff.h"
 
 namespace zkv::cli {
 
@@ -23,6 +25,8 @@ constexpr const char* kFooter = R"(JSON (--json):
   {"kind": "file", "name": FILE, "file": FILE, "field": "other_bytes",
   "old": null, "new": COUNT} for the bytes outside known fields that differ,
   and describes other files by their "size".
+  history [{"id", "time", "action", "reverts", "files": [{"file", "records",
+          "existed", "exists", "kept", "changes": [...], "other_bytes"}]}]
   The other commands print {"messages": [TEXT, ...]}.
 
 Exit status: 0 done, 1 refused input or failed operation (the reason on
@@ -33,6 +37,7 @@ constexpr const char* kKinds = "ship, gun, missile, pilot, hardpoint or flame (o
 struct Command {
   CLI::App* app;
   std::function<int(Context&)> run;
+  bool writes = true;  // its replacements are one entry of the history
 };
 
 std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& render) {
@@ -43,16 +48,20 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
     commands.push_back({sub, std::move(run)});
     return sub;
   };
+  auto reads = [&] { commands.back().writes = false; };
   auto* list = add("list", "Names in the pages' order (ships with their ship file).", ListCommand);
   list->add_option("kind", o.kind, "ships, guns, missiles, meshes, pilots, hardpoints or flames")
       ->required();
+  reads();
 
   auto* show = add("show", "Every field of one record, as the page shows it.", ShowCommand);
   show->add_option("kind", o.kind, kKinds)->required();
   show->add_option("name", o.name, "the record's name as the page lists it")->required();
+  reads();
 
   auto* fields = add("fields", "The field names of a kind, their units and ranges.", FieldsCommand);
   fields->add_option("kind", o.kind, kKinds)->required();
+  reads();
 
   auto* set =
       add("set", "Changes fields through the page's checks and saves the record.", SetCommand);
@@ -72,11 +81,13 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
       add("diff", "What differs between the game folder and the backup archive.", DiffCommand);
   diff->add_option("--against", o.against, "the archive to compare with (default backup.dat)")
       ->type_name("FILE");
+  reads();
 
   auto* exp = add("export", "Writes a ship's values to an exchange file (.zks).", ExportCommand);
   exp->add_option("name", o.name, "the ship's name")->required();
   exp->add_option("file", o.file, "the exchange file")->required()->type_name("FILE.zks");
   exp->add_flag("--yes", o.yes, "replace an existing file");
+  reads();  // writes outside the game folder only
 
   auto* imp = add("import", "Reads an exchange file into a ship and saves it.", ImportCommand);
   imp->add_option("name", o.name, "the ship's name")->required();
@@ -98,6 +109,17 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
       PatchCommand);
   add("unpatch", "Puts back the bytes of data.tre the patch replaced.", UnpatchCommand);
 
+  add("history", "The changes zkv and ZKVEdit made to the game files, newest first.",
+      HistoryCommand);
+  reads();
+  auto* undo = add("undo",
+                   "Puts back the files of the last change (or of --entry ID) as they were "
+                   "before it; the undo is a change of its own.",
+                   UndoCommand);
+  undo->add_option("--entry", o.entry, "the history entry to revert")->type_name("ID");
+  undo->add_flag("--yes", o.yes, "revert without asking");
+  reads();  // a revert is an entry of its own
+
   auto* picture = add(
       "render", "Draws a ship's model as the viewer shows it, into a PNG file.",
       render ? render : [](Context&) -> int {
@@ -108,6 +130,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
   picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")
       ->type_name("W\u00d7H");
   picture->add_flag("--wireframe", o.wireframe, "outlines and hardpoints, as \"&Wireframe only\"");
+  reads();  // writes outside the game folder only
   return commands;
 }
 
@@ -128,6 +151,21 @@ GameSession& Context::Session() {
     session_ = std::make_unique<GameSession>(game, info, dialogs, launcher);
   }
   return *session_;
+}
+
+SaveHistory& Context::History() {
+  if (!history_) {
+    GameSession& session = Session();
+    // A describer of its own for each file: a command may change the catalogue.
+    DescribeFileChanges describe = [&session](const std::string& relative,
+                                              const std::string& old_file,
+                                              const std::string& new_file) {
+      FileDescriber describer(session);
+      return describer.Describe(relative, old_file, new_file);
+    };
+    history_ = std::make_unique<SaveHistory>(session.game, HistoryOptions{.describe = describe});
+  }
+  return *history_;
 }
 
 void Context::PrintMessages(std::ostream& to) {
@@ -163,6 +201,9 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [](const Command& c) { return c.app->parsed(); });
   try {
+    // What a writing command replaces is kept in the history first.
+    std::optional<SaveHistory::Action> action;
+    if (command->writes) action.emplace(&context.History(), "zkv " + command->app->get_name());
     return command->run(context);
   } catch (const UsageError& e) {
     err << "zkv: " << e.what() << "\n";

@@ -11,6 +11,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_dialogs.h"
 #include "gamefile/errors.h"
+#include "gamefile/save_history.h"
 
 namespace zkv::cli {
 
@@ -35,6 +36,7 @@ struct Options {
   std::vector<std::string> only;   // batch --only
   std::string file;                // export, import
   std::string against;             // diff --against
+  std::int64_t entry = 0;          // undo --entry
   std::string size = "512x512";    // render --size WxH
   bool wireframe = false;          // render --wireframe
 };
@@ -47,6 +49,9 @@ class Context {
   // The game folder and its settings files; Error when the folder holds no
   // settings file.
   GameSession& Session();
+  // The save history of the game folder, alive from the first call on: every
+  // replacement inside an Action of it is recorded.
+  SaveHistory& History();
 
   // Prints the messages the core left in the dialogs, one per line.
   void PrintMessages(std::ostream& to);
@@ -60,6 +65,7 @@ class Context {
 
  private:
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SaveHistory> history_;
 };
 
 int ListCommand(Context& context);
@@ -75,5 +81,7 @@ int BackupCommand(Context& context);
 int RestoreCommand(Context& context);
 int PatchCommand(Context& context);
 int UnpatchCommand(Context& context);
+int HistoryCommand(Context& context);
+int UndoCommand(Context& context);
 
 }  // namespace zkv::cli

@@ -14,6 +14,7 @@
 #include "app/history_window.h"
 #include "app/qt_text.h"
 #include "gamefile/save_history.h"
+#include "records/field_diff.h"
 #include "testkit/backup_archive.h"
 
 namespace zkv {
@@ -41,7 +42,18 @@ struct Writer {
   // Files written again after the action by what the history leaves out
   // (the window placement written when the window closes).
   std::set<std::string> written_later = {};
+  // A field the action changed, as the entry must name it: file (lower
+  // case), record, field and its new value ("" when not checked).
+  std::vector<std::string> changed = {};
 };
+
+bool Names(const FileChanges& changes, const std::string& record, const std::string& field,
+           const std::string& new_value) {
+  return std::any_of(changes.fields.begin(), changes.fields.end(), [&](const FieldChange& c) {
+    return c.name == record && c.field == field && c.new_value == new_value &&
+           c.old_value != c.new_value;
+  });
+}
 
 class HistoryTest : public EditorTest {
  public:
@@ -75,7 +87,10 @@ std::vector<Writer> Writers() {
          t.Click("Button2");
        },
        {"ships\\kestrel.iff"},
-       {"Kestrel"}},
+       {"Kestrel"},
+       false,
+       {},
+       {"ships\\kestrel.iff", "Kestrel", "speed_max", "640"}},
       {"Mesh: Save",
        [](EditorTest& t) {
          t.ShowPage(1);
@@ -124,7 +139,10 @@ std::vector<Writer> Writers() {
          t.Click("Button7");
        },
        {"game\\bullet.iff"},
-       {"Ion Pulse"}},
+       {"Ion Pulse"},
+       false,
+       {},
+       {"game\\bullet.iff", "Ion Pulse", "speed", "4321"}},
       {"Guns: SetDefaults",
        [](EditorTest& t) {
          t.ShowPage(4);
@@ -141,7 +159,10 @@ std::vector<Writer> Writers() {
          t.Click("Button8");
        },
        {"game\\missile.iff"},
-       {"Hornet IR"}},
+       {"Hornet IR"},
+       false,
+       {},
+       {"game\\missile.iff", "Hornet IR", "speed", "4321"}},
       {"Pilots: Save",
        [](EditorTest& t) {
          t.ShowPage(6);
@@ -150,7 +171,10 @@ std::vector<Writer> Writers() {
          t.Click("Button21");
        },
        {"pilots\\pilots.iff"},
-       {"pilot 2"}},
+       {"pilot 2"},
+       false,
+       {},
+       {"pilots\\pilots.iff", "2", "value_2", "-5"}},
       {"About: Restore all files",
        [](EditorTest& t) {
          // Saved after the backup, then everything is put back.
@@ -200,7 +224,23 @@ TEST_F(HistoryTest, EveryWriterLeavesAnEntryThatRevertsByteForByte) {
       }
       EXPECT_EQ(f.old_size, static_cast<std::int64_t>(kept.size()));
       if (w.written_later.count(name) != 0) continue;
-      EXPECT_EQ(f.changes.other_bytes, DifferingBytes(kept, after.at(name)));
+      // Fields are named; only the bytes no field covers are counted, so a
+      // file described by no field has every differing byte counted.
+      const std::int64_t differing = DifferingBytes(kept, after.at(name));
+      const bool only_size =
+          !f.changes.fields.empty() &&
+          std::all_of(f.changes.fields.begin(), f.changes.fields.end(),
+                      [](const FieldChange& c) { return c.kind == std::string(kOtherFileKind); });
+      if (only_size) {
+        EXPECT_EQ(f.changes.other_bytes, differing);
+      } else {
+        EXPECT_LE(f.changes.other_bytes, differing);
+      }
+      if (!w.changed.empty() && w.changed[0] == name) {
+        EXPECT_TRUE(Names(f.changes, w.changed[1], w.changed[2], w.changed[3]))
+            << w.changed[1] << " " << w.changed[2] << " → " << w.changed[3] << " in "
+            << ::testing::PrintToString(ChangeLines(f));
+      }
       EXPECT_EQ(f.new_size, static_cast<std::int64_t>(after.at(name).size()));
     }
 
@@ -236,6 +276,7 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
       QTreeWidgetItem* item = list->topLevelItem(i);
       ASSERT_EQ(item->childCount(), 1);  // the one file
       QTreeWidgetItem* file = item->child(0);
+      EXPECT_EQ(file->childCount(), 1);  // the field, and no count of other bytes
       shown.push_back({item->text(1).toStdString(), item->text(2).toStdString(),
                        file->text(1).toStdString(), file->child(0)->text(1).toStdString()});
     }
@@ -252,10 +293,10 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
     EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Revert: Guns: Save Modifications");
   };
   form_->ShowHistory();
-  // 1800 to 2000 changes one byte of the single, 2000 to 2100 three.
+  // The field by name, with its old and new value; no other byte changed.
   const std::vector<std::vector<std::string>> expected = {
-      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "3 other bytes changed"},
-      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "1 other byte changed"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: speed 2000 → 2100"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: speed 1800 → 2000"},
   };
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), table);
@@ -385,23 +426,37 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
     QTableWidget* table = static_cast<ChangesWindow&>(dialog).table();
     std::set<std::string> listed;
     int kestrel = -1;
+    std::vector<std::vector<std::string>> kestrel_rows;
     for (int row = 0; row < table->rowCount(); ++row) {
       listed.insert(Lower(Ss(table->item(row, 0)->text())));
-      if (Lower(Ss(table->item(row, 0)->text())) == "ships\\kestrel.iff") kestrel = row;
+      // A file no field describes is one row of its differing bytes, not also one of its size.
+      EXPECT_NE(Ss(table->item(row, 2)->text()), kSizeField) << Ss(table->item(row, 0)->text());
+      if (Lower(Ss(table->item(row, 0)->text())) != "ships\\kestrel.iff") continue;
+      if (kestrel < 0) kestrel = row;
+      std::vector<std::string> cells;
+      for (int column = 1; column < table->columnCount(); ++column) {
+        cells.push_back(Ss(table->item(row, column)->text()));
+      }
+      kestrel_rows.push_back(cells);
     }
+    // The saved field by record and name, backed-up value and now; the save
+    // changed no byte outside the fields.
+    const std::vector<std::vector<std::string>> expected_rows = {
+        {"Kestrel", "speed_max", speed, "640"}};
+    EXPECT_EQ(kestrel_rows, expected_rows);
     EXPECT_EQ(listed, differing);
     ASSERT_GE(kestrel, 0);
     table->selectRow(kestrel);
     // Declined first: nothing changes.
     dialogs_.ExpectQuestion(
-        "Put Ships\\kestrel.iff back as backup.dat holds it? Every change to it since the backup "
-        "is undone.",
+        "Put Ships\\kestrel.iff back as backup.dat holds it? Kestrel goes back to the backed-up "
+        "values, with every other change to the file since the backup.",
         false);
     QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
     EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), "640");
     dialogs_.ExpectQuestion(
-        "Put Ships\\kestrel.iff back as backup.dat holds it? Every change to it since the backup "
-        "is undone.",
+        "Put Ships\\kestrel.iff back as backup.dat holds it? Kestrel goes back to the backed-up "
+        "values, with every other change to the file since the backup.",
         true);
     QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
     for (int row = 0; row < table->rowCount(); ++row) {

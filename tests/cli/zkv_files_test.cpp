@@ -135,9 +135,12 @@ TEST_F(ZkvFilesTest, BackupIsMadeOnceAndRestoreNeedsYes) {
   ASSERT_EQ(restore.code, 0) << restore.err;
   EXPECT_EQ(restore.out, "All files restored.\n");
   EXPECT_EQ(Fields("Kestrel")["speed_max"], 520);
-  // The defaults and work files the set wrote are no files of the backup: they stay.
-  EXPECT_EQ(ChangedFiles(made, Snapshot()),
-            (std::vector<std::string>{"Ships/kestrel.def", "Ships/tempfgtr.if~"}));
+  // The defaults and work files the set wrote are no files of the backup: they
+  // stay (as does the history, which keeps the set and the restore).
+  std::vector<std::string> stayed = ChangedFiles(made, Snapshot());
+  std::erase_if(stayed,
+                [](const std::string& name) { return name.rfind("ZKVEdit History/", 0) == 0; });
+  EXPECT_EQ(stayed, (std::vector<std::string>{"Ships/kestrel.def", "Ships/tempfgtr.if~"}));
 }
 
 TEST_F(ZkvFilesTest, ABackupThatStoppedPartWayIsMadeWhole) {

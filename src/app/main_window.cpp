@@ -232,11 +232,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
     editor_.align_source = &session_->info;
     // The changes in the words of the field tables. A describer of its own
     // for each file: the catalogue it names records by may have changed.
-    describe_ = [this](const std::string& relative, const std::string& old_file,
-                       const std::string& new_file) {
-      FileDescriber describer(*session_);
-      return describer.Describe(relative, old_file, new_file);
-    };
+    describe_ = MakeFreshFileDescriber(*session_);
     history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
     editor_.history = history_.get();
     IniFile& info = session_->info;

@@ -157,13 +157,8 @@ SaveHistory& Context::History() {
   if (!history_) {
     GameSession& session = Session();
     // A describer of its own for each file: a command may change the catalogue.
-    DescribeFileChanges describe = [&session](const std::string& relative,
-                                              const std::string& old_file,
-                                              const std::string& new_file) {
-      FileDescriber describer(session);
-      return describer.Describe(relative, old_file, new_file);
-    };
-    history_ = std::make_unique<SaveHistory>(session.game, HistoryOptions{.describe = describe});
+    history_ = std::make_unique<SaveHistory>(
+        session.game, HistoryOptions{.describe = MakeFreshFileDescriber(session)});
   }
   return *history_;
 }

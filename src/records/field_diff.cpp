@@ -155,4 +155,12 @@ DescribeFileChanges MakeFileDescriber(GameSession& session) {
   };
 }
 
+DescribeFileChanges MakeFreshFileDescriber(GameSession& session) {
+  return [&session](const std::string& relative, const std::string& old_file,
+                    const std::string& new_file) {
+    FileDescriber describer(session);
+    return describer.Describe(relative, old_file, new_file);
+  };
+}
+
 }  // namespace zkv

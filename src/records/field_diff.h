@@ -35,6 +35,10 @@ class FileDescriber {
 // The describer in the shape the history and the command line share.
 DescribeFileChanges MakeFileDescriber(GameSession& session);
 
+// The same with a describer of its own for each file, for a history that
+// lives while the catalogue changes (records are named as they are then).
+DescribeFileChanges MakeFreshFileDescriber(GameSession& session);
+
 // The change of a file no record kind describes: one "file" change of its
 // "size" (sizes in bytes, "" for a missing version) when the versions differ.
 inline constexpr const char* kOtherFileKind = "file";

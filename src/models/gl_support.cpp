@@ -57,6 +57,9 @@ void TGlTexture::SetMagFilterLinear(bool linear) {
 
 void TGlTexture::LoadFromFile(const std::string& file_name) {
   QImageReader reader(Qs(file_name));
+  // The texture has 256 x 256 texels; a bitmap far beyond that (a few bytes
+  // whose header claims millions of rows) is refused before it is decoded.
+  reader.setAllocationLimit(kBitmapAllocationLimitMb);
   const QImage bitmap = reader.read();
   if (bitmap.isNull()) throw Error("Bitmap image is not valid: " + file_name);
   LoadFromBitmap(bitmap);

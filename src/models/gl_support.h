@@ -30,6 +30,10 @@ std::string DescribeGlContext(const QOpenGLWidget& widget);
 // image holds the bitmap turned about its main diagonal (see FillTexels). No
 // texture objects are used: every Upload replaces the one current image of
 // GL_TEXTURE_2D.
+// The most memory the image reader may take for a bitmap a texture is made
+// from, in MB (a 2048 x 2048 bitmap of 32-bit pixels).
+inline constexpr int kBitmapAllocationLimitMb = 16;
+
 class TGlTexture {
  public:
   // WrapS and WrapT on, nearest filtering; nothing is sent yet.

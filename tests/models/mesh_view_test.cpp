@@ -290,6 +290,27 @@ TEST_F(MeshViewTest, AnUnreadableBitmapIsReportedOnceAndTheLoadGoesOn) {
   EXPECT_TRUE(view.model().hardpoint(1).marked);
 }
 
+TEST_F(MeshViewTest, ABitmapClaimingMillionsOfRowsIsRefusedBeforeItIsDecoded) {
+  // 55 bytes found by the fuzzer: a header of 2 pixels by 16,777,215 rows
+  // (top-down) and hardly any pixel data after it.
+  const unsigned char bytes[] = {0x42, 0x4d, 0x4e, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36,
+                                 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+                                 0x01, 0x00, 0x00, 0xff, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00,
+                                 0x00, 0x13, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x01, 0x03,
+                                 0x02, 0x00, 0x03, 0x02, 0x01, 0x03, 0x02, 0x01, 0x31, 0x06, 0x00};
+  const std::string bmp(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  const std::string bitmap = game_ / "mat/00000041.bmp";
+  testing::WriteFileText(bitmap, bmp);
+  TfrmMeshView& view = OpenView();
+  dialogs_.ExpectError("Bitmap image is not valid: " +
+                       GameDir(game_.str()).Path("mat\\00000041.bmp"));
+  view.SetStartAngles(-30, 160, 0);
+  view.LoadMesh(WriteMesh("a.iff", SquareMesh(1, 4, 41)));
+  view.FitModel();
+  EXPECT_TRUE(dialogs_.Done());
+  EXPECT_EQ(view.current_texture(), 41);
+}
+
 TEST_F(MeshViewTest, EveryLoadStartsFromItsOwnFittedView) {
   WriteTexture(9, Grey);
   TfrmMeshView& view = OpenView();

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
@@ -39,16 +38,7 @@ class ScratchFolder {
   // The record's bytes as a file of their own.
   std::string Extract(const ArchiveReader& archive, const ArchiveRecord& record) const {
     const std::string copy = (path_ / "old").string();
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    std::vector<std::uint8_t> block(1 << 20);
-    for (std::int64_t at = 0; at < record.size;) {
-      const std::size_t got = archive.ReadData(record, at, block);
-      if (got == 0) throw IoError(kIoReadBeyondEnd, archive.name());
-      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(got));
-      at += static_cast<std::int64_t>(got);
-    }
-    out.close();
-    if (!out) throw IoError(kIoDiskFull, copy);
+    archive.ExtractData(record, copy);
     return copy;
   }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "gamefile/file_access.h"
@@ -295,6 +296,19 @@ RestoreResult RestoreBackupArchive(BackupProgress& progress, const std::string& 
     if (restored) restored(record->name);
   }
   return RestoreResult::kRestored;
+}
+
+void ArchiveReader::ExtractData(const ArchiveRecord& record, const std::string& file) const {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  std::vector<std::uint8_t> block(1 << 20);
+  for (std::int64_t at = 0; at < record.size;) {
+    const std::size_t got = ReadData(record, at, block);
+    if (got == 0) throw IoError(kIoReadBeyondEnd, name());
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(got));
+    at += static_cast<std::int64_t>(got);
+  }
+  out.close();
+  if (!out) throw IoError(kIoDiskFull, file);
 }
 
 }  // namespace zkv

@@ -101,6 +101,9 @@ class ArchiveReader {
   // Appends a record's data to `to`; `copied` as for CopyInto.
   void CopyData(const ArchiveRecord& record, AtomicFile& to,
                 const std::function<void(std::int64_t)>& copied) const;
+  // Writes a record's data as the whole of `file`, a scratch copy for
+  // reading it as a file (never a game file: no check, no replacement).
+  void ExtractData(const ArchiveRecord& record, const std::string& file) const;
 
   const std::string& name() const { return file_.name(); }
 

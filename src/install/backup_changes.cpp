@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "gamefile/errors.h"
@@ -43,16 +42,7 @@ class ScratchFile {
 
   // The record's bytes as the whole scratch file.
   const std::string& Hold(const ArchiveReader& archive, const ArchiveRecord& record) {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    std::vector<std::uint8_t> block(1 << 20);
-    for (std::int64_t at = 0; at < record.size;) {
-      const std::size_t got = archive.ReadData(record, at, block);
-      if (got == 0) throw IoError(kIoReadBeyondEnd, archive.name());
-      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(got));
-      at += static_cast<std::int64_t>(got);
-    }
-    out.close();
-    if (!out) throw IoError(kIoDiskFull, path_);
+    archive.ExtractData(record, path_);
     return path_;
   }
 

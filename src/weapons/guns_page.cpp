@@ -35,12 +35,12 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(8);
 
-  combo_box4_ = new BadgeComboBox(editor_.align_source, "ComboBox4", this);
-  combo_box4_->SetDropDownWidth(kDropDownWidth);
-  combo_box4_->setMinimumWidth(220);
+  chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox4", this);
+  chooser_->SetDropDownWidth(kDropDownWidth);
+  chooser_->setMinimumWidth(220);
   auto* chooser = new QHBoxLayout;
-  chooser->addWidget(MakeLabel(QStringLiteral("Select &a gun to edit:"), this, combo_box4_));
-  chooser->addWidget(combo_box4_);
+  chooser->addWidget(MakeLabel(QStringLiteral("Select &a gun to edit:"), this, chooser_));
+  chooser->addWidget(chooser_);
   chooser->addStretch(1);
   layout->addLayout(chooser);
 
@@ -71,63 +71,64 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
                      row, 0);
     grid_->addWidget(edit, row, 1);
     if (row == gun::kNameNumber) {
-      button27_ = MakeStringEditorButton(editor_, "Button27", edit, this);
-      grid_->addWidget(button27_, row, 2, Qt::AlignLeft);
+      stredit_button_ = MakeStringEditorButton(editor_, "Button27", edit, this);
+      grid_->addWidget(stredit_button_, row, 2, Qt::AlignLeft);
     }
   }
   grid_->setColumnStretch(3, 1);
   layout->addLayout(grid_);
   layout->addStretch(1);
 
-  button7_ = new QPushButton(QStringLiteral("Save Modifications"), this);
-  button7_->setObjectName(QStringLiteral("Button7"));
-  button7_->setEnabled(false);  // until a gun loads
-  button32_ = new QPushButton(QStringLiteral("SetDefaults"), this);
-  button32_->setObjectName(QStringLiteral("Button32"));
-  button32_->setVisible(false);
-  button30_ = new QPushButton(QStringLiteral("Restore Defaults"), this);
-  button30_->setObjectName(QStringLiteral("Button30"));
+  save_button_ = new QPushButton(QStringLiteral("Save Modifications"), this);
+  save_button_->setObjectName(QStringLiteral("Button7"));
+  save_button_->setEnabled(false);  // until a gun loads
+  set_defaults_button_ = new QPushButton(QStringLiteral("SetDefaults"), this);
+  set_defaults_button_->setObjectName(QStringLiteral("Button32"));
+  set_defaults_button_->setVisible(false);
+  restore_defaults_button_ = new QPushButton(QStringLiteral("Restore Defaults"), this);
+  restore_defaults_button_->setObjectName(QStringLiteral("Button30"));
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(button7_);
+  buttons->addWidget(save_button_);
   buttons->addStretch(1);
-  buttons->addWidget(button32_);
-  buttons->addWidget(button30_);
+  buttons->addWidget(set_defaults_button_);
+  buttons->addWidget(restore_defaults_button_);
   layout->addLayout(buttons);
 
   EnterMovesFocusInside(this);
 
-  connect(combo_box4_, &QComboBox::currentIndexChanged, this, [this](int index) {
+  connect(chooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
     ChooseRecord([this, index] {
-      if (!combo_box4_->currentText().isEmpty()) LoadGun(index);
+      if (!chooser_->currentText().isEmpty()) LoadGun(index);
     });
   });
-  connect(button7_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGun(); }); });
-  connect(button32_, &QPushButton::clicked, this, [this] { Guard([this] { SetGunDefaults(); }); });
-  connect(button30_, &QPushButton::clicked, this,
+  connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGun(); }); });
+  connect(set_defaults_button_, &QPushButton::clicked, this,
+          [this] { Guard([this] { SetGunDefaults(); }); });
+  connect(restore_defaults_button_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreGunDefaults(); }); });
   RecordTracking tracking;
-  tracking.chooser = combo_box4_;
-  tracking.save_buttons = {button7_};
+  tracking.chooser = chooser_;
+  tracking.save_buttons = {save_button_};
   tracking.save = [this] { SaveGun(); };
   tracking.reload = [this] { StartUpLoad(); };
   TrackRecord(std::move(tracking));
 }
 
-void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(combo_box4_, lists.guns); }
+void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(chooser_, lists.guns); }
 
 void GunsPage::StartUpSelect() {
-  if (combo_box4_->count() > 0) {
-    const QSignalBlocker blocker(combo_box4_);
-    combo_box4_->setCurrentIndex(0);
+  if (chooser_->count() > 0) {
+    const QSignalBlocker blocker(chooser_);
+    chooser_->setCurrentIndex(0);
   }
-  ShowStringEditorButton(button27_, editor_.game());
-  button32_->setVisible(
+  ShowStringEditorButton(stredit_button_, editor_.game());
+  set_defaults_button_->setVisible(
       editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
 }
 
 void GunsPage::StartUpLoad() {
   // An empty gun list has nothing to show (and no name to record defaults under).
-  if (combo_box4_->currentIndex() >= 0) LoadGun(combo_box4_->currentIndex());
+  if (chooser_->currentIndex() >= 0) LoadGun(chooser_->currentIndex());
 }
 
 void GunsPage::LoadGun(int number) {
@@ -138,19 +139,19 @@ void GunsPage::LoadGun(int number) {
   } catch (...) {
     // Nothing of another gun may stand for this one, and nothing be saved into it.
     fields_.Clear();
-    button7_->setEnabled(false);
+    save_button_->setEnabled(false);
     throw;
   }
   fields_.Show(values);
-  button7_->setEnabled(true);
-  if (!GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(combo_box4_))) {
+  save_button_->setEnabled(true);
+  if (!GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(chooser_))) {
     SetGunDefaults();
   }
 }
 
 void GunsPage::SaveGun() {
-  const int number = combo_box4_->currentIndex();
-  if (number < 0 || !button7_->isEnabled()) return;
+  const int number = chooser_->currentIndex();
+  if (number < 0 || !save_button_->isEnabled()) return;
   GunValues values{};
   fields_.Read(values);
   SaveGunValues(editor_.game(), number, values);
@@ -158,13 +159,13 @@ void GunsPage::SaveGun() {
 }
 
 void GunsPage::SetGunDefaults() {
-  const std::string gun = SelectedName(combo_box4_);
+  const std::string gun = SelectedName(chooser_);
   if (gun.empty()) return;
   RecordGunDefaults(editor_.session->gun_defaults, gun, DefaultsFromPage());
 }
 
 void GunsPage::RestoreGunDefaults() {
-  const auto values = RecordedGunDefaults(editor_.session->gun_defaults, SelectedName(combo_box4_));
+  const auto values = RecordedGunDefaults(editor_.session->gun_defaults, SelectedName(chooser_));
   if (!values) {
     dialogs().Message(kNoDefaultsMessage);
     return;

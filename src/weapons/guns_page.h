@@ -42,12 +42,12 @@ class GunsPage : public Page {
  private:
   GunDefaults DefaultsFromPage() const;
 
-  BadgeComboBox* combo_box4_ = nullptr;
-  FieldControls fields_;             // one control per row of kGunFields
-  QPushButton* button27_ = nullptr;  // "&stredit"
-  QPushButton* button7_ = nullptr;   // "Save Modifications"
-  QPushButton* button32_ = nullptr;  // "SetDefaults"
-  QPushButton* button30_ = nullptr;  // "Restore Defaults"
+  BadgeComboBox* chooser_ = nullptr;
+  FieldControls fields_;                            // one control per row of kGunFields
+  QPushButton* stredit_button_ = nullptr;           // "&stredit"
+  QPushButton* save_button_ = nullptr;              // "Save Modifications"
+  QPushButton* set_defaults_button_ = nullptr;      // "SetDefaults"
+  QPushButton* restore_defaults_button_ = nullptr;  // "Restore Defaults"
   QGridLayout* grid_ = nullptr;
 };
 

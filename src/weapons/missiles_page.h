@@ -53,16 +53,16 @@ class MissilesPage : public Page {
  private:
   MissileDefaults DefaultsFromPage() const;
 
-  BadgeComboBox* combo_box5_ = nullptr;
-  FieldControls fields_;                 // one control per row of kMissileFields
-  QHBoxLayout* yp_pair_ = nullptr;       // the Y and P edits
-  QCheckBox* check_box3_ = nullptr;      // "Split &up": shows the group, checked when it splits
-  QGroupBox* group_box9_ = nullptr;      // the split-up settings
-  BadgeComboBox* combo_box7_ = nullptr;  // ... into this missile
-  QPushButton* button28_ = nullptr;      // "&stredit"
-  QPushButton* button8_ = nullptr;       // "Save Modifications"
-  QPushButton* button34_ = nullptr;      // "SetDefaults"
-  QPushButton* button33_ = nullptr;      // "Restore Defaults"
+  BadgeComboBox* chooser_ = nullptr;
+  FieldControls fields_;              // one control per row of kMissileFields
+  QHBoxLayout* yp_pair_ = nullptr;    // the Y and P edits
+  QCheckBox* split_box_ = nullptr;    // "Split &up": shows the group, checked when it splits
+  QGroupBox* split_group_ = nullptr;  // the split-up settings
+  BadgeComboBox* split_missile_chooser_ = nullptr;  // ... into this missile
+  QPushButton* stredit_button_ = nullptr;           // "&stredit"
+  QPushButton* save_button_ = nullptr;              // "Save Modifications"
+  QPushButton* set_defaults_button_ = nullptr;      // "SetDefaults"
+  QPushButton* restore_defaults_button_ = nullptr;  // "Restore Defaults"
   QGridLayout* grid_ = nullptr;
 };
 

@@ -165,29 +165,80 @@ void ShipsPage::BuildArmourShields() {
   }
 }
 
-void ShipsPage::BuildGuns() {
-  guns_group_ =
-      MakeGroup(QStringLiteral("Guns"), "GroupBox2", 23000, QRect(4, 206, 220, 142), this);
-  QWidget* g = guns_group_;
-  gun_mounts_ = new BadgeListBox(editor_.align_source, "ListBox1", g);
-  gun_mounts_->setGeometry(6, 17, kListWidthFull, 72);
-  gun_mounts_->setAccessibleName(QStringLiteral("Gun mounts"));
-  gun_mounts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  gun_chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox2", g);
-  gun_chooser_->setGeometry(6, 93, kListWidthFull, 21);
-  gun_chooser_->SetDropDownWidth(170);
-  AddUnseenLabel(gun_chooser_, QStringLiteral("Gun"));
-  // The field starts where "Ammo:" (and "Count:" beside it) ends, with room.
-  ammo_edit_ = AddEdit(g, "Edit28", EditAt(50, 118, 52), QStringLiteral("Ammo"));
-  AddLabel(g, QStringLiteral("Ammo:"), QRect(8, 120, 41, 15), ammo_edit_);
-  ammo_up_down_ = new UpDown(ammo_edit_, 0, 32767, 10, "UpDown3", g);
-  ammo_up_down_->setGeometry(102, 118, 15, kEditHeight);
-  auto* button3 = new QPushButton(QStringLiteral("Change"), g);
-  button3->setObjectName(QStringLiteral("Button3"));
-  button3->setAccessibleName(QStringLiteral("Change gun mount"));
-  button3->setVisible(false);
-  connect(button3, &QPushButton::clicked, this, [this] { Guard([this] { ApplyGunMount(); }); });
+// What tells the two mount groups apart.
+struct ShipsPage::MountGroupPlan {
+  const char* title;
+  const char* group;
+  int help_context;
+  int x;
+  const char* list;
+  const char* list_name;
+  int list_width;
+  const char* chooser;
+  const char* chooser_name;
+  int drop_down_width = 0;  // 0: the chooser's own
+  const char* count;
+  const char* count_name;
+  const char* up_down;
+  int step;
+  const char* change;
+  const char* change_name;
+};
 
+ShipsPage::MountControls ShipsPage::BuildMountGroup(const MountGroupPlan& plan,
+                                                    void (ShipsPage::*apply)()) {
+  MountControls c;
+  c.group = MakeGroup(QString::fromLatin1(plan.title), plan.group, plan.help_context,
+                      QRect(plan.x, 206, 220, 142), this);
+  QWidget* g = c.group;
+  c.mounts = new BadgeListBox(editor_.align_source, plan.list, g);
+  c.mounts->setGeometry(6, 17, plan.list_width, 72);
+  c.mounts->setAccessibleName(QString::fromLatin1(plan.list_name));
+  c.mounts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  c.chooser = new BadgeComboBox(editor_.align_source, plan.chooser, g);
+  c.chooser->setGeometry(6, 93, plan.list_width, 21);
+  if (plan.drop_down_width > 0) c.chooser->SetDropDownWidth(plan.drop_down_width);
+  AddUnseenLabel(c.chooser, QString::fromLatin1(plan.chooser_name));
+  // The field starts where "Ammo:" (and "Count:" beside it) ends, with room.
+  const QString count_name = QString::fromLatin1(plan.count_name);
+  c.count = AddEdit(g, plan.count, EditAt(50, 118, 52), count_name);
+  AddLabel(g, count_name + QLatin1Char(':'), QRect(8, 120, 41, 15), c.count);
+  c.up_down = new UpDown(c.count, 0, 32767, plan.step, plan.up_down, g);
+  c.up_down->setGeometry(102, 118, 15, kEditHeight);
+  auto* change = new QPushButton(QStringLiteral("Change"), g);
+  change->setObjectName(QString::fromLatin1(plan.change));
+  change->setAccessibleName(QString::fromLatin1(plan.change_name));
+  change->setVisible(false);
+  connect(change, &QPushButton::clicked, this,
+          [this, apply] { Guard([this, apply] { (this->*apply)(); }); });
+  return c;
+}
+
+void ShipsPage::BuildGuns() {
+  const MountControls guns = BuildMountGroup({.title = "Guns",
+                                              .group = "GroupBox2",
+                                              .help_context = 23000,
+                                              .x = 4,
+                                              .list = "ListBox1",
+                                              .list_name = "Gun mounts",
+                                              .list_width = kListWidthFull,
+                                              .chooser = "ComboBox2",
+                                              .chooser_name = "Gun",
+                                              .drop_down_width = 170,
+                                              .count = "Edit28",
+                                              .count_name = "Ammo",
+                                              .up_down = "UpDown3",
+                                              .step = 10,
+                                              .change = "Button3",
+                                              .change_name = "Change gun mount"},
+                                             &ShipsPage::ApplyGunMount);
+  guns_group_ = guns.group;
+  gun_mounts_ = guns.mounts;
+  gun_chooser_ = guns.chooser;
+  ammo_edit_ = guns.count;
+  ammo_up_down_ = guns.up_down;
+
+  QWidget* g = guns_group_;
   const int x = 6 + kListWidthFull + 4;
   energy_label_ = AddLabel(g, QStringLiteral("Energy:"), QRect(x, 15, 62, 14), nullptr, "Label15");
   energy_label_->setBuddy(AddValueEdit(g, kGunEnergy, EditAt(x, 29, 62)));
@@ -201,25 +252,27 @@ void ShipsPage::BuildGuns() {
 }
 
 void ShipsPage::BuildMissiles() {
-  missiles_group_ =
-      MakeGroup(QStringLiteral("Missiles"), "GroupBox3", 24000, QRect(228, 206, 220, 142), this);
-  QWidget* g = missiles_group_;
-  missile_mounts_ = new BadgeListBox(editor_.align_source, "ListBox2", g);
-  missile_mounts_->setGeometry(6, 17, 208, 72);
-  missile_mounts_->setAccessibleName(QStringLiteral("Missile mounts"));
-  missile_mounts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  missile_chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox3", g);
-  missile_chooser_->setGeometry(6, 93, 208, 21);
-  AddUnseenLabel(missile_chooser_, QStringLiteral("Missile"));
-  missile_count_edit_ = AddEdit(g, "Edit9", EditAt(50, 118, 52), QStringLiteral("Count"));
-  AddLabel(g, QStringLiteral("Count:"), QRect(8, 120, 41, 15), missile_count_edit_);
-  missile_count_up_down_ = new UpDown(missile_count_edit_, 0, 32767, 1, "UpDown1", g);
-  missile_count_up_down_->setGeometry(102, 118, 15, kEditHeight);
-  auto* button4 = new QPushButton(QStringLiteral("Change"), g);
-  button4->setObjectName(QStringLiteral("Button4"));
-  button4->setAccessibleName(QStringLiteral("Change missile mount"));
-  button4->setVisible(false);
-  connect(button4, &QPushButton::clicked, this, [this] { Guard([this] { ApplyMissileMount(); }); });
+  const MountControls missiles = BuildMountGroup({.title = "Missiles",
+                                                  .group = "GroupBox3",
+                                                  .help_context = 24000,
+                                                  .x = 228,
+                                                  .list = "ListBox2",
+                                                  .list_name = "Missile mounts",
+                                                  .list_width = 208,
+                                                  .chooser = "ComboBox3",
+                                                  .chooser_name = "Missile",
+                                                  .count = "Edit9",
+                                                  .count_name = "Count",
+                                                  .up_down = "UpDown1",
+                                                  .step = 1,
+                                                  .change = "Button4",
+                                                  .change_name = "Change missile mount"},
+                                                 &ShipsPage::ApplyMissileMount);
+  missiles_group_ = missiles.group;
+  missile_mounts_ = missiles.mounts;
+  missile_chooser_ = missiles.chooser;
+  missile_count_edit_ = missiles.count;
+  missile_count_up_down_ = missiles.up_down;
 }
 
 void ShipsPage::BuildBottom() {

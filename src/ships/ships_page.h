@@ -81,6 +81,18 @@ class ShipsPage : public Page {
   void BuildArmourShields();
   void BuildGuns();
   void BuildMissiles();
+  // The parts the guns and the missiles groups share: the group, its mount
+  // list, the weapon chooser under it, the count edit with its up-down, and
+  // the hidden "Change" button, which runs `apply`.
+  struct MountGroupPlan;
+  struct MountControls {
+    QGroupBox* group = nullptr;
+    BadgeListBox* mounts = nullptr;
+    BadgeComboBox* chooser = nullptr;
+    QLineEdit* count = nullptr;
+    UpDown* up_down = nullptr;
+  };
+  MountControls BuildMountGroup(const MountGroupPlan& plan, void (ShipsPage::*apply)());
   void BuildBottom();
   QLineEdit* AddEdit(QWidget* parent, const char* name, const QRect& geometry,
                      const QString& accessible_name);

@@ -1,19 +1,15 @@
 #include "weapons/guns_page.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
-#include "gamefile/settings_keys.h"
 #include "weapons/gun_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -24,31 +20,18 @@ namespace zkv {
 namespace {
 
 constexpr int kEditWidth = 90;
-constexpr int kDropDownWidth = 170;
 
 }  // namespace
 
 GunsPage::GunsPage(Editor& editor, QWidget* parent)
-    : Page(editor, "TabSheet2", parent), fields_(kGunFields) {
+    : WeaponPage(editor, "TabSheet2", parent), fields_(kGunFields) {
   SetHelpContext(this, 30000);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(8);
 
-  chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox4", this);
-  chooser_->SetDropDownWidth(kDropDownWidth);
-  chooser_->setMinimumWidth(220);
-  auto* chooser = new QHBoxLayout;
-  chooser->addWidget(MakeLabel(QStringLiteral("Select &a gun to edit:"), this, chooser_));
-  chooser->addWidget(chooser_);
-  chooser->addStretch(1);
-  layout->addLayout(chooser);
-
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setAccessibleName(QStringLiteral("Gun fields"));
-  layout->addWidget(line);
+  AddChooserRow(layout, "ComboBox4", QStringLiteral("Select &a gun to edit:"),
+                QStringLiteral("Gun fields"));
 
   grid_ = new QGridLayout;
   grid_->setHorizontalSpacing(8);
@@ -79,57 +62,14 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   layout->addLayout(grid_);
   layout->addStretch(1);
 
-  save_button_ = new QPushButton(QStringLiteral("Save Modifications"), this);
-  save_button_->setObjectName(QStringLiteral("Button7"));
-  save_button_->setEnabled(false);  // until a gun loads
-  set_defaults_button_ = new QPushButton(QStringLiteral("SetDefaults"), this);
-  set_defaults_button_->setObjectName(QStringLiteral("Button32"));
-  set_defaults_button_->setVisible(false);
-  restore_defaults_button_ = new QPushButton(QStringLiteral("Restore Defaults"), this);
-  restore_defaults_button_->setObjectName(QStringLiteral("Button30"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(save_button_);
-  buttons->addStretch(1);
-  buttons->addWidget(set_defaults_button_);
-  buttons->addWidget(restore_defaults_button_);
-  layout->addLayout(buttons);
-
-  EnterMovesFocusInside(this);
-
-  connect(chooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    ChooseRecord([this, index] {
-      if (!chooser_->currentText().isEmpty()) LoadGun(index);
-    });
-  });
-  connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGun(); }); });
-  connect(set_defaults_button_, &QPushButton::clicked, this,
-          [this] { Guard([this] { SetGunDefaults(); }); });
-  connect(restore_defaults_button_, &QPushButton::clicked, this,
-          [this] { Guard([this] { RestoreGunDefaults(); }); });
-  RecordTracking tracking;
-  tracking.chooser = chooser_;
-  tracking.save_buttons = {save_button_};
-  tracking.save = [this] { SaveGun(); };
-  tracking.reload = [this] { StartUpLoad(); };
-  TrackRecord(std::move(tracking));
+  AddButtonRow(layout, "Button7", "Button32", "Button30");
+  ConnectFrame({.load = [this](int number) { LoadGun(number); },
+                .save = [this] { SaveGun(); },
+                .set_defaults = [this] { SetGunDefaults(); },
+                .restore_defaults = [this] { RestoreGunDefaults(); }});
 }
 
 void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(chooser_, lists.guns); }
-
-void GunsPage::StartUpSelect() {
-  if (chooser_->count() > 0) {
-    const QSignalBlocker blocker(chooser_);
-    chooser_->setCurrentIndex(0);
-  }
-  ShowStringEditorButton(stredit_button_, editor_.game());
-  set_defaults_button_->setVisible(
-      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
-}
-
-void GunsPage::StartUpLoad() {
-  // An empty gun list has nothing to show (and no name to record defaults under).
-  if (chooser_->currentIndex() >= 0) LoadGun(chooser_->currentIndex());
-}
 
 void GunsPage::LoadGun(int number) {
   const Loading loading(*this);

@@ -1,20 +1,17 @@
 #include "weapons/missiles_page.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
-#include "gamefile/settings_keys.h"
 #include "weapons/missile_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -25,7 +22,6 @@ namespace zkv {
 namespace {
 
 constexpr int kEditWidth = 70;
-constexpr int kDropDownWidth = 170;
 
 QLineEdit* NewEdit(int width, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -36,26 +32,14 @@ QLineEdit* NewEdit(int width, QWidget* parent) {
 }  // namespace
 
 MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
-    : Page(editor, "TabSheet3", parent), fields_(kMissileFields) {
+    : WeaponPage(editor, "TabSheet3", parent), fields_(kMissileFields) {
   SetHelpContext(this, 40000);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 8, 10, 8);
   layout->setSpacing(6);
 
-  chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox5", this);
-  chooser_->SetDropDownWidth(kDropDownWidth);
-  chooser_->setMinimumWidth(220);
-  auto* chooser = new QHBoxLayout;
-  chooser->addWidget(MakeLabel(QStringLiteral("Select &a missile to edit:"), this, chooser_));
-  chooser->addWidget(chooser_);
-  chooser->addStretch(1);
-  layout->addLayout(chooser);
-
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setAccessibleName(QStringLiteral("Missile fields"));
-  layout->addWidget(line);
+  AddChooserRow(layout, "ComboBox5", QStringLiteral("Select &a missile to edit:"),
+                QStringLiteral("Missile fields"));
 
   grid_ = new QGridLayout;
   grid_->setHorizontalSpacing(6);
@@ -147,62 +131,19 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   layout->addLayout(split);
   layout->addStretch(1);
 
-  save_button_ = new QPushButton(QStringLiteral("Save Modifications"), this);
-  save_button_->setObjectName(QStringLiteral("Button8"));
-  save_button_->setEnabled(false);  // until a missile loads
-  set_defaults_button_ = new QPushButton(QStringLiteral("SetDefaults"), this);
-  set_defaults_button_->setObjectName(QStringLiteral("Button34"));
-  set_defaults_button_->setVisible(false);
-  restore_defaults_button_ = new QPushButton(QStringLiteral("Restore Defaults"), this);
-  restore_defaults_button_->setObjectName(QStringLiteral("Button33"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(save_button_);
-  buttons->addStretch(1);
-  buttons->addWidget(set_defaults_button_);
-  buttons->addWidget(restore_defaults_button_);
-  layout->addLayout(buttons);
-
-  EnterMovesFocusInside(this);
-
-  connect(chooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    ChooseRecord([this, index] {
-      if (!chooser_->currentText().isEmpty()) LoadMissile(index);
-    });
-  });
+  AddButtonRow(layout, "Button8", "Button34", "Button33");
   connect(split_box_, &QCheckBox::toggled, split_group_, &QWidget::setVisible);
-  connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveMissile(); }); });
-  connect(set_defaults_button_, &QPushButton::clicked, this,
-          [this] { Guard([this] { SetMissileDefaults(); }); });
-  connect(restore_defaults_button_, &QPushButton::clicked, this,
-          [this] { Guard([this] { RestoreMissileDefaults(); }); });
   // "Split up" only shows the group; nothing of it is stored.
-  RecordTracking tracking;
-  tracking.chooser = chooser_;
-  tracking.save_buttons = {save_button_};
-  tracking.save = [this] { SaveMissile(); };
-  tracking.reload = [this] { StartUpLoad(); };
-  tracking.untracked = {split_box_};
-  TrackRecord(std::move(tracking));
+  ConnectFrame({.load = [this](int number) { LoadMissile(number); },
+                .save = [this] { SaveMissile(); },
+                .set_defaults = [this] { SetMissileDefaults(); },
+                .restore_defaults = [this] { RestoreMissileDefaults(); }},
+               {split_box_});
 }
 
 void MissilesPage::FillLists(const ShipLists& lists) {
   RefillChooser(chooser_, lists.missiles);
   RefillChooser(split_missile_chooser_, lists.missiles);
-}
-
-void MissilesPage::StartUpSelect() {
-  if (chooser_->count() > 0) {
-    const QSignalBlocker blocker(chooser_);
-    chooser_->setCurrentIndex(0);
-  }
-  ShowStringEditorButton(stredit_button_, editor_.game());
-  set_defaults_button_->setVisible(
-      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
-}
-
-void MissilesPage::StartUpLoad() {
-  // An empty missile list has nothing to show (and no name to record defaults under).
-  if (chooser_->currentIndex() >= 0) LoadMissile(chooser_->currentIndex());
 }
 
 void MissilesPage::LoadMissile(int number) {

@@ -70,14 +70,15 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
   mail_link_->setAccessibleName(QStringLiteral("Send mail"));
   homepage_link_->setAccessibleName(QStringLiteral("Visit homepage"));
 
-  auto* button25 = new QPushButton(QStringLiteral("Send &Mail"), this);
-  button25->setObjectName(QStringLiteral("Button25"));
-  button25->setVisible(false);
-  connect(button25, &QPushButton::clicked, this, [this] { Guard([this] { SendMail(); }); });
-  auto* button26 = new QPushButton(QStringLiteral("Visit &Homepage"), this);
-  button26->setObjectName(QStringLiteral("Button26"));
-  button26->setVisible(false);
-  connect(button26, &QPushButton::clicked, this, [this] { Guard([this] { VisitHomepage(); }); });
+  auto* mail_button = new QPushButton(QStringLiteral("Send &Mail"), this);
+  mail_button->setObjectName(QStringLiteral("Button25"));
+  mail_button->setVisible(false);
+  connect(mail_button, &QPushButton::clicked, this, [this] { Guard([this] { SendMail(); }); });
+  auto* homepage_button = new QPushButton(QStringLiteral("Visit &Homepage"), this);
+  homepage_button->setObjectName(QStringLiteral("Button26"));
+  homepage_button->setVisible(false);
+  connect(homepage_button, &QPushButton::clicked, this,
+          [this] { Guard([this] { VisitHomepage(); }); });
 
   layout->addStretch(1);
   restore_all_button_ = new QPushButton(QStringLiteral("&Restore all files"), this);

@@ -39,17 +39,17 @@ TFormBackup::TFormBackup(QWidget* parent)
 
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
-  auto* label2 = new QLabel(QStringLiteral("Bytes written:"), this);
-  label2->setObjectName(QStringLiteral("Label2"));
+  auto* bytes_caption = new QLabel(QStringLiteral("Bytes written:"), this);
+  bytes_caption->setObjectName(QStringLiteral("Label2"));
   bytes_label_ = new QLabel(QStringLiteral("0"), this);
   bytes_label_->setObjectName(QStringLiteral("Label3"));
   bytes_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   bytes_label_->setAccessibleName(QStringLiteral("Bytes written"));
-  auto* label4 = new QLabel(QStringLiteral("bytes"), this);
-  label4->setObjectName(QStringLiteral("Label4"));
-  row->addWidget(label2);
+  auto* bytes_unit = new QLabel(QStringLiteral("bytes"), this);
+  bytes_unit->setObjectName(QStringLiteral("Label4"));
+  row->addWidget(bytes_caption);
   row->addWidget(bytes_label_, 1);
-  row->addWidget(label4);
+  row->addWidget(bytes_unit);
   layout->addLayout(row);
 }
 

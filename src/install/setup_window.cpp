@@ -68,10 +68,10 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
       {QStringLiteral("Vorune"), QStringLiteral("Umbrex"), QStringLiteral("independent")});
   edit_install_to_ = new ElidedPathEdit(this);
   edit_install_to_->setObjectName(QStringLiteral("EditInstallTo"));
-  auto* label1 = MakeLabel(QStringLiteral("Type of install:"), this, combo_box_install_type_);
-  label1->setObjectName(QStringLiteral("Label1"));
-  auto* label2 = MakeLabel(QStringLiteral("install path:"), this, edit_install_to_);
-  label2->setObjectName(QStringLiteral("Label2"));
+  auto* type_label = MakeLabel(QStringLiteral("Type of install:"), this, combo_box_install_type_);
+  type_label->setObjectName(QStringLiteral("Label1"));
+  auto* path_label = MakeLabel(QStringLiteral("install path:"), this, edit_install_to_);
+  path_label->setObjectName(QStringLiteral("Label2"));
   description_label_ = new QLabel(this);
   description_label_->setObjectName(QStringLiteral("Label3"));
   description_label_->setWordWrap(true);
@@ -101,9 +101,9 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   layout->setSpacing(4);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(6);
-  grid->addWidget(label1, 0, 0);
+  grid->addWidget(type_label, 0, 0);
   grid->addWidget(combo_box_install_type_, 0, 1);
-  grid->addWidget(label2, 1, 0, 1, 2);
+  grid->addWidget(path_label, 1, 0, 1, 2);
   layout->addLayout(grid);
   // The path gets the dialog's whole width, beside its "Browse..." button.
   auto* path_row = new QHBoxLayout;

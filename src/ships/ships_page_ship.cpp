@@ -140,7 +140,7 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
   missiles_group_->setVisible(!ship.MissileTurrets.empty() || Present(ship.MissOffset));
 
   {
-    const QSignalBlocker block2(gun_chooser_), block3(missile_chooser_);
+    const QSignalBlocker block_guns(gun_chooser_), block_missiles(missile_chooser_);
     gun_chooser_->setCurrentIndex(gun_chooser_->count() > 0 ? 0 : -1);
     missile_chooser_->setCurrentIndex(missile_chooser_->count() > 0 ? 0 : -1);
   }

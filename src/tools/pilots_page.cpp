@@ -73,20 +73,20 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   load_button_ = new QPushButton(QStringLiteral("Load"), this);
   load_button_->setObjectName(QStringLiteral("Button20"));
   load_button_->setVisible(false);
-  auto* button21 = new QPushButton(QStringLiteral("Save"), this);
-  button21->setObjectName(QStringLiteral("Button21"));
+  auto* save_button = new QPushButton(QStringLiteral("Save"), this);
+  save_button->setObjectName(QStringLiteral("Button21"));
   buttons->addStretch(1);
-  buttons->addWidget(button21);
+  buttons->addWidget(save_button);
   layout->addLayout(buttons);
   layout->addStretch(1);
 
   connect(pilot_number_edit_, &QLineEdit::textChanged, this,
           [this] { ChooseRecord([this] { LoadPilot(); }); });
   connect(load_button_, &QPushButton::clicked, this, [this] { Guard([this] { LoadPilot(); }); });
-  connect(button21, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
+  connect(save_button, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
   RecordTracking tracking;
   tracking.chooser = pilot_number_edit_;
-  tracking.save_buttons = {button21};
+  tracking.save_buttons = {save_button};
   tracking.save = [this] { SavePilot(); };
   tracking.reload = [this] { LoadPilot(); };
   tracking.record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); };

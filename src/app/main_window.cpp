@@ -278,20 +278,15 @@ TForm1::StartOutcome TForm1::FormCreate() {
   }
 }
 
-void TForm1::RestartPages() {
-  for (Page* page : pages_) page->StartUpSelect();
-  for (Page* page : pages_) Guarded(dialogs_, [page] { page->StartUpLoad(); });
-}
+void TForm1::RestartPages() { RestartPageSet(pages_, dialogs_); }
 
 void TForm1::RefillLists() {
-  const ShipLists lists = BuildShipLists(session_->info, session_->switches);
-  for (Page* page : pages_) page->FillLists(lists);
+  const ShipLists lists = FillPageLists(*session_, pages_);
   SetPageVisible(kMeshPage, !lists.meshes.empty());
 }
 
 void TForm1::RefillMeshList() {
-  const ShipLists lists = BuildShipLists(session_->info, session_->switches);
-  editor_.mesh->FillLists(lists);
+  const ShipLists lists = FillPageLists(*session_, {editor_.mesh});
   SetPageVisible(kMeshPage, !lists.meshes.empty());
 }
 
@@ -497,9 +492,7 @@ void TForm1::ReconcileCatalogue() {
   // One listing of each folder serves every lookup of the step.
   const FolderIndexScope folders;
   // Each step is reported on its own; start-up goes on and the lists are filled.
-  Guarded(dialogs_, [this] { FindNewShips(*session_); });
-  Guarded(dialogs_, [this] { FindDeletedShips(*session_); });
-  Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
+  zkv::ReconcileCatalogue(*session_);
   Guarded(dialogs_, [this] { RefillLists(); });
 }
 

@@ -3,9 +3,17 @@
 // pages a host of its own.
 #pragma once
 
+#include <vector>
+
+#include "ships/ship_lists.h"
+
 class QDialog;
 
 namespace zkv {
+
+class Dialogs;
+class Page;
+struct GameSession;
 
 class PageHost {
  public:
@@ -20,5 +28,13 @@ class PageHost {
   // Runs a modal window to its end.
   virtual void RunModal(QDialog& dialog) = 0;
 };
+
+// The work of a host's steps on the pages it holds, the same for every host.
+// Fills the lists of the pages from the session's catalogue and returns the
+// lists (the host shows the Mesh page when they hold meshes).
+ShipLists FillPageLists(const GameSession& session, const std::vector<Page*>& pages);
+// Every page selects its first entry, then every page loads it through the
+// error guard.
+void RestartPageSet(const std::vector<Page*>& pages, Dialogs& dialogs);
 
 }  // namespace zkv

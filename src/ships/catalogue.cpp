@@ -130,6 +130,12 @@ void SyncSwitchEntries(GameSession& session) {
   }
 }
 
+void ReconcileCatalogue(GameSession& session) {
+  Guarded(session.dialogs, [&] { FindNewShips(session); });
+  Guarded(session.dialogs, [&] { FindDeletedShips(session); });
+  Guarded(session.dialogs, [&] { SyncSwitchEntries(session); });
+}
+
 std::string ProposedShipName(const std::string& file_name) {
   std::string name =
       LowerAscii(file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0));

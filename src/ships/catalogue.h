@@ -50,6 +50,9 @@ void FindDeletedShips(GameSession& session);
 // Every catalogued ship has a switch entry (itself when none), and no switch
 // entry outlives its ship.
 void SyncSwitchEntries(GameSession& session);
+// Start-up's three steps above in order (run within a FolderIndexScope):
+// each reports its own failure and the next one still runs.
+void ReconcileCatalogue(GameSession& session);
 
 // The name proposed for a ship file: without its extension, lower case, a
 // leading letter in upper case ("viper.iff" -> "Viper").

@@ -11,20 +11,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "app/badge_lists.h"
-#include "app/main_window.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "models/new_ship_file.h"
 #include "ships/ship_file.h"
-#include "support/recording_launcher.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
+#include "ships/ships_page.h"
+#include "support/page_test.h"
 #include "testkit/demo_content.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -35,7 +32,6 @@ namespace {
 // The program's own texts, spelled out so that a changed text fails here.
 constexpr const char* kFlamesPromptText = "How many engine flames do you want the ship to have";
 
-constexpr int kMeshPage = 1;
 constexpr const char* kNewShipQuestion =
     "Are you sure that you want to delete the old shipfile of the ship \"Ember Wisp\" and "
     "create a new one?";
@@ -72,29 +68,16 @@ testkit::DemoShip Demo(const std::string& name) {
   return {};
 }
 
-class MeshPageTest : public ::testing::Test {
+// The Mesh page with the Ships page, which loads the ship the Mesh page makes
+// a file for.
+class MeshPageTest : public testing::PageTest {
  protected:
-  void SetUp() override {
-    testkit::DemoOptions options;
-    options.ask_backup = false;
-    options.install_data = false;
-    testkit::writeDemoGame(dir_.path(), options);
-  }
+  void SetUp() override { WriteGame(); }
 
   void Start() {
-    CommandLine line;
-    line.executable = "zkvedit";
-    form_ = std::make_unique<TForm1>(GameDir(dir_.str()), line, dialogs_, launcher_);
-    ASSERT_EQ(form_->FormCreate(), TForm1::StartOutcome::kRun);
+    PageTest::Start(&Editor::ships, &Editor::mesh);
     ASSERT_TRUE(dialogs_.seen().empty());
-    form_->editor().viewer = &viewer_;
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    editor().viewer = &viewer_;
   }
   QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
   bool Shown(const char* name) const { return !Find<QWidget>(name)->isHidden(); }
@@ -119,9 +102,6 @@ class MeshPageTest : public ::testing::Test {
     return lines;
   }
 
-  std::string GamePath(const std::string& relative) const {
-    return GameDir(dir_.str()).Path(relative);
-  }
   testkit::Bytes Bytes(const std::string& relative) const {
     return testing::ReadFileBytes(GamePath(relative));
   }
@@ -129,11 +109,7 @@ class MeshPageTest : public ::testing::Test {
     testing::WriteFileBytes(GamePath(relative), bytes);
   }
 
-  testing::TempDir dir_;
-  testing::ScriptedDialogs dialogs_;
-  testing::RecordingLauncher launcher_;
   RecordingViewer viewer_;
-  std::unique_ptr<TForm1> form_;
 };
 
 const std::vector<std::string> kKestrelLines = {"gun_l (-380, 10, 20)",   "gun_r (380, 10, 20)",
@@ -170,13 +146,13 @@ TEST_F(MeshPageTest, ThePageHoldsItsControls) {
   ASSERT_EQ(combo->count(), 7);
   EXPECT_EQ(combo->itemText(0), "Ember Wisp");
   EXPECT_EQ(combo->itemText(6), "Varkan Raider");
-  EXPECT_TRUE(form_->PageControl()->isTabVisible(kMeshPage));
+  EXPECT_TRUE(host_.mesh_page_shown);
 }
 
 TEST_F(MeshPageTest, OpeningThePageLoadsTheChosenShipOrElseTheFirst) {
   Start();
   Find<QComboBox>("ComboBox8")->setCurrentIndex(-1);
-  form_->PageControl()->setCurrentIndex(kMeshPage);
+  ShowPage(*editor().mesh);
   EXPECT_EQ(Find<QComboBox>("ComboBox8")->currentText(), "Ember Wisp");
   EXPECT_EQ(Lines("ListBoxHards"),
             (std::vector<std::string>{"gun_l (-260, 10, 50)", "gun_r (260, 10, 50)",
@@ -187,8 +163,8 @@ TEST_F(MeshPageTest, OpeningThePageLoadsTheChosenShipOrElseTheFirst) {
 
   // A ship without FORM "CONS" shows its hardpoints and no flames.
   Find<QComboBox>("ComboBox8")->setCurrentIndex(2);
-  form_->PageControl()->setCurrentIndex(0);
-  form_->PageControl()->setCurrentIndex(kMeshPage);
+  ShowPage(*editor().ships);
+  ShowPage(*editor().mesh);
   EXPECT_EQ(Lines("ListBoxHards"), kKestrelLines);
   EXPECT_TRUE(Lines("ListBoxCones").empty());
   EXPECT_TRUE(Shown("GroupBox11"));
@@ -215,7 +191,7 @@ TEST_F(MeshPageTest, ChangeShowsTheNewNumbersAndSaveWritesThemIntoTheMesh) {
   dialogs_.ExpectError("'1x' is not a valid integer value");
   Click("Button17");
   EXPECT_EQ(Lines("ListBoxHards")[1], "gun_r (380, 10, 20)");
-  EXPECT_EQ(form_->editor().mesh->hardpoints().Entries[1].Position, (Coords{380, 10, 20}));
+  EXPECT_EQ(editor().mesh->hardpoints().Entries[1].Position, (Coords{380, 10, 20}));
 
   SetText("Edit51", "-5");
   Click("Button17");
@@ -342,7 +318,7 @@ TEST_F(MeshPageTest, AMissingShipFileCanBeMadeFromTheTemplate) {
             (std::vector<std::string>{"Flame 0 (0, -5, -350)", "Flame 1 (0, -5, -350)"}));
 
   // The Ships page loaded the new file with the chosen mounts.
-  const ShipRecord& loaded = form_->editor().ship;
+  const ShipRecord& loaded = editor().ship;
   EXPECT_EQ(loaded.CurrentShipFile, "kestrel.iff");
   EXPECT_EQ(loaded.MeshName, "kestrel");
   ASSERT_EQ(loaded.GunMounts.size(), 3u);
@@ -391,7 +367,7 @@ TEST_F(MeshPageTest, MakeNewShipfileAsksFirstAndARefusedBuildKeepsTheOldFile) {
 TEST_F(MeshPageTest, AShipTheCatalogueNoLongerNamesGetsNoFileMade) {
   Start();
   // Removed from [ships]; its [mesh] entry stays and the Mesh page lists it.
-  form_->session()->info.DeleteKey("ships", "Kestrel");
+  session()->info.DeleteKey("ships", "Kestrel");
   dialogs_.ExpectMessage("Couldn't find file for Kestrel");
   ChooseMesh("Kestrel");
   EXPECT_EQ(Lines("ListBoxHards"), kKestrelLines);

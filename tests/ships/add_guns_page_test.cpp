@@ -3,7 +3,6 @@
 // refusals that keep a ship file from losing its slots, and the hardpoint
 // marks.
 #include <QPushButton>
-#include <QTabWidget>
 
 #include "app/session.h"
 #include "ships/ship_file.h"
@@ -15,14 +14,12 @@
 namespace zkv {
 namespace {
 
-constexpr int kAddGunsPage = 2;
-
 class AddGunsPageTest : public testing::ShipsPageTest {
  protected:
-  void OpenPage() { form_->PageControl()->setCurrentIndex(kAddGunsPage); }
+  void OpenPage() { ShowPage(*editor().add_guns); }
   void Press(const char* button) { Find<QPushButton>(button)->click(); }
   testkit::Bytes File(const std::string& file) const { return testkit::read_file(ShipPath(file)); }
-  IniFile& Info() const { return form_->session()->info; }
+  IniFile& Info() const { return session()->info; }
 };
 
 using Lines_t = std::vector<std::string>;
@@ -39,7 +36,7 @@ TEST_F(AddGunsPageTest, ListsTheSlotsOfTheShipChosenHereOrOnTheShipsPage) {
   // Choosing here chooses the same ship on the Ships page and loads it there.
   Choose("ComboBox6", "Tarn Gunboat");
   EXPECT_EQ(Combo("ComboBox1")->currentText(), "Tarn Gunboat");
-  EXPECT_EQ(form_->editor().ship.CurrentShipFile, "tarn.iff");
+  EXPECT_EQ(editor().ship.CurrentShipFile, "tarn.iff");
   EXPECT_EQ(viewer_.shown.back()[1], "Tarn Gunboat");
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gn01", "gn02", "gn03", "gn04", "gn05", "gn06"}));
   EXPECT_TRUE(dialogs_.Done());
@@ -65,8 +62,7 @@ TEST_F(AddGunsPageTest, CopyThenSaveAddsTheSlotToTheShip) {
   EXPECT_EQ(Lines("ListBox1"),
             (Lines_t{"Ion Pulse", "Ion Pulse", "Mass Driver * 300", "Mass Driver * 300"}));
   EXPECT_EQ(Info().ReadInteger("kestrel.iff", "Guns", 0), 4);
-  EXPECT_EQ(Info().ReadInteger("kestrel.iff", "Gun4", 0),
-            form_->editor().ship.GunMounts.at(3).DataOffset);
+  EXPECT_EQ(Info().ReadInteger("kestrel.iff", "Gun4", 0), editor().ship.GunMounts.at(3).DataOffset);
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gun_l", "gun_r", "gun_c", "gun_c"}));
 
   // The list was read again, so a second save is allowed and changes nothing.
@@ -94,7 +90,7 @@ TEST_F(AddGunsPageTest, DeleteSelectsTheSlotBeforeAndNeverTheLastOne) {
   EXPECT_EQ(File("kestrel.iff"), before);
 
   Press("Button14");
-  EXPECT_EQ(form_->editor().ship.GunMounts.size(), 1u);
+  EXPECT_EQ(editor().ship.GunMounts.size(), 1u);
   EXPECT_EQ(Info().ReadInteger("kestrel.iff", "Guns", 0), 1);
   EXPECT_LT(File("kestrel.iff").size(), before.size());
   EXPECT_TRUE(dialogs_.Done());
@@ -120,7 +116,7 @@ TEST_F(AddGunsPageTest, ShipsWhoseSlotsCannotChangeAreRefused) {
   OpenPage();
   for (const Case& c : cases) {
     Choose("ComboBox6", c.ship);
-    const std::string file = form_->editor().ship.CurrentShipFile;
+    const std::string file = editor().ship.CurrentShipFile;
     const testkit::Bytes before = File(file);
     EXPECT_EQ(Lines("ListBox3"), c.listed) << c.ship;
     dialogs_.ExpectMessage(c.refusal).ExpectMessage(c.refusal);
@@ -154,7 +150,7 @@ TEST_F(AddGunsPageTest, SlotsReadBeforeAnotherShipWasLoadedAreNeverSaved) {
   // The same ship loaded again elsewhere (as after a save of the Ships page): its mounts
   // may have changed since the slots were read.
   dialogs_.ExpectMessage(stale);
-  form_->editor().ships->SelectShip();
+  editor().ships->SelectShip();
   Press("Button14");
   // Another ship loaded on the Ships page; the list still shows Kestrel's slots.
   ChooseShip("Marrow Lancer");
@@ -203,11 +199,11 @@ TEST_F(AddGunsPageTest, TheEleventhCopyOfSixSlotsIsRefusedAndTheShipStaysEditabl
 
   Press("Button14");
   EXPECT_EQ(Lines("ListBox1").size(), 16u);  // the Ships page loaded it again
-  EXPECT_EQ(form_->editor().ship.GunMounts.size(), 16u);
+  EXPECT_EQ(editor().ship.GunMounts.size(), 16u);
   ClickRow("ListBox3", 15);
   Press("Button12");
   Press("Button14");
-  EXPECT_EQ(form_->editor().ship.GunMounts.size(), 15u);
+  EXPECT_EQ(editor().ship.GunMounts.size(), 15u);
   EXPECT_EQ(List("ListBox3")->count(), 15);
   EXPECT_TRUE(dialogs_.Done());
 }

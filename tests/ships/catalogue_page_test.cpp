@@ -6,7 +6,7 @@
 
 #include "gamefile/file_access.h"
 #include "ships/catalogue.h"
-#include "ships_page_fixture.h"
+#include "ships_window_fixture.h"
 #include "testkit/files.h"
 
 namespace zkv {
@@ -21,7 +21,7 @@ constexpr const char* kNewShipsQuestionText =
 constexpr const char* kDeletedShipsQuestionText =
     "The following ships have been deleted, do you wish to remove them from ZKVEdit's ship list?";
 
-using testing::ShipsPageTest;
+using testing::ShipsWindowTest;
 
 std::vector<std::string> Entries(QComboBox* combo) {
   std::vector<std::string> entries;
@@ -29,7 +29,7 @@ std::vector<std::string> Entries(QComboBox* combo) {
   return entries;
 }
 
-TEST_F(ShipsPageTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
+TEST_F(ShipsWindowTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
   WriteGame();
   testkit::write_file(dir_.path() / "Ships" / "Wasp.iff", testkit::build_ship({}).bytes);
   DeleteFileIfExists(ShipPath("tarn.iff"));
@@ -52,7 +52,7 @@ TEST_F(ShipsPageTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
   Start();  // nothing new is found, nothing is missing any more
 }
 
-TEST_F(ShipsPageTest, SwappedEntryMapsToTheOtherShipForEveryKey) {
+TEST_F(ShipsWindowTest, SwappedEntryMapsToTheOtherShipForEveryKey) {
   WriteGame();
   Start();
   IniFile& switches = form_->session()->switches;
@@ -81,7 +81,7 @@ TEST_F(ShipsPageTest, SwappedEntryMapsToTheOtherShipForEveryKey) {
   EXPECT_TRUE(FileExists(ShipPath("varkan.iff")));  // Ctrl+D keeps the file
 }
 
-TEST_F(ShipsPageTest, CtrlKAlsoDeletesTheShipFile) {
+TEST_F(ShipsWindowTest, CtrlKAlsoDeletesTheShipFile) {
   WriteGame();
   Start();
   ChooseShip("Marrow Lancer");
@@ -98,7 +98,7 @@ TEST_F(ShipsPageTest, CtrlKAlsoDeletesTheShipFile) {
   EXPECT_TRUE(FileExists(ShipPath("ember.iff")));
 }
 
-TEST_F(ShipsPageTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
+TEST_F(ShipsWindowTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
   WriteGame();
   testing::TempDir elsewhere;
   testkit::write_file(elsewhere.path() / "Ghost.iff", testkit::build_ship({}).bytes);
@@ -130,7 +130,7 @@ TEST_F(ShipsPageTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
   EXPECT_EQ(Entries(Combo("ComboBox1")), ships);
 }
 
-TEST_F(ShipsPageTest, AddShipSwitchEntersTheShipAndEnds) {
+TEST_F(ShipsWindowTest, AddShipSwitchEntersTheShipAndEnds) {
   WriteGame();
   Start({"/ADDSHIP", "Wasp", "wasp.iff", "waspmesh.iff"}, TForm1::StartOutcome::kQuit);
   IniFile& info = form_->session()->info;

@@ -25,7 +25,7 @@ TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
   WriteGame();
   Start();
   ChooseShip("Kestrel");
-  const ShipRecord& ship = form_->editor().ship;
+  const ShipRecord& ship = editor().ship;
   QLineEdit* ammo = Edit("Edit28");
   ClickRow("ListBox1", 1);
   EXPECT_EQ(ammo->text(), "0");
@@ -83,14 +83,14 @@ TEST_F(ShipsPageTest, ARefillKeepsTheChosenGunNumberOfANameListedTwice) {
   }
   Start();
   ChooseShip("Kestrel");
-  const ShipRecord& ship = form_->editor().ship;
+  const ShipRecord& ship = editor().ship;
   ClickRow("ListBox1", 1);
   QComboBox* guns = Combo("ComboBox2");
   guns->setCurrentIndex(1);
   emit guns->activated(1);
   ASSERT_EQ(ship.GunMounts[1].GunType, 1);
-  const ShipLists lists = BuildShipLists(form_->session()->info, form_->session()->switches);
-  for (Page* page : form_->pages()) page->FillLists(lists);
+  const ShipLists lists = BuildShipLists(session()->info, session()->switches);
+  for (Page* page : host_.pages) page->FillLists(lists);
   EXPECT_EQ(guns->currentIndex(), 1);
   Edit("Edit28")->setText("7");
   EXPECT_EQ(ship.GunMounts[1].GunType, 1);
@@ -111,8 +111,8 @@ TEST_F(ShipsPageTest, TurretLinesAreTurretsByTheirPosition) {
   EXPECT_EQ(Edit("Edit28")->text(), "0");
   Choose("ComboBox2", "Hull Flak");
   EXPECT_EQ(Lines("ListBox1")[2], "Turret: Hull Flak");
-  EXPECT_EQ(form_->editor().ship.GunTurrets[0].GunType, 10);
-  EXPECT_EQ(form_->editor().ship.GunMounts[1].GunType, 3);  // the mounts keep theirs
+  EXPECT_EQ(editor().ship.GunTurrets[0].GunType, 10);
+  EXPECT_EQ(editor().ship.GunMounts[1].GunType, 3);  // the mounts keep theirs
 
   // The missile list tells its own turret apart, whatever the gun list shows.
   ClickRow("ListBox1", 0);
@@ -120,7 +120,7 @@ TEST_F(ShipsPageTest, TurretLinesAreTurretsByTheirPosition) {
   EXPECT_FALSE(Edit("Edit9")->isEnabled());
   Choose("ComboBox3", "Hornet IR");
   EXPECT_EQ(Lines("ListBox2")[2], "Turret: Hornet IR");
-  EXPECT_EQ(form_->editor().ship.MissileTurrets[0].MissileType, 1);
+  EXPECT_EQ(editor().ship.MissileTurrets[0].MissileType, 1);
 
   // A missile count of 0 is still shown.
   ClickRow("ListBox2", 1);
@@ -181,22 +181,22 @@ TEST_F(ShipsPageTest, BoosterDialogEditsTheValuesInMemory) {
     dialogs_.ExpectError("'x' is not a valid integer value");
     QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), 0);  // stays open; the values before Edit5 are stored
-    EXPECT_EQ(form_->editor().ship.BoosterValues[10], 3100);
-    EXPECT_EQ(form_->editor().ship.BoosterValues[6], 65);
+    EXPECT_EQ(editor().ship.BoosterValues[10], 3100);
+    EXPECT_EQ(editor().ship.BoosterValues[6], 65);
     edit(5)->setText("66");
     QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc is OK
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   };
   QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
   EXPECT_TRUE(shown);
-  const auto& values = form_->editor().ship.BoosterValues;
+  const auto& values = editor().ship.BoosterValues;
   EXPECT_EQ(values[1], 900);
   EXPECT_EQ(values[6], 66);
 
   // Unchecking keeps the values; checking again offers them.
   Find<QCheckBox>("CheckBox2")->click();
   EXPECT_FALSE(Find<QPushButton>("Button11")->isEnabled());
-  EXPECT_FALSE(form_->editor().ship.BoosterWanted);
+  EXPECT_FALSE(editor().ship.BoosterWanted);
   EXPECT_EQ(values[1], 900);
 }
 
@@ -209,7 +209,7 @@ TEST_F(ShipsPageTest, BoosterFollowsTheCheckStateWhateverChangedIt) {
     testing::AccessibleToggle(booster);
     EXPECT_EQ(booster->isChecked(), wanted);
     EXPECT_EQ(Find<QPushButton>("Button11")->isEnabled(), wanted);
-    EXPECT_EQ(form_->editor().ship.BoosterWanted, wanted);
+    EXPECT_EQ(editor().ship.BoosterWanted, wanted);
   }
 }
 
@@ -237,7 +237,7 @@ TEST_F(ShipsPageTest, ANegativeBoosterValueIsRefusedAndTheFileStays) {
   };
   QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
   EXPECT_TRUE(shown);
-  ASSERT_EQ(form_->editor().ship.BoosterValues[0], -5);  // taken in before the check
+  ASSERT_EQ(editor().ship.BoosterValues[0], -5);  // taken in before the check
 
   dialogs_.ExpectError(fault + " The ship file " + ShipPath("kestrel.iff") +
                        " was left as it was.");

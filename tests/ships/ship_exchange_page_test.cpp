@@ -152,7 +152,7 @@ TEST_F(ShipExchangePageTest, ImportOfOnlyHitpointsRebuildsTheListsAndUnchecksThe
     Import(path);
     EXPECT_EQ(PageTexts(), expected);
     EXPECT_FALSE(Checked("CheckBox2"));
-    EXPECT_FALSE(form_->editor().ship.BoosterWanted);
+    EXPECT_FALSE(editor().ship.BoosterWanted);
     EXPECT_FALSE(Find<QPushButton>("Button11")->isEnabled());
     EXPECT_EQ(Lines("ListBox1"), c.guns);
     EXPECT_EQ(Lines("ListBox2"), c.missiles);
@@ -186,11 +186,11 @@ TEST_F(ShipExchangePageTest, AnotherShipsFileIsImportedUpToThisShipsMounts) {
   EXPECT_EQ(options.folder, ShipPath(""));
   EXPECT_EQ(PageTexts(), kestrel);
   EXPECT_TRUE(Checked("CheckBox2"));
-  EXPECT_TRUE(form_->editor().ship.BoosterWanted);
+  EXPECT_TRUE(editor().ship.BoosterWanted);
   EXPECT_TRUE(Find<QPushButton>("Button11")->isEnabled());
   EXPECT_EQ(Lines("ListBox1"), (std::vector<std::string>{"Ion Pulse", "Ion Pulse"}));
   EXPECT_EQ(Lines("ListBox2"), std::vector<std::string>{"Hornet IR * 4"});
-  EXPECT_EQ(form_->editor().ship.MissileMounts.size(), 1u);
+  EXPECT_EQ(editor().ship.MissileMounts.size(), 1u);
 
   dialogs_.ExpectOpenFile("Import Ship", std::nullopt);  // cancelled: nothing happens
   Click("Button5");
@@ -210,7 +210,7 @@ TEST_F(ShipExchangePageTest, RejectedImportOrExportChangesNothing) {
   Click("Button5");
   EXPECT_EQ(PageTexts(), before);
   EXPECT_EQ(Lines("ListBox1"), lines);
-  EXPECT_EQ(form_->editor().ship.GunMounts[0].GunType, 0);
+  EXPECT_EQ(editor().ship.GunMounts[0].GunType, 0);
   EXPECT_TRUE(Checked("CheckBox2"));
 
   const std::string kept = ShipPath("keep.zks");
@@ -243,8 +243,8 @@ TEST_F(ShipExchangePageTest, RestoreDefaultsReadsTheDefaultsOfTheChoosersEntry) 
   // After a swap the entry "Kestrel" shows Ember Wisp's ship, but its defaults are Kestrel's.
   dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
   ChooseShip("Kestrel");  // writes kestrel.def again
-  form_->session()->switches.WriteString("swships", "Kestrel", "Ember Wisp");
-  form_->session()->switches.WriteString("swships", "Ember Wisp", "Kestrel");
+  session()->switches.WriteString("swships", "Kestrel", "Ember Wisp");
+  session()->switches.WriteString("swships", "Ember Wisp", "Kestrel");
   ChooseShip("Kestrel");
   ASSERT_EQ(Edit("Edit27")->text(), "290");  // Ember Wisp
   Click("Button9");

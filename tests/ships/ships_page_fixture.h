@@ -1,11 +1,11 @@
-// The main window on a demo game, for the Ships page's tests: a recording
-// model viewer, scripted dialogs, and helpers that act as the user does.
+// The Ships page's tests on a demo game: a recording model viewer, scripted
+// dialogs, and helpers that act as the user does.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -13,14 +13,25 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
-#include "support/recording_launcher.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
+#include "ships/add_guns_page.h"
+#include "ships/ships_page.h"
+#include "ships/switcher_page.h"
+#include "support/page_test.h"
 #include "testkit/demo_content.h"
 #include "testkit/demo_game.h"
 
 namespace zkv::testing {
+
+inline testkit::DemoShip DemoShipNamed(const std::string& name) {
+  for (const testkit::DemoShip& d : testkit::demo_ships()) {
+    if (d.catalogue.name == name) return d;
+  }
+  ADD_FAILURE() << "no demo ship " << name;
+  return {};
+}
+
+// A stored single as an edit shows a whole number.
+inline std::string Whole(float value) { return std::to_string(static_cast<long long>(value)); }
 
 class RecordingViewer : public ModelViewerLink {
  public:
@@ -38,45 +49,45 @@ class RecordingViewer : public ModelViewerLink {
   std::vector<std::array<std::string, 3>> shown;
 };
 
-class ShipsPageTest : public ::testing::Test {
+// The Ships page with the Add Guns and Ship Switcher pages on a page host:
+// the pages the Ships tests drive, without the main window.
+class ShipsPageHost : public PageTest {
  protected:
-  ShipsPageTest() {
+  ShipsPageHost() {
     options_.ask_backup = false;
     options_.install_data = false;  // no archive patch at start-up
+    host_.run_modal = [this](QDialog& dialog) {
+      if (on_modal_) on_modal_(dialog);
+    };
   }
 
   void WriteGame() { testkit::writeDemoGame(dir_.path(), options_); }
 
-  // Starts the editor; other parts of start-up may report with messages.
-  TForm1& Start(std::vector<std::string> arguments = {},
-                TForm1::StartOutcome expected = TForm1::StartOutcome::kRun) {
-    CommandLine line;
-    line.executable = "zkvedit";
-    line.arguments = std::move(arguments);
-    form_ = std::make_unique<TForm1>(GameDir(dir_.str()), line, dialogs_, launcher_);
-    form_->run_modal = [this](QDialog& dialog) {
-      if (on_modal_) on_modal_(dialog);
-    };
+  // Starts the pages; other parts of start-up may report with messages.
+  void Start() {
     dialogs_.AllowUnscriptedMessages(true);
-    EXPECT_EQ(form_->FormCreate(), expected);
+    PageTest::Start(&Editor::ships, &Editor::add_guns, &Editor::switcher);
     dialogs_.AllowUnscriptedMessages(false);
     for (const auto& seen : dialogs_.seen()) {
       EXPECT_NE(static_cast<int>(seen.kind), static_cast<int>(ScriptedDialogs::Kind::kError))
           << seen.text;
     }
-    form_->editor().viewer = &viewer_;
-    return *form_;
+    editor().viewer = &viewer_;
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(name); }
-  QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
-  QComboBox* Combo(const char* name) const { return Find<QComboBox>(name); }
+  testkit::DemoOptions options_;
+  RecordingViewer viewer_;
+  std::function<void(QDialog&)> on_modal_;
+};
+
+// The steps of the Ships tests, acting as the user does; on the page host or
+// on the window.
+template <typename Base>
+class ShipsSteps : public Base {
+ public:
+  QLineEdit* Edit(const char* name) const { return this->template Find<QLineEdit>(name); }
+  QListWidget* List(const char* name) const { return this->template Find<QListWidget>(name); }
+  QComboBox* Combo(const char* name) const { return this->template Find<QComboBox>(name); }
 
   // Picks an entry of a chooser as the user does.
   void Choose(const char* combo_name, const std::string& text) {
@@ -96,33 +107,12 @@ class ShipsPageTest : public ::testing::Test {
     return lines;
   }
 
-  // A key pressed while a control of the window has the focus.
-  void PressCtrl(Qt::Key key) {
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QWidget* target = Combo("ComboBox1");
-    target->setFocus();
-    QTest::keyClick(target, key, Qt::ControlModifier);
-  }
-
   std::string ShipPath(const std::string& file) const {
-    return GameDir(dir_.str()).Path("Ships\\" + file);
+    return GameDir(this->dir_.str()).Path("Ships\\" + file);
   }
-  static testkit::DemoShip Demo(const std::string& name) {
-    for (const testkit::DemoShip& d : testkit::demo_ships()) {
-      if (d.catalogue.name == name) return d;
-    }
-    ADD_FAILURE() << "no demo ship " << name;
-    return {};
-  }
-
-  TempDir dir_;
-  testkit::DemoOptions options_;
-  ScriptedDialogs dialogs_;
-  RecordingLauncher launcher_;
-  RecordingViewer viewer_;
-  std::function<void(QDialog&)> on_modal_;
-  std::unique_ptr<TForm1> form_;
+  static testkit::DemoShip Demo(const std::string& name) { return DemoShipNamed(name); }
 };
+
+using ShipsPageTest = ShipsSteps<ShipsPageHost>;
 
 }  // namespace zkv::testing

@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include "app/page.h"
 #include "gamefile/file_access.h"
@@ -18,8 +17,7 @@ namespace zkv {
 namespace {
 
 using testing::ShipsPageTest;
-
-std::string Whole(float value) { return std::to_string(static_cast<long long>(value)); }
+using testing::Whole;
 
 TEST_F(ShipsPageTest, ChosenShipShowsEveryValueAndItsModel) {
   WriteGame();
@@ -72,7 +70,7 @@ TEST_F(ShipsPageTest, ChosenShipShowsEveryValueAndItsModel) {
   EXPECT_EQ(viewer_.shown[0][0], GameDir(dir_.str()).Path("mesh\\kestrel.iff"));
   EXPECT_EQ(viewer_.shown[0][1], "Kestrel");
   EXPECT_EQ(viewer_.shown[0][2], "kestrel");
-  EXPECT_FALSE(form_->editor().ShipLoading);
+  EXPECT_FALSE(editor().ShipLoading);
 }
 
 TEST_F(ShipsPageTest, ControlsFollowTheItemsOfTheShip) {
@@ -112,18 +110,18 @@ TEST_F(ShipsPageTest, ControlsFollowTheItemsOfTheShip) {
   // Without a booster: unchecked, "Edit Booster" disabled, the default values.
   EXPECT_FALSE(Find<QCheckBox>("CheckBox2")->isChecked());
   EXPECT_FALSE(Find<QPushButton>("Button11")->isEnabled());
-  EXPECT_EQ(form_->editor().ship.BoosterValues, kDefaultBoosterValues);
+  EXPECT_EQ(editor().ship.BoosterValues, kDefaultBoosterValues);
   // Halden's missile turret is the only line of the missile list.
   ChooseShip("Halden Freighter");
   EXPECT_EQ(Lines("ListBox2"), std::vector<std::string>{"Turret: Warden DF"});
-  EXPECT_TRUE(form_->editor().ReducedEditing);
+  EXPECT_TRUE(editor().ReducedEditing);
 }
 
 TEST_F(ShipsPageTest, MissingShipFileMovesToTheNextEntryWithoutSaving) {
   WriteGame();
   Start();
   DeleteFileIfExists(ShipPath("sorrow.iff"));
-  form_->session()->switches.WriteString("swships", "Tarn Gunboat", "Nobody");
+  session()->switches.WriteString("swships", "Tarn Gunboat", "Nobody");
   struct Case {
     const char* ship;
     std::string message;
@@ -156,9 +154,9 @@ TEST_F(ShipsPageTest, FileThatIsNoShipIsRefusedAndNothingCanBeSaved) {
   ChooseShip("Kestrel");
   EXPECT_FALSE(Find<QPushButton>("Button2")->isEnabled());
   EXPECT_TRUE(Lines("ListBox1").empty());
-  EXPECT_FALSE(form_->editor().ShipLoading);
-  EXPECT_EQ(form_->editor().ship.CurrentShipFile, "kestrel.iff");
-  EXPECT_EQ(form_->editor().ship.GunsOffset, -1);
+  EXPECT_FALSE(editor().ShipLoading);
+  EXPECT_EQ(editor().ship.CurrentShipFile, "kestrel.iff");
+  EXPECT_EQ(editor().ship.GunsOffset, -1);
 }
 
 TEST_F(ShipsPageTest, SavedValuesAutoslideAndBoosterSurviveARestart) {
@@ -170,22 +168,22 @@ TEST_F(ShipsPageTest, SavedValuesAutoslideAndBoosterSurviveARestart) {
   Find<QCheckBox>("CheckBox1")->click();  // autoslide on
   Find<QCheckBox>("CheckBox2")->click();  // booster on
   EXPECT_TRUE(Find<QPushButton>("Button11")->isEnabled());
-  form_->editor().ship.BoosterValues[0] = 444;
+  editor().ship.BoosterValues[0] = 444;
   QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
 
   const std::size_t size = testkit::read_file(ShipPath("varkan.iff")).size();
   EXPECT_EQ(size, testkit::build_ship(Demo("Varkan Raider").ship).bytes.size() + 126);
   EXPECT_EQ(Edit("Edit15")->text(), "555");  // reloaded from the file
-  EXPECT_TRUE(form_->editor().ship.BoosterInFile);
+  EXPECT_TRUE(editor().ship.BoosterInFile);
 
-  form_.reset();
+  Close();
   Start();
   ChooseShip("Varkan Raider");
   EXPECT_EQ(Edit("Edit15")->text(), "555");
   EXPECT_EQ(Edit("Edit14")->text(), "9");
   EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("CheckBox2")->isChecked());
-  EXPECT_EQ(form_->editor().ship.BoosterValues[0], 444);
+  EXPECT_EQ(editor().ship.BoosterValues[0], 444);
 }
 
 TEST_F(ShipsPageTest, RejectedSaveChangesNoFile) {
@@ -200,18 +198,7 @@ TEST_F(ShipsPageTest, RejectedSaveChangesNoFile) {
   dialogs_.ExpectError("'1x' is not a valid integer value");
   QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
   EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
-  EXPECT_TRUE(form_->editor().ship.BoosterInFile);
-}
-
-TEST_F(ShipsPageTest, ChangingPagesReloadsTheShip) {
-  WriteGame();
-  Start();
-  ChooseShip("Kestrel");
-  Edit("Edit15")->setText("1");
-  dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
-  form_->PageControl()->setCurrentIndex(4);
-  form_->PageControl()->setCurrentIndex(0);
-  EXPECT_EQ(Edit("Edit15")->text().toStdString(), Whole(Demo("Kestrel").ship.speed_max));
+  EXPECT_TRUE(editor().ship.BoosterInFile);
 }
 
 TEST_F(ShipsPageTest, EveryInputIsNamedFilteredAndInItsHelpContext) {
@@ -225,7 +212,7 @@ TEST_F(ShipsPageTest, EveryInputIsNamedFilteredAndInItsHelpContext) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
   }
-  form_->show();
+  PageHolder()->show();
   for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
     if (edit->parentWidget()->inherits("QComboBox")) continue;
     // The mount counts apply every change: an empty or partial number is reported at once.

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QPushButton>
-#include <QTabWidget>
 #include <filesystem>
 
 #include "app/session.h"
@@ -13,8 +12,6 @@
 
 namespace zkv {
 namespace {
-
-constexpr int kSwitcherPage = 3;
 
 // The sorted demo ships.
 const std::vector<std::string> kShips = {"Ember Wisp",    "Halden Freighter", "Kestrel",
@@ -41,7 +38,7 @@ class SwitcherPageTest : public testing::ShipsPageTest {
   }
   testkit::Bytes File(const std::string& file) const { return testkit::read_file(ShipPath(file)); }
   std::string Mapping(const std::string& ship) const {
-    return form_->session()->switches.ReadString("swships", ship, "");
+    return session()->switches.ReadString("swships", ship, "");
   }
   std::string MeshPath(const std::string& file) const {
     return GameDir(dir_.str()).Path("mesh\\" + file);
@@ -71,7 +68,7 @@ TEST_F(SwitcherPageTest, SwapAndSwapBackThroughTheLists) {
   EXPECT_EQ(Mapping("Kestrel"), "Marrow Lancer");
   EXPECT_EQ(Mapping("Marrow Lancer"), "Kestrel");
   // The Ships page has loaded Kestrel again: from Marrow's file, which holds Kestrel's data.
-  EXPECT_EQ(form_->editor().ship.CurrentShipFile, "marrow.iff");
+  EXPECT_EQ(editor().ship.CurrentShipFile, "marrow.iff");
   EXPECT_EQ(Edit("Edit29")->text(), "1800");
   EXPECT_EQ(Lines("ListBox1"),
             (std::vector<std::string>{"Ion Pulse", "Ion Pulse", "Mass Driver * 300"}));
@@ -84,7 +81,7 @@ TEST_F(SwitcherPageTest, SwapAndSwapBackThroughTheLists) {
   EXPECT_EQ(File("marrow.iff"), marrow);
   EXPECT_EQ(Mapping("Kestrel"), "Kestrel");
   EXPECT_EQ(Mapping("Marrow Lancer"), "Marrow Lancer");
-  EXPECT_EQ(form_->editor().ship.CurrentShipFile, "kestrel.iff");
+  EXPECT_EQ(editor().ship.CurrentShipFile, "kestrel.iff");
   EXPECT_TRUE(dialogs_.Done());
 }
 
@@ -128,7 +125,7 @@ TEST_F(SwitcherPageTest, ClickedShipShowsTheModelItNowHasInTheGame) {
   WriteGame();
   Start();
   PreviewViewer viewer;
-  form_->editor().viewer = &viewer;
+  editor().viewer = &viewer;
   Swap(kKestrel, kMarrow);
   EXPECT_TRUE(viewer.loaded.empty());  // the viewer is closed
 
@@ -150,7 +147,7 @@ TEST_F(SwitcherPageTest, ClickedShipShowsTheModelItNowHasInTheGame) {
 
   // Opening the page previews the left list's ship; a missing mesh shows the failure.
   std::filesystem::remove(MeshPath("marrow.iff"));
-  form_->PageControl()->setCurrentIndex(kSwitcherPage);
+  ShowPage(*editor().switcher);
   EXPECT_EQ(viewer.failed, (std::vector<std::string>{MeshPath("marrow.iff")}));
   EXPECT_TRUE(dialogs_.Done());
 }

@@ -5,14 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 
-#include "app/main_window.h"
 #include "gamefile/file_access.h"
-#include "support/recording_launcher.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/page_test.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
 #include "testkit/pilot_table.h"
@@ -20,17 +16,16 @@
 namespace zkv {
 namespace {
 
-class PilotsPageTest : public ::testing::Test {
+class PilotsPageTest : public testing::PageTest {
  protected:
   PilotsPageTest() {
     testkit::DemoOptions options;
     options.ask_backup = false;
     testkit::writeDemoGame(dir_.path(), options);
     dialogs_.AllowUnscriptedMessages(true);  // start-up messages of the demo game
-    form_ = std::make_unique<TForm1>(GameDir(dir_.str()), CommandLine{}, dialogs_, launcher_);
-    form_->FormCreate();
+    Start(&Editor::pilots);
     dialogs_.AllowUnscriptedMessages(false);
-    page_ = form_->findChild<PilotsPage*>("TabSheet8");
+    page_ = PageHolder()->findChild<PilotsPage*>("TabSheet8");
   }
 
   template <typename T>
@@ -40,10 +35,6 @@ class PilotsPageTest : public ::testing::Test {
     return widget;
   }
 
-  testing::TempDir dir_;
-  testing::ScriptedDialogs dialogs_;
-  testing::RecordingLauncher launcher_;
-  std::unique_ptr<TForm1> form_;
   PilotsPage* page_ = nullptr;
 };
 
@@ -62,8 +53,7 @@ TEST_F(PilotsPageTest, TypingANumberLoadsThatPilot) {
 TEST_F(PilotsPageTest, FirstShowLoadsThePilotOfTheNumberShown) {
   const auto bytes = testkit::read_file(dir_ / "pilots/pilots.iff");
   EXPECT_TRUE(Find<QLineEdit>("Edit74")->text().isEmpty());
-  form_->SetPageVisible(6, true);
-  form_->PageControl()->setCurrentWidget(page_);
+  ShowPage(*page_);
   // Pilot 0, the number the page starts with: its record, no caption entry.
   EXPECT_EQ(Find<QLineEdit>("Edit74")->text(), "24");
   EXPECT_EQ(Find<QLineEdit>("Edit59")->text().toInt(), testkit::i32_at(bytes, 24 + 20));
@@ -75,8 +65,7 @@ TEST_F(PilotsPageTest, FirstShowLoadsThePilotOfTheNumberShown) {
   auto changed = bytes;
   changed[24 + 20] ^= 0x40;
   testkit::write_file(dir_ / "pilots/pilots.iff", changed);
-  form_->PageControl()->setCurrentIndex(0);
-  form_->PageControl()->setCurrentWidget(page_);
+  ShowPage(*page_);
   EXPECT_EQ(Find<QLineEdit>("Edit59")->text(), shown);
 }
 

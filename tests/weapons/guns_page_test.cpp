@@ -145,7 +145,7 @@ TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), changed);  // only the page changed
 
   // Defaults whose Speed is "0" cannot be restored.
-  form_->session()->gun_defaults.WriteString("Plasma Lance", "Speed", "0");
+  session()->gun_defaults.WriteString("Plasma Lance", "Speed", "0");
   dialogs_.ExpectMessage(kNoDefaultsMessageText);
   Click("Button30");
   EXPECT_EQ(Text("Edit30"), "1600");
@@ -252,15 +252,14 @@ TEST_F(GunsPageTest, StreditAndSetDefaultsButtonsFollowTheGameFolder) {
       options.stredit = stredit;
       options.show_set_defaults = set_defaults;
       tk::writeDemoGame(dir.path(), options);
-      CommandLine line;
-      TForm1 form(GameDir(dir.str()), line, dialogs_, launcher_);
-      ASSERT_EQ(form.FormCreate(), TForm1::StartOutcome::kRun);
+      StartIn(dir.path(), &Editor::guns, &Editor::missiles);
       for (const char* name : {"Button27", "Button28"}) {
-        EXPECT_EQ(form.findChild<QPushButton*>(name)->isHidden(), !stredit) << name;
+        EXPECT_EQ(PageHolder()->findChild<QPushButton*>(name)->isHidden(), !stredit) << name;
       }
       for (const char* name : {"Button32", "Button34"}) {
-        EXPECT_EQ(form.findChild<QPushButton*>(name)->isHidden(), !set_defaults) << name;
+        EXPECT_EQ(PageHolder()->findChild<QPushButton*>(name)->isHidden(), !set_defaults) << name;
       }
+      Close();
     }
   }
 }
@@ -303,7 +302,7 @@ TEST_F(GunsPageTest, EveryInputOfBothPagesHasAnAccessibleName) {
   WriteGame();
   Start();
   for (const char* page : {"TabSheet2", "TabSheet3"}) {
-    auto* sheet = form_->findChild<QWidget*>(page);
+    auto* sheet = PageHolder()->findChild<QWidget*>(page);
     ASSERT_NE(sheet, nullptr);
     const auto inputs = sheet->findChildren<QWidget*>();
     int count = 0;

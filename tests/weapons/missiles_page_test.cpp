@@ -34,17 +34,19 @@ std::vector<int> CheckedFlags(const WeaponPageTest& t) {
   return checked;
 }
 
-QGroupBox* GroupBox9(const TForm1& form) { return form.findChild<QGroupBox*>("GroupBox9"); }
+QGroupBox* GroupBox9(const WeaponPageTest& t) {
+  return t.PageHolder()->findChild<QGroupBox*>("GroupBox9");
+}
 
 TEST_F(MissilesPageTest, SplitUpGroupFollowsTheSpawnCount) {
   WriteGame();
   Start();
   EXPECT_FALSE(Check("CheckBox3")->isChecked());  // Dart does not split
-  EXPECT_TRUE(GroupBox9(*form_)->isHidden());
+  EXPECT_TRUE(GroupBox9(*this)->isHidden());
 
   Select("ComboBox5", kHydraCluster);
   EXPECT_TRUE(Check("CheckBox3")->isChecked());
-  EXPECT_FALSE(GroupBox9(*form_)->isHidden());
+  EXPECT_FALSE(GroupBox9(*this)->isHidden());
   EXPECT_EQ(Text("Edit49"), "4");
   EXPECT_EQ(Text("Edit48"), "750");
   EXPECT_EQ(Combo("ComboBox7")->currentIndex(), 6);
@@ -52,7 +54,7 @@ TEST_F(MissilesPageTest, SplitUpGroupFollowsTheSpawnCount) {
 
   // Unchecking only hides the group: the stored count stays.
   QTest::mouseClick(Check("CheckBox3"), Qt::LeftButton);
-  EXPECT_TRUE(GroupBox9(*form_)->isHidden());
+  EXPECT_TRUE(GroupBox9(*this)->isHidden());
   const tk::Bytes before = FileBytes("Game\\missile.iff");
   Click("Button8");
   EXPECT_EQ(FileBytes("Game\\missile.iff"), before);
@@ -150,21 +152,21 @@ TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
   WriteGame();
   Start();
   Select("ComboBox5", kHydraCluster);
-  IniFile& defaults = form_->session()->missile_defaults;
+  IniFile& defaults = session()->missile_defaults;
   EXPECT_EQ(defaults.ReadString("Hydra Cluster", "Flags", ""), "2049");
   EXPECT_EQ(defaults.ReadString("Hydra Cluster", "Y", ""), "40");
   EXPECT_EQ(defaults.ReadString("Hydra Cluster", "SpawnMiss", ""), "6");
 
   // Change the page, then restore: the recorded values come back.
   SetText("Edit40", "1");
-  form_->editor().missiles->ShowMissileFlags(0);
+  editor().missiles->ShowMissileFlags(0);
   Check("CheckBox3")->setChecked(false);
   Combo("ComboBox7")->setCurrentIndex(2);
   Click("Button33");
   EXPECT_EQ(Text("Edit40"), "300");
   EXPECT_EQ(CheckedFlags(*this), (std::vector<int>{1, 12}));
   EXPECT_TRUE(Check("CheckBox3")->isChecked());
-  EXPECT_FALSE(GroupBox9(*form_)->isHidden());
+  EXPECT_FALSE(GroupBox9(*this)->isHidden());
   EXPECT_EQ(Combo("ComboBox7")->currentIndex(), 6);
 
   // Without a section every field becomes 0 and nothing splits.
@@ -175,7 +177,7 @@ TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
     EXPECT_EQ(Text(edit), "0") << edit;
   }
   EXPECT_FALSE(Check("CheckBox3")->isChecked());
-  EXPECT_TRUE(GroupBox9(*form_)->isHidden());
+  EXPECT_TRUE(GroupBox9(*this)->isHidden());
   EXPECT_EQ(Combo("ComboBox7")->currentIndex(), 0);
   EXPECT_TRUE(CheckedFlags(*this).empty());
 }

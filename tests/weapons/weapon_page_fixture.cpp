@@ -18,45 +18,15 @@ std::vector<UnshowableSingle> UnshowableSingles() {
   };
 }
 
-WeaponPageTest::WeaponPageTest() = default;
+void WeaponPageTest::Start() { PageTest::Start(&Editor::guns, &Editor::missiles); }
 
-void WeaponPageTest::WriteGame(testkit::DemoOptions options) {
-  options.ask_backup = false;
-  options.install_data = false;  // no archive patch at start-up
-  testkit::writeDemoGame(dir_.path(), options);
-}
+QLineEdit* WeaponPageTest::Edit(const char* name) const { return Find<QLineEdit>(name); }
 
-TForm1& WeaponPageTest::Start() {
-  CommandLine line;
-  line.executable = "zkvedit";
-  form_ = std::make_unique<TForm1>(GameDir(dir_.str()), line, dialogs_, launcher_);
-  EXPECT_EQ(form_->FormCreate(), TForm1::StartOutcome::kRun);
-  return *form_;
-}
+QComboBox* WeaponPageTest::Combo(const char* name) const { return Find<QComboBox>(name); }
 
-QLineEdit* WeaponPageTest::Edit(const char* name) const {
-  auto* edit = form_->findChild<QLineEdit*>(QString::fromLatin1(name));
-  EXPECT_NE(edit, nullptr) << name;
-  return edit;
-}
+QCheckBox* WeaponPageTest::Check(const char* name) const { return Find<QCheckBox>(name); }
 
-QComboBox* WeaponPageTest::Combo(const char* name) const {
-  auto* combo = form_->findChild<QComboBox*>(QString::fromLatin1(name));
-  EXPECT_NE(combo, nullptr) << name;
-  return combo;
-}
-
-QCheckBox* WeaponPageTest::Check(const char* name) const {
-  auto* box = form_->findChild<QCheckBox*>(QString::fromLatin1(name));
-  EXPECT_NE(box, nullptr) << name;
-  return box;
-}
-
-QPushButton* WeaponPageTest::Button(const char* name) const {
-  auto* button = form_->findChild<QPushButton*>(QString::fromLatin1(name));
-  EXPECT_NE(button, nullptr) << name;
-  return button;
-}
+QPushButton* WeaponPageTest::Button(const char* name) const { return Find<QPushButton>(name); }
 
 std::string WeaponPageTest::Text(const char* name) const { return Ss(Edit(name)->text()); }
 
@@ -72,10 +42,6 @@ void WeaponPageTest::Click(const char* button) const {
 
 void WeaponPageTest::Select(const char* combo, int index) const {
   Combo(combo)->setCurrentIndex(index);
-}
-
-std::string WeaponPageTest::GamePath(const std::string& relative) const {
-  return GameDir(dir_.str()).Path(relative);
 }
 
 testkit::Bytes WeaponPageTest::FileBytes(const std::string& relative) const {

@@ -1,4 +1,4 @@
-// A started editor on the demo game, with the controls of the weapon pages at
+// The Guns and Missiles pages started on the demo game, with their controls at
 // hand by their names.
 #pragma once
 
@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "support/recording_launcher.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/page_test.h"
 #include "testkit/demo_game.h"
 #include "testkit/iff_builder.h"
+#include "weapons/guns_page.h"
+#include "weapons/missiles_page.h"
 
 namespace zkv {
 
@@ -36,14 +35,10 @@ struct UnshowableSingle {
 };
 std::vector<UnshowableSingle> UnshowableSingles();
 
-class WeaponPageTest : public ::testing::Test {
+class WeaponPageTest : public testing::PageTest {
  public:
-  WeaponPageTest();
-
-  // Writes the demo game (before Start; the backup question is off).
-  void WriteGame(testkit::DemoOptions options = {});
-  // Starts the editor on the game written; every dialog must be scripted.
-  TForm1& Start();
+  // Starts both weapon pages on the game written; every dialog must be scripted.
+  void Start();
 
   QLineEdit* Edit(const char* name) const;
   QComboBox* Combo(const char* name) const;
@@ -55,14 +50,8 @@ class WeaponPageTest : public ::testing::Test {
   // Picks an entry as the user does (the change handler runs).
   void Select(const char* combo, int index) const;
 
-  std::string GamePath(const std::string& relative) const;
   testkit::Bytes FileBytes(const std::string& relative) const;
   std::string FileText(const std::string& relative) const;
-
-  testing::TempDir dir_;
-  testing::ScriptedDialogs dialogs_;
-  testing::RecordingLauncher launcher_;
-  std::unique_ptr<TForm1> form_;
 };
 
 }  // namespace zkv

@@ -672,8 +672,12 @@ std::string FileLine(const HistoryFile& file) {
 std::vector<std::string> ChangeLines(const HistoryFile& file) {
   std::vector<std::string> lines;
   for (const FieldChange& c : file.changes.fields) {
-    lines.push_back((c.name.empty() ? "" : c.name + ": ") + c.field + " " + c.old_value +
-                    " \u2192 " + c.new_value);
+    // A file described by its size alone may keep its size; the count of the
+    // other bytes then says what changed.
+    if (c.old_value == c.new_value) continue;
+    const auto shown = [](const std::string& value) { return value.empty() ? "(none)" : value; };
+    lines.push_back((c.name.empty() ? "" : c.name + ": ") + c.field + " " + shown(c.old_value) +
+                    " \u2192 " + shown(c.new_value));
   }
   const std::int64_t other = file.changes.other_bytes;
   if (other == 1) lines.push_back("1 other byte changed");

@@ -43,6 +43,29 @@ class SaveHistoryTest : public ::testing::Test {
   GameDir game_{dir_.str()};
 };
 
+TEST(HistoryChangeLines, AFileDescribedByItsSizeShowsWhatChanged) {
+  struct Case {
+    const char* old_size;
+    const char* new_size;
+    std::int64_t other_bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"1206", "1208", 2, {"uxinfo.dat: size 1206 \u2192 1208", "2 other bytes changed"}},
+      // The same size says nothing; the count of the other bytes does.
+      {"1206", "1206", 1, {"1 other byte changed"}},
+      {"", "452", 452, {"uxinfo.dat: size (none) \u2192 452", "452 other bytes changed"}},
+      {"452", "", 452, {"uxinfo.dat: size 452 \u2192 (none)", "452 other bytes changed"}},
+  };
+  for (const Case& c : cases) {
+    HistoryFile file;
+    file.file = "uxinfo.dat";
+    file.changes.fields = {{"file", "uxinfo.dat", "uxinfo.dat", "size", c.old_size, c.new_size}};
+    file.changes.other_bytes = c.other_bytes;
+    EXPECT_EQ(ChangeLines(file), c.lines) << c.old_size << " -> " << c.new_size;
+  }
+}
+
 TEST_F(SaveHistoryTest, KeepsThePreviousBytesOfAReplacementInsideAnAction) {
   WriteFileBytes(Ship(), {1, 2, 3, 4});
   SaveHistory history(game_);

@@ -7,6 +7,14 @@ namespace {
 
 MeshHardpoint hp(const char* name, float x, float y, float z) { return {name, {x, y, z}}; }
 
+// A ship whose ship file and mesh file are both <stem>.iff, its mesh named <stem>.
+DemoShip demo_ship(const char* name, const std::string& stem, std::optional<int> align,
+                   const char* covers) {
+  DemoShip d{{name, stem + ".iff", stem + ".iff", align}, {}, {}, covers};
+  d.ship.mesh_name = stem;
+  return d;
+}
+
 // Gun numbers and missile numbers of the demo tables.
 enum Gun : std::uint8_t {
   kIonPulse,
@@ -36,12 +44,9 @@ enum Missile : std::uint8_t {
 };
 
 DemoShip kestrel() {
-  DemoShip d{{"Kestrel", "kestrel.iff", "kestrel.iff", 0},
-             {},
-             {},
-             "full editing with autoslide (SLID) and a booster (BOOS)"};
+  DemoShip d =
+      demo_ship("Kestrel", "kestrel", 0, "full editing with autoslide (SLID) and a booster (BOOS)");
   ShipSpec& s = d.ship;
-  s.mesh_name = "kestrel";
   s.mass = 1800;
   s.autoslide = true;
   s.hit_points = 380.0f;
@@ -67,12 +72,10 @@ DemoShip kestrel() {
 }
 
 DemoShip varkan() {
-  DemoShip d{{"Varkan Raider", "varkan.iff", "varkan.iff", 1},
-             {},
-             {},
-             "full editing with a turret list (TLST) holding a GTUR and an MTUR turret"};
+  DemoShip d =
+      demo_ship("Varkan Raider", "varkan", 1,
+                "full editing with a turret list (TLST) holding a GTUR and an MTUR turret");
   ShipSpec& s = d.ship;
-  s.mesh_name = "varkan";
   s.mass = 3400;
   s.hit_points = 620.0f;
   s.speed_max = 440;
@@ -94,13 +97,11 @@ DemoShip varkan() {
 }
 
 DemoShip halden() {
-  DemoShip d{{"Halden Freighter", "halden.iff", "halden.iff", 0},
-             {},
-             {},
-             "reduced editing (FORM type not starting with S), turrets only, no GUNS or MISS"};
+  DemoShip d =
+      demo_ship("Halden Freighter", "halden", 0,
+                "reduced editing (FORM type not starting with S), turrets only, no GUNS or MISS");
   ShipSpec& s = d.ship;
   s.form_type = kReducedFormType;
-  s.mesh_name = "halden";
   s.mass = 42000;
   s.hit_points = 5200.0f;
   s.speed_max = 160;
@@ -124,12 +125,10 @@ DemoShip halden() {
 }
 
 DemoShip sorrow() {
-  DemoShip d{{"Sorrow Drone", "sorrow.iff", "sorrow.iff", 2},
-             {},
-             {},
-             "no HITP (and no FSHD, ARMR or MISS): the armour and shield box is hidden"};
+  DemoShip d =
+      demo_ship("Sorrow Drone", "sorrow", 2,
+                "no HITP (and no FSHD, ARMR or MISS): the armour and shield box is hidden");
   ShipSpec& s = d.ship;
-  s.mesh_name = "sorrow";
   s.mass = 600;
   s.hit_points.reset();
   s.shields.reset();
@@ -149,12 +148,9 @@ DemoShip sorrow() {
 }
 
 DemoShip marrow() {
-  DemoShip d{{"Marrow Lancer", "marrow.iff", "marrow.iff", 1},
-             {},
-             {},
-             "HITP and ARMR but no FSHD: armour without shield edits; a booster too"};
+  DemoShip d = demo_ship("Marrow Lancer", "marrow", 1,
+                         "HITP and ARMR but no FSHD: armour without shield edits; a booster too");
   ShipSpec& s = d.ship;
-  s.mesh_name = "marrow";
   s.mass = 2600;
   s.hit_points = 510.0f;
   s.shields.reset();
@@ -181,12 +177,10 @@ DemoShip marrow() {
 }
 
 DemoShip ember() {
-  DemoShip d{{"Ember Wisp", "ember.iff", "ember.iff", 0},
-             {},
-             {},
-             "engine flames: FORM CONS with three CONE chunks (one with a 10-byte name field)"};
+  DemoShip d =
+      demo_ship("Ember Wisp", "ember", 0,
+                "engine flames: FORM CONS with three CONE chunks (one with a 10-byte name field)");
   ShipSpec& s = d.ship;
-  s.mesh_name = "ember";
   s.mass = 1200;
   s.autoslide = true;
   s.hit_points = 290.0f;
@@ -208,13 +202,11 @@ DemoShip ember() {
 }
 
 DemoShip tarn() {
-  DemoShip d{{"Tarn Gunboat", "tarn.iff", "tarn.iff", std::nullopt},
-             {},
-             {},
-             "six gun mounts with 4-character names (length 13), three missile mounts, a file "
-             "longer than 4 KB behind PHYS, no alignment entry"};
+  DemoShip d =
+      demo_ship("Tarn Gunboat", "tarn", std::nullopt,
+                "six gun mounts with 4-character names (length 13), three missile mounts, a file "
+                "longer than 4 KB behind PHYS, no alignment entry");
   ShipSpec& s = d.ship;
-  s.mesh_name = "tarn";
   s.mass = 7800;
   s.hit_points = 1400.0f;
   s.speed_max = 300;

@@ -1,13 +1,9 @@
 #include "testkit/gun_table.h"
 
-#include <stdexcept>
-
 namespace zkv::testkit {
 
 Bytes gun_record_data(const GunRecordSpec& r) {
-  if (r.size < 37) throw std::invalid_argument("testkit: a gun record has at least 37 bytes");
-  Bytes d = pattern_bytes(r.size, r.fill_seed);
-  set_le32(d, 4, static_cast<std::uint32_t>(r.name));
+  Bytes d = filled_record("gun", r.size, 37, r.fill_seed, r.name);
   set_f32(d, 12, r.speed);
   set_f32(d, 16, r.range);
   set_f32(d, 20, r.charge_time);
@@ -19,9 +15,7 @@ Bytes gun_record_data(const GunRecordSpec& r) {
 }
 
 BuiltTable build_gun_table(const std::vector<GunRecordSpec>& guns, TableShape shape) {
-  std::vector<Bytes> records;
-  for (const GunRecordSpec& g : guns) records.push_back(gun_record_data(g));
-  return build_record_table("BLTS", records, shape);
+  return build_record_table("BLTS", guns, gun_record_data, shape);
 }
 
 }  // namespace zkv::testkit

@@ -6,35 +6,31 @@ namespace zkv::testkit {
 
 namespace {
 
-Bytes vec3_data(const std::vector<Vec3>& vs) {
-  Bytes d;
-  for (const Vec3& v : vs) {
-    append_f32(d, v.x);
-    append_f32(d, v.y);
-    append_f32(d, v.z);
-  }
-  return d;
+void append_vec3(Bytes& d, const Vec3& v) {
+  append_f32(d, v.x);
+  append_f32(d, v.y);
+  append_f32(d, v.z);
 }
 
-Bytes corner_data(const std::vector<MeshCorner>& cs) {
-  Bytes d;
-  for (const MeshCorner& c : cs) {
-    append_i32(d, c.vertex);
-    append_i32(d, c.unused);
-    append_f32(d, c.s);
-    append_f32(d, c.t);
-  }
-  return d;
+void append_corner(Bytes& d, const MeshCorner& c) {
+  append_i32(d, c.vertex);
+  append_i32(d, c.unused);
+  append_f32(d, c.s);
+  append_f32(d, c.t);
 }
 
-Bytes face_data(const std::vector<MeshFace>& fs) {
-  Bytes d;
-  for (const MeshFace& f : fs) {
-    for (std::int32_t v :
-         {f.normal, f.unused1, f.texture, f.first_corner, f.corner_count, f.unused5, f.unused6}) {
-      append_i32(d, v);
-    }
+void append_face(Bytes& d, const MeshFace& f) {
+  for (std::int32_t v :
+       {f.normal, f.unused1, f.texture, f.first_corner, f.corner_count, f.unused5, f.unused6}) {
+    append_i32(d, v);
   }
+}
+
+// A chunk's records one after another, each as append writes it.
+template <class Record>
+Bytes records_data(const std::vector<Record>& records, void (*append)(Bytes&, const Record&)) {
+  Bytes d;
+  for (const Record& r : records) append(d, r);
   return d;
 }
 
@@ -59,16 +55,16 @@ BuiltMesh build_mesh(const MeshSpec& plan) {
   for (MeshItem item : plan.order) {
     switch (item) {
       case MeshItem::kVert:
-        l.vert = w.chunk("VERT", vec3_data(plan.vertices));
+        l.vert = w.chunk("VERT", records_data(plan.vertices, append_vec3));
         break;
       case MeshItem::kVtnm:
-        l.vtnm = w.chunk("VTNM", vec3_data(plan.normals));
+        l.vtnm = w.chunk("VTNM", records_data(plan.normals, append_vec3));
         break;
       case MeshItem::kFvrt:
-        l.fvrt = w.chunk("FVRT", corner_data(plan.corners));
+        l.fvrt = w.chunk("FVRT", records_data(plan.corners, append_corner));
         break;
       case MeshItem::kFace:
-        l.face = w.chunk("FACE", face_data(plan.faces));
+        l.face = w.chunk("FACE", records_data(plan.faces, append_face));
         break;
       case MeshItem::kRadi: {
         Bytes d;

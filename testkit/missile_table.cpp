@@ -1,13 +1,9 @@
 #include "testkit/missile_table.h"
 
-#include <stdexcept>
-
 namespace zkv::testkit {
 
 Bytes missile_record_data(const MissileRecordSpec& r) {
-  if (r.size < 93) throw std::invalid_argument("testkit: a missile record has at least 93 bytes");
-  Bytes d = pattern_bytes(r.size, r.fill_seed);
-  set_le32(d, 4, static_cast<std::uint32_t>(r.name));
+  Bytes d = filled_record("missile", r.size, 93, r.fill_seed, r.name);
   set_f32(d, 12, r.speed);
   set_f32(d, 16, r.duration);
   set_f32(d, 20, r.range);
@@ -28,9 +24,7 @@ Bytes missile_record_data(const MissileRecordSpec& r) {
 }
 
 BuiltTable build_missile_table(const std::vector<MissileRecordSpec>& missiles, TableShape shape) {
-  std::vector<Bytes> records;
-  for (const MissileRecordSpec& m : missiles) records.push_back(missile_record_data(m));
-  return build_record_table("MSLS", records, shape);
+  return build_record_table("MSLS", missiles, missile_record_data, shape);
 }
 
 }  // namespace zkv::testkit

@@ -425,9 +425,24 @@ struct GunSpec {
   std::size_t size;  // data bytes (at least 37)
 };
 
+// A weapon record: filler bytes seeded by its string number, the number at +4.
+Bytes WeaponData(std::size_t size, std::int32_t text) {
+  Bytes d = Filler(size, static_cast<std::uint8_t>(text));
+  SetInt(d, 4, text);
+  return d;
+}
+
+// The weapon whose DATA chunk has its header at s; its values are filled in by its kind.
+WeaponTruth WeaponTruthAt(const std::string& name, std::uint32_t s, std::size_t size) {
+  WeaponTruth t;
+  t.name = name;
+  t.offset = s;
+  t.data_size = static_cast<std::uint32_t>(size);
+  return t;
+}
+
 Bytes GunData(const GunSpec& g) {
-  Bytes d = Filler(g.size, static_cast<std::uint8_t>(g.text));
-  SetInt(d, 4, g.text);
+  Bytes d = WeaponData(g.size, g.text);
   SetFloat(d, 12, g.speed), SetFloat(d, 16, g.range), SetFloat(d, 20, g.charge);
   SetFloat(d, 24, g.energy), SetFloat(d, 28, g.damage), SetFloat(d, 32, g.delay);
   d[36] = g.needs_ammo;
@@ -435,10 +450,7 @@ Bytes GunData(const GunSpec& g) {
 }
 
 WeaponTruth GunTruthOf(const GunSpec& g, std::uint32_t s) {
-  WeaponTruth t;
-  t.name = g.name;
-  t.offset = s;
-  t.data_size = static_cast<std::uint32_t>(g.size);
+  WeaponTruth t = WeaponTruthAt(g.name, s, g.size);
   t.needs_ammo = g.needs_ammo != 0;
   t.values = {{"Edit56", g.text, s + 12, true},
               {"Edit30", Shown(g.speed), s + 20, false},
@@ -460,8 +472,7 @@ struct MissileSpec {
 };
 
 Bytes MissileData(const MissileSpec& m) {
-  Bytes d = Filler(m.size, static_cast<std::uint8_t>(m.text));
-  SetInt(d, 4, m.text);
+  Bytes d = WeaponData(m.size, m.text);
   SetFloat(d, 12, m.speed), SetFloat(d, 16, m.duration), SetFloat(d, 20, m.range);
   SetFloat(d, 24, m.p), SetFloat(d, 28, m.y), SetFloat(d, 36, m.accel), SetFloat(d, 40, m.lock);
   SetFloat(d, 44, m.damage), SetFloat(d, 48, m.spin);
@@ -474,10 +485,7 @@ Bytes MissileData(const MissileSpec& m) {
 }
 
 WeaponTruth MissileTruthOf(const MissileSpec& m, std::uint32_t s) {
-  WeaponTruth t;
-  t.name = m.name;
-  t.offset = s;
-  t.data_size = static_cast<std::uint32_t>(m.size);
+  WeaponTruth t = WeaponTruthAt(m.name, s, m.size);
   t.flags = m.flags & 0x0FFF;
   t.spawn_count = m.spawn_count;
   t.spawn_miss = m.spawn_miss;

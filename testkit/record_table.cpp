@@ -1,5 +1,8 @@
 #include "testkit/record_table.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace zkv::testkit {
 
 BuiltTable build_record_table(std::string_view form_type, const std::vector<Bytes>& records,
@@ -43,6 +46,17 @@ BuiltTable build_record_table(std::string_view form_type, const std::vector<Byte
   w.end_form();
   t.bytes = w.take();
   return t;
+}
+
+Bytes filled_record(std::string_view what, std::size_t size, std::size_t least, std::uint8_t seed,
+                    std::int32_t name) {
+  if (size < least) {
+    throw std::invalid_argument("testkit: a " + std::string(what) + " record has at least " +
+                                std::to_string(least) + " bytes");
+  }
+  Bytes d = pattern_bytes(size, seed);
+  set_le32(d, 4, static_cast<std::uint32_t>(name));
+  return d;
 }
 
 }  // namespace zkv::testkit

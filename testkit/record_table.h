@@ -24,4 +24,18 @@ struct BuiltTable {
 BuiltTable build_record_table(std::string_view form_type, const std::vector<Bytes>& records,
                               TableShape shape);
 
+// The table of the records that data(spec) gives for the specs, in their order.
+template <class Spec, class Data>
+BuiltTable build_record_table(std::string_view form_type, const std::vector<Spec>& specs, Data data,
+                              TableShape shape) {
+  std::vector<Bytes> records;
+  for (const Spec& spec : specs) records.push_back(data(spec));
+  return build_record_table(form_type, records, shape);
+}
+
+// A record's data before its values go in: `size` bytes of the pattern seeded `seed`, with the
+// string number `name` at +4. A record of the kind `what` has at least `least` bytes.
+Bytes filled_record(std::string_view what, std::size_t size, std::size_t least, std::uint8_t seed,
+                    std::int32_t name);
+
 }  // namespace zkv::testkit

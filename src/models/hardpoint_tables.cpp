@@ -72,6 +72,51 @@ bool ChunkAt(const std::string& file, std::int64_t chunk, std::int64_t form_end,
 
 std::string At(std::int64_t offset) { return "offset 0x" + HexOffset(offset); }
 
+// The table of the chunks of the id that the walk meets in the FORM whose
+// header is at form. read(h, table) reads the entry whose chunk header is at h
+// into the table, or gives the table its Notice and returns false to end the
+// walk there. A full table ends it with a notice on the file (file_kind, e.g.
+// "The mesh file ") and its entries (e.g. " hardpoints").
+template <class Table, class ReadEntry>
+Table WalkTable(const std::string& file, std::int32_t form, const char* id,
+                std::int32_t walk_margin, const char* file_kind, const char* entries,
+                ReadEntry read) {
+  Table t;
+  t.FormLengthOffset = form + kIffLengthField;
+  t.FormLength = LowLength(file, t.FormLengthOffset);
+  const std::int64_t form_end = std::int64_t{t.FormLengthOffset} + 4 + t.FormLength;
+  const std::int64_t walk_end = std::int64_t{t.FormLengthOffset} + t.FormLength - walk_margin;
+
+  std::int64_t h = std::int64_t{t.FormLengthOffset} + 8;
+  while (ChunkAt(file, h, form_end, id)) {
+    if (t.Entries.size() == kTableCapacity) {
+      t.Notice = file_kind + file + " has more than " + std::to_string(kTableCapacity) + entries +
+                 "; only the first " + std::to_string(kTableCapacity) + " are shown and saved.";
+      break;
+    }
+    if (!read(h, t)) break;
+    if (h >= walk_end) break;
+    h += StepLength(file, t.Entries.back().ChunkOffset);
+  }
+  return t;
+}
+
+// Whether read finds in file the entries of table again: as many, at the same
+// chunks, and each the same by same(found, entry).
+template <class Table, class Same>
+bool FoundAgain(const std::string& file, bool (*read)(const std::string&, Table&),
+                const Table& table, Same same) {
+  Table again;
+  if (!read(file, again) || again.Entries.size() != table.Entries.size()) return false;
+  for (std::size_t i = 0; i < table.Entries.size(); ++i) {
+    if (again.Entries[i].ChunkOffset != table.Entries[i].ChunkOffset ||
+        !same(again.Entries[i], table.Entries[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The header of the chunk an entry was read from, as it is now.
 struct ChunkHeader {
   bool complete = false;
@@ -127,29 +172,16 @@ bool ReadHardpointTable(const std::string& mesh_file, TMesh& table) {
   table = TMesh{};
   const std::int32_t form = FindForm(mesh_file, "HARD");
   if (form < 0) return false;
-  TMesh t;
-  t.FormLengthOffset = form + kIffLengthField;
-  t.FormLength = LowLength(mesh_file, t.FormLengthOffset);
-  const std::int64_t form_end = std::int64_t{t.FormLengthOffset} + 4 + t.FormLength;
-  const std::int64_t walk_end = std::int64_t{t.FormLengthOffset} + t.FormLength - kHardWalkMargin;
-
-  std::int64_t h = std::int64_t{t.FormLengthOffset} + 8;
-  while (ChunkAt(mesh_file, h, form_end, "HARD")) {
-    if (t.Entries.size() == kTableCapacity) {
-      t.Notice = "The mesh file " + mesh_file + " has more than " + std::to_string(kTableCapacity) +
-                 " hardpoints; only the first " + std::to_string(kTableCapacity) +
-                 " are shown and saved.";
-      break;
-    }
+  const auto read = [&](std::int64_t h, TMesh& t) {
     HardpointEntry entry;
     entry.ChunkOffset = Offset32(h);
     entry.Position = ShownPosition(mesh_file, kHardpointFields, h, kHardBytes);
     ReadStringAt(mesh_file, Offset32(h + kHardName), entry.Name);
     t.Entries.push_back(std::move(entry));
-    if (h >= walk_end) break;
-    h += StepLength(mesh_file, t.Entries.back().ChunkOffset);
-  }
-  table = std::move(t);
+    return true;
+  };
+  table = WalkTable<TMesh>(mesh_file, form, "HARD", kHardWalkMargin, "The mesh file ",
+                           " hardpoints", read);
   return true;
 }
 
@@ -157,20 +189,7 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table) {
   table = FlameTable{};
   const std::int32_t form = FindForm(ship_file, "CONS");
   if (!Present(form)) return false;
-  FlameTable t;
-  t.FormLengthOffset = form + kIffLengthField;
-  t.FormLength = LowLength(ship_file, t.FormLengthOffset);
-  const std::int64_t form_end = std::int64_t{t.FormLengthOffset} + 4 + t.FormLength;
-  const std::int64_t walk_end = std::int64_t{t.FormLengthOffset} + t.FormLength - kConeWalkMargin;
-
-  std::int64_t h = std::int64_t{t.FormLengthOffset} + 8;
-  while (ChunkAt(ship_file, h, form_end, "CONE")) {
-    if (t.Entries.size() == kTableCapacity) {
-      t.Notice = "The ship file " + ship_file + " has more than " + std::to_string(kTableCapacity) +
-                 " engine flames; only the first " + std::to_string(kTableCapacity) +
-                 " are shown and saved.";
-      break;
-    }
+  const auto read = [&](std::int64_t h, FlameTable& t) {
     const std::int32_t length = ReadByteAt(ship_file, Offset32(h + 7));
     if (length < kMinConeLength) {
       t.Notice = "Engine flame " + std::to_string(t.Entries.size()) + " of " + ship_file +
@@ -178,7 +197,7 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table) {
                  ") is too short to hold a position: its length is " + std::to_string(length) +
                  ", at least " + std::to_string(kMinConeLength) +
                  " is needed. It and the flames behind it are not shown and cannot be saved.";
-      break;
+      return false;
     }
     FlameEntry entry;
     entry.ChunkOffset = Offset32(h);
@@ -186,10 +205,10 @@ bool ReadFlameTable(const std::string& ship_file, FlameTable& table) {
     const std::int64_t d = entry.NameExtra;
     entry.Position = ShownPosition(ship_file, kFlameFields, h + d, kConeBytes);
     t.Entries.push_back(entry);
-    if (h >= walk_end) break;
-    h += StepLength(ship_file, entry.ChunkOffset);
-  }
-  table = std::move(t);
+    return true;
+  };
+  table = WalkTable<FlameTable>(ship_file, form, "CONE", kConeWalkMargin, "The ship file ",
+                                " engine flames", read);
   return true;
 }
 
@@ -211,13 +230,11 @@ void SaveHardpointTable(const std::string& mesh_file, const TMesh& table) {
     WriteFields(kHardpointFields, e.Position, BytesFrom(new_bytes, e.ChunkOffset, kHardBytes));
   }
   SaveWholeFile(mesh_file, old_bytes, new_bytes, [&](const std::string& new_file) {
-    TMesh again;
-    bool same = ReadHardpointTable(new_file, again) && again.Entries.size() == table.Entries.size();
-    for (std::size_t i = 0; same && i < table.Entries.size(); ++i) {
-      same = again.Entries[i].ChunkOffset == table.Entries[i].ChunkOffset &&
-             again.Entries[i].Name == table.Entries[i].Name;
-    }
-    if (!same) RefuseSave(what, "the hardpoints would not be found again as they were");
+    const auto same = [](const HardpointEntry& a, const HardpointEntry& b) {
+      return a.Name == b.Name;
+    };
+    if (!FoundAgain(new_file, ReadHardpointTable, table, same))
+      RefuseSave(what, "the hardpoints would not be found again as they were");
   });
 }
 
@@ -246,13 +263,11 @@ void SaveFlameTable(const std::string& ship_file, const FlameTable& table) {
   SaveWholeFile(ship_file, old_bytes, new_bytes, [&](const std::string& new_file) {
     // A ship file: it passes the check of every new ship file too.
     CheckShipFile(new_file, {ship_file, std::nullopt, ShipFileTrailer(old_bytes)});
-    FlameTable again;
-    bool same = ReadFlameTable(new_file, again) && again.Entries.size() == table.Entries.size();
-    for (std::size_t i = 0; same && i < table.Entries.size(); ++i) {
-      same = again.Entries[i].ChunkOffset == table.Entries[i].ChunkOffset &&
-             again.Entries[i].NameExtra == table.Entries[i].NameExtra;
-    }
-    if (!same) RefuseSave(what, "the engine flames would not be found again as they were");
+    const auto same = [](const FlameEntry& a, const FlameEntry& b) {
+      return a.NameExtra == b.NameExtra;
+    };
+    if (!FoundAgain(new_file, ReadFlameTable, table, same))
+      RefuseSave(what, "the engine flames would not be found again as they were");
   });
 }
 

@@ -104,7 +104,8 @@ void SetUpScene(Scene& scene) {
 }
 
 void SetWireframe(bool on) {
-  if (g_scene->view->Wireframe1()->isChecked() != on) g_scene->view->Wireframe1()->trigger();
+  if (g_scene->view->wireframe_action()->isChecked() != on)
+    g_scene->view->wireframe_action()->trigger();
 }
 
 // The full mesh in the window, or nothing (benchmarks may run in any order).

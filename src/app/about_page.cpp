@@ -41,8 +41,8 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
   title->setFont(title_font);
   layout->addWidget(title);
   layout->addWidget(Centred(QStringLiteral("05/18/1999"), "Label38", this));
-  label39_ = Centred(QStringLiteral("for "), "Label39", this);
-  layout->addWidget(label39_);
+  game_label_ = Centred(QStringLiteral("for "), "Label39", this);
+  layout->addWidget(game_label_);
   layout->addSpacing(12);
   auto* about = Centred(QStringLiteral("An editor for the ships, weapons, models and pilots of "
                                        "Zelkar Vorune and Zelkar Umbrex."),
@@ -54,9 +54,9 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
       QStringLiteral("VaziVeredo %1, IffReader %2").arg(kViewerVersion).arg(kIffReaderVersion),
       "Label79", this));
   layout->addSpacing(12);
-  label75_ = Centred(QString::fromLatin1(kContactMail), "Label75", this);
-  label76_ = Centred(QString::fromLatin1(kHomepage), "Label76", this);
-  for (QLabel* link : {label75_, label76_}) {
+  mail_link_ = Centred(QString::fromLatin1(kContactMail), "Label75", this);
+  homepage_link_ = Centred(QString::fromLatin1(kHomepage), "Label76", this);
+  for (QLabel* link : {mail_link_, homepage_link_}) {
     link->setCursor(Qt::PointingHandCursor);
     QFont font = link->font();
     font.setUnderline(true);
@@ -67,39 +67,43 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
     link->installEventFilter(this);
     layout->addWidget(link);
   }
-  label75_->setAccessibleName(QStringLiteral("Send mail"));
-  label76_->setAccessibleName(QStringLiteral("Visit homepage"));
+  mail_link_->setAccessibleName(QStringLiteral("Send mail"));
+  homepage_link_->setAccessibleName(QStringLiteral("Visit homepage"));
 
-  auto* button25 = new QPushButton(QStringLiteral("Send &Mail"), this);
-  button25->setObjectName(QStringLiteral("Button25"));
-  button25->setVisible(false);
-  connect(button25, &QPushButton::clicked, this, [this] { Guard([this] { SendMail(); }); });
-  auto* button26 = new QPushButton(QStringLiteral("Visit &Homepage"), this);
-  button26->setObjectName(QStringLiteral("Button26"));
-  button26->setVisible(false);
-  connect(button26, &QPushButton::clicked, this, [this] { Guard([this] { VisitHomepage(); }); });
+  auto* mail_button = new QPushButton(QStringLiteral("Send &Mail"), this);
+  mail_button->setObjectName(QStringLiteral("Button25"));
+  mail_button->setVisible(false);
+  connect(mail_button, &QPushButton::clicked, this, [this] { Guard([this] { SendMail(); }); });
+  auto* homepage_button = new QPushButton(QStringLiteral("Visit &Homepage"), this);
+  homepage_button->setObjectName(QStringLiteral("Button26"));
+  homepage_button->setVisible(false);
+  connect(homepage_button, &QPushButton::clicked, this,
+          [this] { Guard([this] { VisitHomepage(); }); });
 
   layout->addStretch(1);
-  button31_ = new QPushButton(QStringLiteral("&Restore all files"), this);
-  button31_->setObjectName(QStringLiteral("Button31"));
-  button31_->setVisible(false);
-  connect(button31_, &QPushButton::clicked, this, [this] { Guard([this] { RestoreAllFiles(); }); });
+  restore_all_button_ = new QPushButton(QStringLiteral("&Restore all files"), this);
+  restore_all_button_->setObjectName(QStringLiteral("Button31"));
+  restore_all_button_->setVisible(false);
+  connect(restore_all_button_, &QPushButton::clicked, this,
+          [this] { Guard([this] { RestoreAllFiles(); }); });
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  row->addWidget(button31_);
+  row->addWidget(restore_all_button_);
   row->addStretch(1);
   layout->addLayout(row);
 }
 
 void AboutPage::ShowGameName(const std::string& game_name) {
-  label39_->setText(QStringLiteral("for ") + Qs(game_name));
+  game_label_->setText(QStringLiteral("for ") + Qs(game_name));
 }
 
-void AboutPage::ShowRestoreButton(bool visible) { button31_->setVisible(visible); }
+void AboutPage::ShowRestoreButton(bool visible) { restore_all_button_->setVisible(visible); }
 
-void AboutPage::SendMail() { editor_.session->launcher.OpenUrl("mailto:" + Ss(label75_->text())); }
+void AboutPage::SendMail() {
+  editor_.session->launcher.OpenUrl("mailto:" + Ss(mail_link_->text()));
+}
 
-void AboutPage::VisitHomepage() { editor_.session->launcher.OpenUrl(Ss(label76_->text())); }
+void AboutPage::VisitHomepage() { editor_.session->launcher.OpenUrl(Ss(homepage_link_->text())); }
 
 void AboutPage::RestoreAllFiles() {
   if (!dialogs().Question("Are you sure you want to restore all files. This will overwrite all "
@@ -115,8 +119,8 @@ void AboutPage::RestoreAllFiles() {
 
 bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == label75_) Guard([this] { SendMail(); });
-    if (watched == label76_) Guard([this] { VisitHomepage(); });
+    if (watched == mail_link_) Guard([this] { SendMail(); });
+    if (watched == homepage_link_) Guard([this] { VisitHomepage(); });
   }
   return Page::eventFilter(watched, event);
 }

@@ -32,10 +32,10 @@ class AboutPage : public Page {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QLabel* label39_;
-  QLabel* label75_;
-  QLabel* label76_;
-  QPushButton* button31_;
+  QLabel* game_label_;  // "for " and the game
+  QLabel* mail_link_;
+  QLabel* homepage_link_;
+  QPushButton* restore_all_button_;
 };
 
 }  // namespace zkv

@@ -61,11 +61,11 @@ TGuruMeditation::TGuruMeditation(QWidget* parent) : QDialog(parent) {
   }
   layout->addStretch(1);
 
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  timer1_->setInterval(680);
-  connect(timer1_, &QTimer::timeout, this, &TGuruMeditation::TimerStep);
-  timer1_->start();
+  blink_timer_ = new QTimer(this);
+  blink_timer_->setObjectName(QStringLiteral("Timer1"));
+  blink_timer_->setInterval(680);
+  connect(blink_timer_, &QTimer::timeout, this, &TGuruMeditation::TimerStep);
+  blink_timer_->start();
 
   // Full screen also without a window manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());

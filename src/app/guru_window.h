@@ -33,7 +33,7 @@ class TGuruMeditation : public QDialog {
 
   int blink_state_ = 2;
   bool pointer_hidden_ = false;
-  QTimer* timer1_;
+  QTimer* blink_timer_;
 };
 
 }  // namespace zkv

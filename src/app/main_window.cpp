@@ -161,41 +161,41 @@ void TForm1::BuildWindow() {
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(6);
-  button1_ = new QPushButton(QStringLiteral("&Launch"), this);
-  button1_->setObjectName(QStringLiteral("Button1"));
-  speed_button1_ = new QPushButton(QStringLiteral("Show Model"), this);
-  speed_button1_->setObjectName(QStringLiteral("SpeedButton1"));
-  speed_button1_->setCheckable(true);
+  launch_button_ = new QPushButton(QStringLiteral("&Launch"), this);
+  launch_button_->setObjectName(QStringLiteral("Button1"));
+  show_model_button_ = new QPushButton(QStringLiteral("Show Model"), this);
+  show_model_button_->setObjectName(QStringLiteral("SpeedButton1"));
+  show_model_button_->setCheckable(true);
   history_button_ = new QPushButton(QString::fromUtf8("History\u2026"), this);
   history_button_->setObjectName(QStringLiteral("HistoryButton"));
   history_button_->setToolTip(QStringLiteral("The saves of this game folder (Ctrl+H)"));
   changes_button_ = new QPushButton(QString::fromUtf8("Changes\u2026"), this);
   changes_button_->setObjectName(QStringLiteral("ChangesButton"));
   changes_button_->setToolTip(QStringLiteral("What changed since backup.dat (Ctrl+Shift+D)"));
-  button29_ = new QPushButton(QStringLiteral("&Help"), this);
-  button29_->setObjectName(QStringLiteral("Button29"));
-  SetHelpContext(button29_, 10000);
+  help_button_ = new QPushButton(QStringLiteral("&Help"), this);
+  help_button_->setObjectName(QStringLiteral("Button29"));
+  SetHelpContext(help_button_, 10000);
   exit_ = new QPushButton(QStringLiteral("E&xit"), this);
   exit_->setObjectName(QStringLiteral("Exit"));
-  buttons->addWidget(button1_);
-  buttons->addWidget(speed_button1_);
+  buttons->addWidget(launch_button_);
+  buttons->addWidget(show_model_button_);
   buttons->addStretch(1);
   buttons->addWidget(history_button_);
   buttons->addWidget(changes_button_);
-  buttons->addWidget(button29_);
+  buttons->addWidget(help_button_);
   buttons->addWidget(exit_);
   layout->addLayout(buttons);
 
-  connect(button1_, &QPushButton::clicked, this,
+  connect(launch_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { Launch(); }); });
-  connect(speed_button1_, &QPushButton::toggled, this, [this](bool down) {
+  connect(show_model_button_, &QPushButton::toggled, this, [this](bool down) {
     Guarded(dialogs_, [this, down] { viewer_link_->ShowModelToggled(down); });
   });
   connect(history_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { ShowHistory(); }); });
   connect(changes_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { ShowChangesSinceBackup(); }); });
-  connect(button29_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
+  connect(help_button_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
   qApp->installEventFilter(this);
@@ -405,7 +405,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
       session_->info.WriteStrings(
           settings::kInfo, {{settings::kTop, std::to_string(pos().y())},
                             {settings::kLeft, std::to_string(pos().x())},
-                            {settings::kShowModel, speed_button1_->isChecked() ? "1" : "0"}});
+                            {settings::kShowModel, show_model_button_->isChecked() ? "1" : "0"}});
       SaveModelViewerPlacement();
     });
   }
@@ -520,8 +520,9 @@ void TForm1::TestArchivePatch() {
 }
 
 void TForm1::RestoreModelViewer() {
-  speed_button1_->setChecked(session_->info.ReadBool(settings::kInfo, settings::kShowModel, false));
-  Guarded(dialogs_, [this] { viewer_link_->ShowModelToggled(speed_button1_->isChecked()); });
+  show_model_button_->setChecked(
+      session_->info.ReadBool(settings::kInfo, settings::kShowModel, false));
+  Guarded(dialogs_, [this] { viewer_link_->ShowModelToggled(show_model_button_->isChecked()); });
 }
 
 void TForm1::SaveModelViewerPlacement() { viewer_link_->SavePlacement(); }

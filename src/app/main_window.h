@@ -110,12 +110,12 @@ class TForm1 : public QWidget, public PageHost {
 
   QTabWidget* page_control_ = nullptr;
   std::vector<Page*> pages_;
-  QPushButton* button1_ = nullptr;         // "&Launch"
-  QPushButton* speed_button1_ = nullptr;   // "Show Model"
-  QPushButton* history_button_ = nullptr;  // "History…"
-  QPushButton* changes_button_ = nullptr;  // "Changes…"
-  QPushButton* button29_ = nullptr;        // "&Help"
-  QPushButton* exit_ = nullptr;            // "E&xit"
+  QPushButton* launch_button_ = nullptr;      // "&Launch"
+  QPushButton* show_model_button_ = nullptr;  // "Show Model"
+  QPushButton* history_button_ = nullptr;     // "History…"
+  QPushButton* changes_button_ = nullptr;     // "Changes…"
+  QPushButton* help_button_ = nullptr;        // "&Help"
+  QPushButton* exit_ = nullptr;               // "E&xit"
   HelpWindow* help_ = nullptr;
   bool created_ = false;
   int shown_page_ = 0;  // the page whose changes a page change asks about

@@ -26,30 +26,30 @@ TFormBackup::TFormBackup(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
-  label1_ = new QLabel(this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  layout->addWidget(label1_);
-  progress_bar1_ = new QProgressBar(this);
-  progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_bar1_->setTextVisible(false);
-  progress_bar1_->setFixedHeight(14);
-  progress_bar1_->setAccessibleName(QStringLiteral("File progress"));
-  layout->addWidget(progress_bar1_);
+  file_label_ = new QLabel(this);
+  file_label_->setObjectName(QStringLiteral("Label1"));
+  file_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  layout->addWidget(file_label_);
+  progress_bar_ = new QProgressBar(this);
+  progress_bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_bar_->setTextVisible(false);
+  progress_bar_->setFixedHeight(14);
+  progress_bar_->setAccessibleName(QStringLiteral("File progress"));
+  layout->addWidget(progress_bar_);
 
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
-  auto* label2 = new QLabel(QStringLiteral("Bytes written:"), this);
-  label2->setObjectName(QStringLiteral("Label2"));
-  label3_ = new QLabel(QStringLiteral("0"), this);
-  label3_->setObjectName(QStringLiteral("Label3"));
-  label3_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label3_->setAccessibleName(QStringLiteral("Bytes written"));
-  auto* label4 = new QLabel(QStringLiteral("bytes"), this);
-  label4->setObjectName(QStringLiteral("Label4"));
-  row->addWidget(label2);
-  row->addWidget(label3_, 1);
-  row->addWidget(label4);
+  auto* bytes_caption = new QLabel(QStringLiteral("Bytes written:"), this);
+  bytes_caption->setObjectName(QStringLiteral("Label2"));
+  bytes_label_ = new QLabel(QStringLiteral("0"), this);
+  bytes_label_->setObjectName(QStringLiteral("Label3"));
+  bytes_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  bytes_label_->setAccessibleName(QStringLiteral("Bytes written"));
+  auto* bytes_unit = new QLabel(QStringLiteral("bytes"), this);
+  bytes_unit->setObjectName(QStringLiteral("Label4"));
+  row->addWidget(bytes_caption);
+  row->addWidget(bytes_label_, 1);
+  row->addWidget(bytes_unit);
   layout->addLayout(row);
 }
 
@@ -57,8 +57,8 @@ void TFormBackup::Begin(const std::string& caption, bool show) {
   setWindowTitle(Qs(caption));
   bytes_ = 0;
   total_ = 0;
-  label1_->clear();
-  progress_bar1_->setRange(0, kBarSteps);
+  file_label_->clear();
+  progress_bar_->setRange(0, kBarSteps);
   if (show) this->show();
   Show();
   Repaint();
@@ -70,7 +70,7 @@ void TFormBackup::SetTotal(std::int64_t bytes) {
 }
 
 void TFormBackup::ShowFile(const std::string& name_line) {
-  label1_->setText(Qs(name_line));
+  file_label_->setText(Qs(name_line));
   RepaintSoon();
 }
 
@@ -86,9 +86,9 @@ void TFormBackup::Finish() noexcept {
 }
 
 void TFormBackup::Show() {
-  label3_->setText(Qs(GroupedCount(bytes_)));
+  bytes_label_->setText(Qs(GroupedCount(bytes_)));
   const std::int64_t copied = std::clamp<std::int64_t>(bytes_, 0, total_);
-  progress_bar1_->setValue(total_ > 0 ? static_cast<int>(copied * kBarSteps / total_) : 0);
+  progress_bar_->setValue(total_ > 0 ? static_cast<int>(copied * kBarSteps / total_) : 0);
 }
 
 void TFormBackup::RepaintSoon() {

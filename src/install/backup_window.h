@@ -36,9 +36,9 @@ class TFormBackup : public QDialog, public BackupProgress {
   void RepaintSoon();
   void Repaint();
 
-  QLabel* label1_;
-  QProgressBar* progress_bar1_;
-  QLabel* label3_;
+  QLabel* file_label_;
+  QProgressBar* progress_bar_;
+  QLabel* bytes_label_;
   QElapsedTimer since_repaint_;
   std::int64_t bytes_ = 0;
   std::int64_t total_ = 0;

@@ -31,13 +31,13 @@ class TFormSetup::Progress : public InstallProgress {
       : form_(form), archive_window_(archive_window) {}
 
   void SetMaximum(std::int32_t maximum) override {
-    form_.progress_bar1_->setRange(0, maximum);
-    form_.progress_bar1_->setValue(0);
-    form_.progress_bar1_->show();
+    form_.progress_bar_->setRange(0, maximum);
+    form_.progress_bar_->setValue(0);
+    form_.progress_bar_->show();
   }
   void EntryStarted(std::int32_t index, const std::string& target) override {
-    form_.progress_bar1_->setValue(index);
-    form_.label4_->setText(Qs(target));
+    form_.progress_bar_->setValue(index);
+    form_.status_label_->setText(Qs(target));
     QApplication::processEvents();
   }
   BackupProgress& ArchiveProgress() override { return archive_window_; }
@@ -68,28 +68,28 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
       {QStringLiteral("Vorune"), QStringLiteral("Umbrex"), QStringLiteral("independent")});
   edit_install_to_ = new ElidedPathEdit(this);
   edit_install_to_->setObjectName(QStringLiteral("EditInstallTo"));
-  auto* label1 = MakeLabel(QStringLiteral("Type of install:"), this, combo_box_install_type_);
-  label1->setObjectName(QStringLiteral("Label1"));
-  auto* label2 = MakeLabel(QStringLiteral("install path:"), this, edit_install_to_);
-  label2->setObjectName(QStringLiteral("Label2"));
-  label3_ = new QLabel(this);
-  label3_->setObjectName(QStringLiteral("Label3"));
-  label3_->setWordWrap(true);
-  label3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label4_ = new QLabel(this);
-  label4_->setObjectName(QStringLiteral("Label4"));
-  label4_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  progress_bar1_ = new QProgressBar(this);
-  progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_bar1_->setTextVisible(false);
-  progress_bar1_->setFixedHeight(14);
-  progress_bar1_->setAccessibleName(QStringLiteral("Installation progress"));
-  progress_bar1_->hide();
-  button1_ = new QPushButton(QStringLiteral("Install"), this);
-  button1_->setObjectName(QStringLiteral("Button1"));
-  button1_->setDefault(true);
-  button2_ = new QPushButton(QStringLiteral("Cancel"), this);
-  button2_->setObjectName(QStringLiteral("Button2"));
+  auto* type_label = MakeLabel(QStringLiteral("Type of install:"), this, combo_box_install_type_);
+  type_label->setObjectName(QStringLiteral("Label1"));
+  auto* path_label = MakeLabel(QStringLiteral("install path:"), this, edit_install_to_);
+  path_label->setObjectName(QStringLiteral("Label2"));
+  description_label_ = new QLabel(this);
+  description_label_->setObjectName(QStringLiteral("Label3"));
+  description_label_->setWordWrap(true);
+  description_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  status_label_ = new QLabel(this);
+  status_label_->setObjectName(QStringLiteral("Label4"));
+  status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  progress_bar_ = new QProgressBar(this);
+  progress_bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_bar_->setTextVisible(false);
+  progress_bar_->setFixedHeight(14);
+  progress_bar_->setAccessibleName(QStringLiteral("Installation progress"));
+  progress_bar_->hide();
+  install_button_ = new QPushButton(QStringLiteral("Install"), this);
+  install_button_->setObjectName(QStringLiteral("Button1"));
+  install_button_->setDefault(true);
+  cancel_button_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_button_->setObjectName(QStringLiteral("Button2"));
   browse_ = new QPushButton(QStringLiteral("Browse\u2026"), this);
   browse_->setObjectName(QStringLiteral("ButtonBrowse"));
   browse_->setAccessibleName(QStringLiteral("Browse for the install path"));
@@ -101,9 +101,9 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   layout->setSpacing(4);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(6);
-  grid->addWidget(label1, 0, 0);
+  grid->addWidget(type_label, 0, 0);
   grid->addWidget(combo_box_install_type_, 0, 1);
-  grid->addWidget(label2, 1, 0, 1, 2);
+  grid->addWidget(path_label, 1, 0, 1, 2);
   layout->addLayout(grid);
   // The path gets the dialog's whole width, beside its "Browse..." button.
   auto* path_row = new QHBoxLayout;
@@ -111,20 +111,20 @@ TFormSetup::TFormSetup(SetupPlaces places, Dialogs& dialogs, Launcher& launcher,
   path_row->addWidget(edit_install_to_, 1);
   path_row->addWidget(browse_);
   layout->addLayout(path_row);
-  layout->addWidget(label3_, 1);
-  layout->addWidget(label4_);
-  layout->addWidget(progress_bar1_);
+  layout->addWidget(description_label_, 1);
+  layout->addWidget(status_label_);
+  layout->addWidget(progress_bar_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(button1_);
-  buttons->addWidget(button2_);
+  buttons->addWidget(install_button_);
+  buttons->addWidget(cancel_button_);
   layout->addLayout(buttons);
 
   connect(combo_box_install_type_, &QComboBox::activated, this,
           [this] { Guarded(dialogs_, [this] { InstallTypeChanged(); }); });
-  connect(button1_, &QPushButton::clicked, this,
+  connect(install_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { RunInstall(); }); });
-  connect(button2_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
   connect(browse_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { BrowseInstallFolder(); }); });
 
@@ -152,9 +152,9 @@ void TFormSetup::InstallTypeChanged() {
   if (type == InstallType::kIndependent) {
     edit_install_to_->setText(Qs(places_.independent_folder));
     edit_install_to_->setReadOnly(false);
-    label3_->setText(
+    description_label_->setText(
         QStringLiteral("Installs an independent copy of ZKVEdit into a directory of your choice."));
-    button1_->setEnabled(true);
+    install_button_->setEnabled(true);
     browse_->setEnabled(true);
     return;
   }
@@ -162,15 +162,15 @@ void TFormSetup::InstallTypeChanged() {
   const std::string& folder = vorune ? places_.vorune_folder : places_.umbrex_folder;
   edit_install_to_->setText(Qs(folder));
   edit_install_to_->setReadOnly(true);
-  label3_->setText(vorune ? QStringLiteral("Installs ZKVEdit for Vorune.")
-                          : QStringLiteral("Installs ZKVEdit for Umbrex."));
+  description_label_->setText(vorune ? QStringLiteral("Installs ZKVEdit for Vorune.")
+                                     : QStringLiteral("Installs ZKVEdit for Umbrex."));
   browse_->setEnabled(false);
   if (folder.empty()) {
     std::string message = vorune ? "Vorune not installed!" : "Umbrex not installed!";
     if (!places_.search_place.empty()) message += "\nSearched " + places_.search_place + ".";
     dialogs_.Message(message);
   }
-  button1_->setEnabled(!folder.empty());
+  install_button_->setEnabled(!folder.empty());
 }
 
 void TFormSetup::BrowseInstallFolder() {
@@ -195,7 +195,7 @@ void TFormSetup::RunInstall() {
   Progress progress(*this, archive_window);
   const std::string program =
       InstallEntries({places_.setup_folder, target, section_}, progress, shortcuts_, dialogs_);
-  label4_->setText(QStringLiteral("Complete!"));
+  status_label_->setText(QStringLiteral("Complete!"));
   dialogs_.Message("Installation complete! Click OK to run ZKVEdit.");
   StartInstalledProgram(launcher_, dialogs_, program, target);
   accept();

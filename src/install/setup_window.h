@@ -61,11 +61,11 @@ class TFormSetup : public QDialog {
 
   QComboBox* combo_box_install_type_;
   ElidedPathEdit* edit_install_to_;
-  QLabel* label3_;
-  QLabel* label4_;
-  QProgressBar* progress_bar1_;
-  QPushButton* button1_;
-  QPushButton* button2_;
+  QLabel* description_label_;
+  QLabel* status_label_;
+  QProgressBar* progress_bar_;
+  QPushButton* install_button_;
+  QPushButton* cancel_button_;
   QPushButton* browse_;  // "Browse..."
 };
 

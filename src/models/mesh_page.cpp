@@ -50,23 +50,24 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
     : Page(editor, "TabSheet7", parent),
       hard_fields_(kHardpointFields, FieldControls::Errors::kPlain),
       cone_fields_(kFlameFields, FieldControls::Errors::kPlain) {
-  combo_box8_ = new BadgeComboBox(editor_.align_source, "ComboBox8", this);
-  combo_box8_->setGeometry(62, 6, 190, 21);
-  label48_ = MakeLabel(QStringLiteral("&Meshfile:"), this, combo_box8_);
-  label48_->setObjectName(QStringLiteral("Label48"));
-  label48_->setGeometry(8, 9, 54, 15);
+  ship_chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox8", this);
+  ship_chooser_->setGeometry(62, 6, 190, 21);
+  mesh_file_label_ = MakeLabel(QStringLiteral("&Meshfile:"), this, ship_chooser_);
+  mesh_file_label_->setObjectName(QStringLiteral("Label48"));
+  mesh_file_label_->setGeometry(8, 9, 54, 15);
 
-  button19_ = new QPushButton(QStringLiteral("Make &new shipfile"), this);
-  button19_->setObjectName(QStringLiteral("Button19"));
-  button19_->setGeometry(kGroupWidth + 4 - kButtonWidth - 16, 5, kButtonWidth + 16, kButtonHeight);
+  new_ship_file_button_ = new QPushButton(QStringLiteral("Make &new shipfile"), this);
+  new_ship_file_button_->setObjectName(QStringLiteral("Button19"));
+  new_ship_file_button_->setGeometry(kGroupWidth + 4 - kButtonWidth - 16, 5, kButtonWidth + 16,
+                                     kButtonHeight);
 
-  label77_ = new QLabel(QStringLiteral("No hardpoints for this ship!"), this);
-  label77_->setObjectName(QStringLiteral("Label77"));
-  QFont bold = label77_->font();
+  no_hardpoints_label_ = new QLabel(QStringLiteral("No hardpoints for this ship!"), this);
+  no_hardpoints_label_->setObjectName(QStringLiteral("Label77"));
+  QFont bold = no_hardpoints_label_->font();
   bold.setBold(true);
-  label77_->setFont(bold);
-  label77_->setGeometry(8, 42, 300, 16);
-  label77_->setVisible(false);
+  no_hardpoints_label_->setFont(bold);
+  no_hardpoints_label_->setGeometry(8, 42, 300, 16);
+  no_hardpoints_label_->setVisible(false);
 
   hards_ = BuildGroup(QStringLiteral("Hardpoints"), "GroupBox11", "ListBoxHards", hard_fields_,
                       "Button17", "Button16", QRect(4, 34, kGroupWidth, 214), 186);
@@ -87,7 +88,7 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
     for (std::size_t axis = 0; axis < 3; ++axis) coordinates.push_back(group->fields->Edit(axis));
   }
   RecordTracking tracking;
-  tracking.chooser = combo_box8_;
+  tracking.chooser = ship_chooser_;
   tracking.save_buttons = {hards_.save, cones_.save};
   tracking.save = [this] { SaveBothTables(); };
   tracking.reload = [this] { LoadMeshPage(); };
@@ -128,7 +129,7 @@ MeshPage::EntryGroup MeshPage::BuildGroup(const QString& title, const char* grou
 }
 
 void MeshPage::ConnectHandlers() {
-  connect(combo_box8_, &QComboBox::activated, this,
+  connect(ship_chooser_, &QComboBox::activated, this,
           [this] { ChooseRecord([this] { LoadMeshPage(); }); });
   connect(hards_.list, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { ShowHardpoint(); }); });
@@ -140,30 +141,31 @@ void MeshPage::ConnectHandlers() {
   connect(hards_.save, &QPushButton::clicked, this,
           [this] { Guard([this] { SaveHardpoints(); }); });
   connect(cones_.save, &QPushButton::clicked, this, [this] { Guard([this] { SaveFlames(); }); });
-  connect(button19_, &QPushButton::clicked, this, [this] { Guard([this] { MakeNewShipFile(); }); });
+  connect(new_ship_file_button_, &QPushButton::clicked, this,
+          [this] { Guard([this] { MakeNewShipFile(); }); });
 }
 
 void MeshPage::FillLists(const ShipLists& lists) {
   // A refill keeps the chosen ship where it is still listed.
-  const QSignalBlocker block(combo_box8_);
-  const QString chosen = combo_box8_->currentText();
-  combo_box8_->clear();
-  combo_box8_->addItems(QsList(lists.meshes));
-  const int index = combo_box8_->findText(chosen);
-  combo_box8_->setCurrentIndex(index >= 0 ? index : (combo_box8_->count() > 0 ? 0 : -1));
+  const QSignalBlocker block(ship_chooser_);
+  const QString chosen = ship_chooser_->currentText();
+  ship_chooser_->clear();
+  ship_chooser_->addItems(QsList(lists.meshes));
+  const int index = ship_chooser_->findText(chosen);
+  ship_chooser_->setCurrentIndex(index >= 0 ? index : (ship_chooser_->count() > 0 ? 0 : -1));
 }
 
 void MeshPage::PageChanged() {
-  if (combo_box8_->currentIndex() < 0 && combo_box8_->count() > 0) {
-    const QSignalBlocker block(combo_box8_);
-    combo_box8_->setCurrentIndex(0);
+  if (ship_chooser_->currentIndex() < 0 && ship_chooser_->count() > 0) {
+    const QSignalBlocker block(ship_chooser_);
+    ship_chooser_->setCurrentIndex(0);
   }
   LoadMeshPage();
 }
 
 void MeshPage::LoadMeshPage() {
   const Loading loading(*this);
-  const std::string name = Ss(combo_box8_->currentText());
+  const std::string name = Ss(ship_chooser_->currentText());
   if (name.empty()) return;
   GameSession& session = *editor_.session;
   files_ = MeshPageFilesFor(session.game, session.info, session.switches, name);
@@ -211,7 +213,7 @@ void MeshPage::LoadMeshPage() {
 bool MeshPage::OfferNewShipFile() {
   if (files_.ShipFileName.empty()) {
     // The catalogue names no ship file for this ship (it was removed).
-    dialogs().Message("Couldn't find file for " + Ss(combo_box8_->currentText()));
+    dialogs().Message("Couldn't find file for " + Ss(ship_chooser_->currentText()));
     return false;
   }
   if (!dialogs().Question("Couldn't find file " + files_.ShipFile +
@@ -241,8 +243,8 @@ bool MeshPage::BuildShipFile() {
 void MeshPage::MakeNewShipFile() {
   if (files_.MeshFile.empty()) return;  // no ship was loaded on this page yet
   if (files_.ShipFileName.empty()) {
-    dialogs().Message("Couldn't find file for " + Ss(combo_box8_->currentText()));
-  } else if (dialogs().Question(NewShipQuestion(Ss(combo_box8_->currentText())))) {
+    dialogs().Message("Couldn't find file for " + Ss(ship_chooser_->currentText()));
+  } else if (dialogs().Question(NewShipQuestion(Ss(ship_chooser_->currentText())))) {
     BuildShipFile();
     LoadMeshPage();
     return;
@@ -252,7 +254,7 @@ void MeshPage::MakeNewShipFile() {
 
 void MeshPage::ShowHardpointGroup(bool visible) {
   hards_.group->setVisible(visible);
-  label77_->setVisible(!visible);
+  no_hardpoints_label_->setVisible(!visible);
 }
 
 void MeshPage::FillHardpointList() {

@@ -74,14 +74,14 @@ class MeshPage : public Page {
   static void ShowCoords(const EntryGroup& group, const Coords& coords);
   static void ClearEntry(const EntryGroup& group);
 
-  QLabel* label48_ = nullptr;            // "&Meshfile:"
-  BadgeComboBox* combo_box8_ = nullptr;  // the ship chooser
-  QLabel* label77_ = nullptr;            // "No hardpoints for this ship!"
-  FieldControls hard_fields_;            // Edit50 ... Edit52
-  FieldControls cone_fields_;            // Edit53 ... Edit55
-  EntryGroup hards_;                     // GroupBox11
-  EntryGroup cones_;                     // GroupBox12
-  QPushButton* button19_ = nullptr;      // "Make &new shipfile"
+  QLabel* mesh_file_label_ = nullptr;  // "&Meshfile:"
+  BadgeComboBox* ship_chooser_ = nullptr;
+  QLabel* no_hardpoints_label_ = nullptr;        // "No hardpoints for this ship!"
+  FieldControls hard_fields_;                    // Edit50 ... Edit52
+  FieldControls cone_fields_;                    // Edit53 ... Edit55
+  EntryGroup hards_;                             // GroupBox11
+  EntryGroup cones_;                             // GroupBox12
+  QPushButton* new_ship_file_button_ = nullptr;  // "Make &new shipfile"
 
   MeshPageFiles files_;  // of the ship last loaded
   TMesh mesh_;

@@ -44,20 +44,20 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   setAttribute(Qt::WA_QuitOnClose, false);
   CreateGlContext(*this);
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setGeometry(8, 8, 177, 153);
-  label1_->setWordWrap(true);
-  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QPalette palette = label1_->palette();
+  failure_label_ = new QLabel(this);
+  failure_label_->setObjectName(QStringLiteral("Label1"));
+  failure_label_->setGeometry(8, 8, 177, 153);
+  failure_label_->setWordWrap(true);
+  failure_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPalette palette = failure_label_->palette();
   palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  label1_->setPalette(palette);
-  label1_->hide();
+  failure_label_->setPalette(palette);
+  failure_label_->hide();
 
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  timer1_->setInterval(kTimerInterval);
-  connect(timer1_, &QTimer::timeout, this, [this] { Guard([this] { RotateStep(); }); });
+  rotate_timer_ = new QTimer(this);
+  rotate_timer_->setObjectName(QStringLiteral("Timer1"));
+  rotate_timer_->setInterval(kTimerInterval);
+  connect(rotate_timer_, &QTimer::timeout, this, [this] { Guard([this] { RotateStep(); }); });
 
   BuildMenu();
 }
@@ -75,38 +75,38 @@ QAction* TfrmMeshView::AddItem(const char* name, const char* caption) {
   const QString text = QString::fromLatin1(caption);
   const bool separator = text == QStringLiteral("-");
   // A separator carries no text, or the style draws it as a section heading.
-  auto* item = new QAction(separator ? QString() : QString::fromUtf8(caption), popup_menu1_);
+  auto* item = new QAction(separator ? QString() : QString::fromUtf8(caption), context_menu_);
   item->setObjectName(QString::fromLatin1(name));
   item->setSeparator(separator);
-  popup_menu1_->addAction(item);
+  context_menu_->addAction(item);
   return item;
 }
 
 void TfrmMeshView::BuildMenu() {
-  popup_menu1_ = new QMenu(this);
-  popup_menu1_->setObjectName(QStringLiteral("PopupMenu1"));
-  coordinatesystemorigin1_ = AddItem("coordinatesystemorigin1", "Show &coordinate system origin");
-  wireframe1_ = AddItem("Wireframe1", "&Wireframe only");
+  context_menu_ = new QMenu(this);
+  context_menu_->setObjectName(QStringLiteral("PopupMenu1"));
+  origin_action_ = AddItem("coordinatesystemorigin1", "Show &coordinate system origin");
+  wireframe_action_ = AddItem("Wireframe1", "&Wireframe only");
   AddItem("N3", "-");
-  rotate_x1_ = AddItem("RotateX1", "Rotate &X");
-  rotate_y1_ = AddItem("RotateY1", "Rotate &Y");
-  rotate_z1_ = AddItem("RotateZ1", "Rotate &Z");
+  rotate_x_action_ = AddItem("RotateX1", "Rotate &X");
+  rotate_y_action_ = AddItem("RotateY1", "Rotate &Y");
+  rotate_z_action_ = AddItem("RotateZ1", "Rotate &Z");
   AddItem("N2", "-");
-  reset1_ = AddItem("Reset1", "&Reset");
+  reset_action_ = AddItem("Reset1", "&Reset");
   AddItem("N4", "-");
-  save_image1_ = AddItem("SaveImage1", "Save &image\u2026");
+  save_image_action_ = AddItem("SaveImage1", "Save &image\u2026");
   for (QAction* item :
-       {coordinatesystemorigin1_, wireframe1_, rotate_x1_, rotate_y1_, rotate_z1_}) {
+       {origin_action_, wireframe_action_, rotate_x_action_, rotate_y_action_, rotate_z_action_}) {
     item->setCheckable(true);
   }
-  connect(coordinatesystemorigin1_, &QAction::triggered, this,
-          [this] { Guard([this] { Redraw(); }); });
-  connect(wireframe1_, &QAction::triggered, this, [this] { Guard([this] { Redraw(); }); });
-  for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) {
-    connect(item, &QAction::triggered, this, [this] { Guard([this] { RotateItemClick(); }); });
+  connect(origin_action_, &QAction::triggered, this, [this] { Guard([this] { Redraw(); }); });
+  connect(wireframe_action_, &QAction::triggered, this, [this] { Guard([this] { Redraw(); }); });
+  for (QAction* item : {rotate_x_action_, rotate_y_action_, rotate_z_action_}) {
+    connect(item, &QAction::triggered, this, [this] { Guard([this] { RotationToggled(); }); });
   }
-  connect(reset1_, &QAction::triggered, this, [this] { Guard([this] { ResetRotation(); }); });
-  connect(save_image1_, &QAction::triggered, this, [this] { Guard([this] { SaveImage(); }); });
+  connect(reset_action_, &QAction::triggered, this, [this] { Guard([this] { ResetRotation(); }); });
+  connect(save_image_action_, &QAction::triggered, this,
+          [this] { Guard([this] { SaveImage(); }); });
 }
 
 void TfrmMeshView::Guard(const std::function<void()>& handler) { Guarded(dialogs_, handler); }
@@ -136,10 +136,10 @@ void TfrmMeshView::ShowLoadFailure(const std::string& file_name) {
   model_.Forget();
   SetCaption("Model Viewer");
   const std::string name = FileNamePart(file_name);
-  label1_->setText(name.empty() ? QStringLiteral("Couldn't load mesh file for this ship.")
-                                : Qs("Couldn't load file " + name +
-                                     "! Make sure this file is in the mesh\\ directory."));
-  label1_->show();
+  failure_label_->setText(name.empty() ? QStringLiteral("Couldn't load mesh file for this ship.")
+                                       : Qs("Couldn't load file " + name +
+                                            "! Make sure this file is in the mesh\\ directory."));
+  failure_label_->show();
   current_texture_ = 0;
   Redraw();
 }
@@ -151,7 +151,7 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
   // once per number.
   current_texture_ = number;
   const std::string path = ResolvePath(texture_dir_, TextureFileName(number));
-  if (FileExists(path) && !wireframe1_->isChecked()) {
+  if (FileExists(path) && !wireframe_action_->isChecked()) {
     // A bitmap that cannot be read is reported here, once (the number is
     // remembered), and ends nothing else: whatever asked for the picture (a
     // load, a fit, a mark) goes on, and the picture keeps the image it had.
@@ -162,9 +162,9 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
       // turn of the texture coordinates puts it right again.
       texture_turned_ = true;
     });
-  } else if (!wireframe1_->isChecked()) {
+  } else if (!wireframe_action_->isChecked()) {
     dialogs_.Message(path + " not found. Switching to wireframe...");
-    wireframe1_->setChecked(true);
+    wireframe_action_->setChecked(true);
     WireframeToggled();
   }
   // (Texturing follows the drawing mode: wireframe pictures are drawn without it.)
@@ -176,7 +176,7 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
 
 void TfrmMeshView::SetCaption(const std::string& caption) { setWindowTitle(Qs(caption)); }
 
-void TfrmMeshView::HideFailureLabel() { label1_->hide(); }
+void TfrmMeshView::HideFailureLabel() { failure_label_->hide(); }
 
 void TfrmMeshView::Redraw() {
   const std::int32_t number = model_.face(0).texture;
@@ -190,16 +190,18 @@ void TfrmMeshView::TooManyRecords(const std::string& text) { dialogs_.Message(te
 
 void TfrmMeshView::WireframeToggled() { Redraw(); }
 
-void TfrmMeshView::RotateItemClick() {
-  const bool spin = rotate_x1_->isChecked() || rotate_y1_->isChecked() || rotate_z1_->isChecked();
-  if (spin && !timer1_->isActive()) timer1_->start();
-  if (!spin) timer1_->stop();
+void TfrmMeshView::RotationToggled() {
+  const bool spin = rotate_x_action_->isChecked() || rotate_y_action_->isChecked() ||
+                    rotate_z_action_->isChecked();
+  if (spin && !rotate_timer_->isActive()) rotate_timer_->start();
+  if (!spin) rotate_timer_->stop();
   Redraw();
 }
 
 void TfrmMeshView::ResetRotation() {
-  for (QAction* item : {rotate_x1_, rotate_y1_, rotate_z1_}) item->setChecked(false);
-  timer1_->stop();
+  for (QAction* item : {rotate_x_action_, rotate_y_action_, rotate_z_action_})
+    item->setChecked(false);
+  rotate_timer_->stop();
   Redraw();
 }
 
@@ -216,9 +218,9 @@ void TfrmMeshView::SaveImage() {
 }
 
 void TfrmMeshView::RotateStep() {
-  model_transform_.Rotate(1, rotate_x1_->isChecked() ? 1.0f : 0.0f,
-                          rotate_y1_->isChecked() ? 1.0f : 0.0f,
-                          rotate_z1_->isChecked() ? 1.0f : 0.0f);
+  model_transform_.Rotate(1, rotate_x_action_->isChecked() ? 1.0f : 0.0f,
+                          rotate_y_action_->isChecked() ? 1.0f : 0.0f,
+                          rotate_z_action_->isChecked() ? 1.0f : 0.0f);
   Redraw();
 }
 
@@ -247,8 +249,8 @@ void TfrmMeshView::paintGL() {
   LoadPictureMatrices(model_transform_, texture_turned_, static_cast<int>(width() * ratio),
                       static_cast<int>(height() * ratio));
   DrawOptions options;
-  options.wireframe = wireframe1_->isChecked();
-  options.axes = coordinatesystemorigin1_->isChecked();
+  options.wireframe = wireframe_action_->isChecked();
+  options.axes = origin_action_->isChecked();
   drawing_.Draw(model_, options);
 }
 
@@ -369,7 +371,7 @@ void TfrmMeshView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TfrmMeshView::contextMenuEvent(QContextMenuEvent* event) {
-  popup_menu1_->popup(event->globalPos());
+  context_menu_->popup(event->globalPos());
 }
 
 // --- window -----------------------------------------------------------------------

@@ -74,10 +74,10 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   std::int32_t current_texture() const { return current_texture_; }
   bool rotate_drag() const { return rotate_drag_; }
   const TGlTexture& texture() const { return texture_; }
-  QMenu* PopupMenu1() const { return popup_menu1_; }
-  QTimer* Timer1() const { return timer1_; }
-  QLabel* Label1() const { return label1_; }
-  QAction* Wireframe1() const { return wireframe1_; }
+  QMenu* context_menu() const { return context_menu_; }
+  QTimer* rotate_timer() const { return rotate_timer_; }
+  QLabel* failure_label() const { return failure_label_; }
+  QAction* wireframe_action() const { return wireframe_action_; }
 
   // Draws one picture into the window's framebuffer; the context must be
   // current (for the benchmark).
@@ -105,7 +105,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
 
   void BuildMenu();
   QAction* AddItem(const char* name, const char* caption);
-  void RotateItemClick();
+  void RotationToggled();
   void WireframeToggled();
   void LoadTexture(std::int32_t number);
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -131,16 +131,16 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   bool restacking_ = false;        // shown again by KeepBelowModal, not by the user
   bool hidden_for_modal_ = false;  // KeepBelowModal hid it
 
-  QMenu* popup_menu1_ = nullptr;
-  QAction* coordinatesystemorigin1_ = nullptr;
-  QAction* wireframe1_ = nullptr;
-  QAction* rotate_x1_ = nullptr;
-  QAction* rotate_y1_ = nullptr;
-  QAction* rotate_z1_ = nullptr;
-  QAction* reset1_ = nullptr;
-  QAction* save_image1_ = nullptr;
-  QTimer* timer1_ = nullptr;
-  QLabel* label1_ = nullptr;
+  QMenu* context_menu_ = nullptr;
+  QAction* origin_action_ = nullptr;
+  QAction* wireframe_action_ = nullptr;
+  QAction* rotate_x_action_ = nullptr;
+  QAction* rotate_y_action_ = nullptr;
+  QAction* rotate_z_action_ = nullptr;
+  QAction* reset_action_ = nullptr;
+  QAction* save_image_action_ = nullptr;
+  QTimer* rotate_timer_ = nullptr;
+  QLabel* failure_label_ = nullptr;
 };
 
 }  // namespace zkv

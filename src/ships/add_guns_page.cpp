@@ -46,40 +46,41 @@ QPushButton* MakeButton(const QString& caption, const char* name, const QRect& g
 }  // namespace
 
 AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet5", parent) {
-  combo_box6_ = new BadgeComboBox(editor_.align_source, "ComboBox6", this);
-  combo_box6_->setGeometry(36, 3, 188, 21);
-  MakeLabel(QStringLiteral("Ship:"), this, combo_box6_)->setGeometry(6, 6, 30, 15);
+  ship_chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox6", this);
+  ship_chooser_->setGeometry(36, 3, 188, 21);
+  MakeLabel(QStringLiteral("Ship:"), this, ship_chooser_)->setGeometry(6, 6, 30, 15);
 
-  list_box3_ = new QListWidget(this);
-  list_box3_->setObjectName(QStringLiteral("ListBox3"));
-  list_box3_->setGeometry(6, 46, 218, 312);
-  MakeLabel(QStringLiteral("&Gun slots:"), this, list_box3_)->setGeometry(6, 30, 120, 14);
+  slot_list_ = new QListWidget(this);
+  slot_list_->setObjectName(QStringLiteral("ListBox3"));
+  slot_list_->setGeometry(6, 46, 218, 312);
+  MakeLabel(QStringLiteral("&Gun slots:"), this, slot_list_)->setGeometry(6, 30, 120, 14);
 
-  button13_ = MakeButton(QStringLiteral("&Copy"), "Button13", QRect(6, 366, 72, 25), this);
-  button12_ = MakeButton(QStringLiteral("&Delete"), "Button12", QRect(84, 366, 72, 25), this);
-  button14_ =
+  copy_button_ = MakeButton(QStringLiteral("&Copy"), "Button13", QRect(6, 366, 72, 25), this);
+  delete_button_ = MakeButton(QStringLiteral("&Delete"), "Button12", QRect(84, 366, 72, 25), this);
+  save_button_ =
       MakeButton(QStringLiteral("&Save Modifications"), "Button14", QRect(326, 366, 124, 25), this);
 
   group_info_ = new QGroupBox(QStringLiteral("Info"), this);
   group_info_->setObjectName(QStringLiteral("GroupBoxInfo"));
   group_info_->setGeometry(232, 2, 216, 356);
-  memo1_ = new QPlainTextEdit(Qs(kInfoText), group_info_);
-  memo1_->setObjectName(QStringLiteral("Memo1"));
-  memo1_->setGeometry(8, 16, 202, 334);
-  memo1_->setReadOnly(true);
-  memo1_->setAccessibleName(QStringLiteral("Info"));
+  help_memo_ = new QPlainTextEdit(Qs(kInfoText), group_info_);
+  help_memo_->setObjectName(QStringLiteral("Memo1"));
+  help_memo_->setGeometry(8, 16, 202, 334);
+  help_memo_->setReadOnly(true);
+  help_memo_->setAccessibleName(QStringLiteral("Info"));
 
-  connect(combo_box6_, &QComboBox::activated, this,
+  connect(ship_chooser_, &QComboBox::activated, this,
           [this] { ChooseRecord([this] { ShipChosen(); }); });
-  connect(list_box3_, &QListWidget::currentRowChanged, this,
+  connect(slot_list_, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { SlotClicked(); }); });
-  connect(button13_, &QPushButton::clicked, this, [this] { Guard([this] { CopyGunSlot(); }); });
-  connect(button12_, &QPushButton::clicked, this, [this] { Guard([this] { DeleteGunSlot(); }); });
-  connect(button14_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGunSlots(); }); });
+  connect(copy_button_, &QPushButton::clicked, this, [this] { Guard([this] { CopyGunSlot(); }); });
+  connect(delete_button_, &QPushButton::clicked, this,
+          [this] { Guard([this] { DeleteGunSlot(); }); });
+  connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGunSlots(); }); });
   EnterMovesFocusInside(this);
   RecordTracking tracking;
-  tracking.chooser = combo_box6_;
-  tracking.save_buttons = {button14_};
+  tracking.chooser = ship_chooser_;
+  tracking.save_buttons = {save_button_};
   tracking.save = [this] { SaveGunSlots(); };
   tracking.reload = [this] { ShipChosen(); };
   TrackRecord(std::move(tracking));
@@ -87,25 +88,25 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
 
 void AddGunsPage::FillLists(const ShipLists& lists) {
   // A refill keeps the chooser's entry where it is still listed.
-  const QSignalBlocker block(combo_box6_);
-  const QString chosen = combo_box6_->currentText();
-  combo_box6_->clear();
-  combo_box6_->addItems(QsList(lists.ships));
-  const int index = combo_box6_->findText(chosen);
-  combo_box6_->setCurrentIndex(index >= 0 ? index : (combo_box6_->count() > 0 ? 0 : -1));
+  const QSignalBlocker block(ship_chooser_);
+  const QString chosen = ship_chooser_->currentText();
+  ship_chooser_->clear();
+  ship_chooser_->addItems(QsList(lists.ships));
+  const int index = ship_chooser_->findText(chosen);
+  ship_chooser_->setCurrentIndex(index >= 0 ? index : (ship_chooser_->count() > 0 ? 0 : -1));
 }
 
 void AddGunsPage::StartUpSelect() {
-  const QSignalBlocker block(combo_box6_);
-  combo_box6_->setCurrentIndex(combo_box6_->count() > 0 ? 0 : -1);
+  const QSignalBlocker block(ship_chooser_);
+  ship_chooser_->setCurrentIndex(ship_chooser_->count() > 0 ? 0 : -1);
 }
 
 void AddGunsPage::PageChanged() {
   QComboBox* ships = ShipChooser();
   {
-    const QSignalBlocker block(combo_box6_);
-    combo_box6_->setCurrentIndex(
-        ships->currentIndex() < combo_box6_->count() ? ships->currentIndex() : -1);
+    const QSignalBlocker block(ship_chooser_);
+    ship_chooser_->setCurrentIndex(
+        ships->currentIndex() < ship_chooser_->count() ? ships->currentIndex() : -1);
   }
   ShipChosen();
 }
@@ -118,7 +119,7 @@ void AddGunsPage::ShipChosen() {
   editor_.gun_slots.count = 0;
   editor_.gun_slots.ship_file.clear();
   ShowSlots(-1);
-  const int position = combo_box6_->currentIndex();
+  const int position = ship_chooser_->currentIndex();
   if (position < 0) return;
   QComboBox* ships = ShipChooser();
   {
@@ -153,14 +154,14 @@ void AddGunsPage::ReadGunSlots() {
 
 void AddGunsPage::ShowSlots(int selected) {
   const GunSlots& table = editor_.gun_slots;
-  const QSignalBlocker block(list_box3_);
-  list_box3_->clear();
-  for (std::size_t i = 0; i < table.count; ++i) list_box3_->addItem(Qs(table.entries[i].name));
-  list_box3_->setCurrentRow(selected < list_box3_->count() ? selected : -1);
+  const QSignalBlocker block(slot_list_);
+  slot_list_->clear();
+  for (std::size_t i = 0; i < table.count; ++i) slot_list_->addItem(Qs(table.entries[i].name));
+  slot_list_->setCurrentRow(selected < slot_list_->count() ? selected : -1);
 }
 
 void AddGunsPage::SlotClicked() {
-  QListWidgetItem* item = list_box3_->currentItem();
+  QListWidgetItem* item = slot_list_->currentItem();
   if (!item || !editor_.viewer->IsOpen()) return;
   editor_.viewer->MarkHardpoint(Ss(item->text()), true);
 }
@@ -175,17 +176,17 @@ bool AddGunsPage::MayChangeSlots() {
 
 void AddGunsPage::CopyGunSlot() {
   if (!MayChangeSlots()) return;
-  zkv::CopyGunSlot(editor_.gun_slots, list_box3_->currentRow());
+  zkv::CopyGunSlot(editor_.gun_slots, slot_list_->currentRow());
   ShowSlots(-1);
 }
 
 void AddGunsPage::DeleteGunSlot() {
-  if (list_box3_->count() <= 1) {
+  if (slot_list_->count() <= 1) {
     dialogs().Message(kLastGunMessage);
     return;
   }
   if (!MayChangeSlots()) return;
-  const int selected = zkv::DeleteGunSlot(editor_.gun_slots, list_box3_->currentRow());
+  const int selected = zkv::DeleteGunSlot(editor_.gun_slots, slot_list_->currentRow());
   ShowSlots(selected);
 }
 

@@ -46,13 +46,13 @@ class AddGunsPage : public Page {
   bool MayChangeSlots();
   QComboBox* ShipChooser() const;  // ComboBox1 on the Ships page
 
-  BadgeComboBox* combo_box6_ = nullptr;  // the ship chooser
-  QListWidget* list_box3_ = nullptr;     // the slot names
-  QPushButton* button13_ = nullptr;      // "&Copy"
-  QPushButton* button12_ = nullptr;      // "&Delete"
-  QPushButton* button14_ = nullptr;      // "&Save Modifications"
-  QGroupBox* group_info_ = nullptr;      // "Info"
-  QPlainTextEdit* memo1_ = nullptr;      // how to add a gun slot
+  BadgeComboBox* ship_chooser_ = nullptr;
+  QListWidget* slot_list_ = nullptr;      // the slot names
+  QPushButton* copy_button_ = nullptr;    // "&Copy"
+  QPushButton* delete_button_ = nullptr;  // "&Delete"
+  QPushButton* save_button_ = nullptr;    // "&Save Modifications"
+  QGroupBox* group_info_ = nullptr;       // "Info"
+  QPlainTextEdit* help_memo_ = nullptr;   // how to add a gun slot
 };
 
 }  // namespace zkv

@@ -77,13 +77,14 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
     MakeNumberEdit(edit, dialogs_);
     edits_[static_cast<std::size_t>(place.edit - 1)] = edit;
   }
-  label9_ = new QLabel(this);
-  label9_->setObjectName(QStringLiteral("Label9"));
-  label9_->setGeometry(kColumnX[0] + 2, kRowTop + 2 * kRowPitch + 2, kColumnWidth, 15);
-  QPalette grey = label9_->palette();
+  afterburner_copy_label_ = new QLabel(this);
+  afterburner_copy_label_->setObjectName(QStringLiteral("Label9"));
+  afterburner_copy_label_->setGeometry(kColumnX[0] + 2, kRowTop + 2 * kRowPitch + 2, kColumnWidth,
+                                       15);
+  QPalette grey = afterburner_copy_label_->palette();
   grey.setColor(QPalette::WindowText, Qt::gray);
-  label9_->setPalette(grey);
-  connect(edits_[2], &QLineEdit::textChanged, label9_, &QLabel::setText);
+  afterburner_copy_label_->setPalette(grey);
+  connect(edits_[2], &QLineEdit::textChanged, afterburner_copy_label_, &QLabel::setText);
 
   auto* note = new QLabel(
       QStringLiteral("* These values are used while the booster is attached but not in use. Once "

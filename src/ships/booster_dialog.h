@@ -34,8 +34,8 @@ class TForm3 : public QDialog {
  private:
   std::array<std::int32_t, kBoosterValueCount>& values_;
   Dialogs& dialogs_;
-  std::array<QLineEdit*, 12> edits_{};  // Edit1 ... Edit12
-  QLabel* label9_ = nullptr;
+  std::array<QLineEdit*, 12> edits_{};        // Edit1 ... Edit12
+  QLabel* afterburner_copy_label_ = nullptr;  // grey copy of the activated "Accell. Aftb./Booster:"
 };
 
 }  // namespace zkv

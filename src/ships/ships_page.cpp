@@ -38,20 +38,20 @@ QRect EditAt(int x, int y, int width) { return QRect(x, y, width, kEditHeight); 
 ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1", parent) {
   SetHelpContext(this, 20000);
 
-  combo_box1_ = new BadgeComboBox(editor_.align_source, "ComboBox1", this);
-  combo_box1_->setGeometry(36, 3, 188, 21);
-  AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15), combo_box1_);
+  ship_chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox1", this);
+  ship_chooser_->setGeometry(36, 3, 188, 21);
+  AddLabel(this, QStringLiteral("Ship:"), QRect(6, 6, 30, 15), ship_chooser_);
 
-  check_box1_ = new QCheckBox(QStringLiteral("Autos&lide"), this);
-  check_box1_->setObjectName(QStringLiteral("CheckBox1"));
-  check_box1_->setGeometry(234, 5, 74, 17);
-  check_box2_ = new QCheckBox(QStringLiteral("&Booster"), this);
-  check_box2_->setObjectName(QStringLiteral("CheckBox2"));
-  check_box2_->setGeometry(310, 5, 64, 17);
-  button11_ = new QPushButton(QStringLiteral("Edit B&ooster"), this);
-  button11_->setObjectName(QStringLiteral("Button11"));
-  button11_->setGeometry(374, 2, 76, 23);
-  button11_->setEnabled(false);
+  autoslide_box_ = new QCheckBox(QStringLiteral("Autos&lide"), this);
+  autoslide_box_->setObjectName(QStringLiteral("CheckBox1"));
+  autoslide_box_->setGeometry(234, 5, 74, 17);
+  booster_box_ = new QCheckBox(QStringLiteral("&Booster"), this);
+  booster_box_->setObjectName(QStringLiteral("CheckBox2"));
+  booster_box_->setGeometry(310, 5, 64, 17);
+  booster_button_ = new QPushButton(QStringLiteral("Edit B&ooster"), this);
+  booster_button_->setObjectName(QStringLiteral("Button11"));
+  booster_button_->setGeometry(374, 2, 76, 23);
+  booster_button_->setEnabled(false);
 
   BuildFlightDynamics();
   BuildArmourShields();
@@ -62,11 +62,11 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
   EnterMovesFocusInside(this);
   // The mount choosers and edits show the selected line; the lines hold the mounts.
   RecordTracking tracking;
-  tracking.chooser = combo_box1_;
-  tracking.save_buttons = {button2_};
+  tracking.chooser = ship_chooser_;
+  tracking.save_buttons = {save_button_};
   tracking.save = [this] { SaveShip(); };
   tracking.reload = [this] { SelectShip(); };
-  tracking.untracked = {combo_box2_, combo_box3_, edit28_, edit9_};
+  tracking.untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_};
   tracking.outside_state = [this] {
     QStringList values;
     for (const std::int32_t v : editor_.ship.BoosterValues) values << QString::number(v);
@@ -101,9 +101,9 @@ QLabel* ShipsPage::AddLabel(QWidget* parent, const QString& caption, const QRect
 }
 
 void ShipsPage::BuildFlightDynamics() {
-  group_box1_ = MakeGroup(QStringLiteral("Flight Dynamics"), "GroupBox1", 21000,
-                          QRect(4, 28, 220, 174), this);
-  QWidget* g = group_box1_;
+  flight_group_ = MakeGroup(QStringLiteral("Flight Dynamics"), "GroupBox1", 21000,
+                            QRect(4, 28, 220, 174), this);
+  QWidget* g = flight_group_;
   const int columns[] = {96, 138, 180};
   const int width = 38;
   struct Row {
@@ -134,9 +134,9 @@ void ShipsPage::BuildFlightDynamics() {
 }
 
 void ShipsPage::BuildArmourShields() {
-  group_box4_ = MakeGroup(QStringLiteral("Armor/Shields"), "GroupBox4", 22000,
-                          QRect(228, 28, 220, 174), this);
-  QWidget* g = group_box4_;
+  armour_group_ = MakeGroup(QStringLiteral("Armor/Shields"), "GroupBox4", 22000,
+                            QRect(228, 28, 220, 174), this);
+  QWidget* g = armour_group_;
   const int columns[] = {8, 60, 112, 164};
   const int width = 46;
   QLineEdit* hit_points = AddValueEdit(g, kHitPoints, EditAt(columns[2], 17, width));
@@ -150,83 +150,137 @@ void ShipsPage::BuildArmourShields() {
     if (i == 0) armour_label->setBuddy(edit);
   }
 
-  label17_ = AddLabel(g, QStringLiteral("Shields (front/rear):"), QRect(8, 84, 204, 15), nullptr,
-                      "Label17");
+  shields_label_ = AddLabel(g, QStringLiteral("Shields (front/rear):"), QRect(8, 84, 204, 15),
+                            nullptr, "Label17");
   QLineEdit* front = AddValueEdit(g, kShieldFront, EditAt(columns[0], 100, width));
   AddValueEdit(g, kShieldRear, EditAt(columns[1], 100, width));
-  label17_->setBuddy(front);
+  shields_label_->setBuddy(front);
 
-  label20_ = AddLabel(g, QStringLiteral("Recharge rate (min/std/max):"), QRect(8, 126, 204, 15),
-                      nullptr, "Label20");
+  shield_recharge_label_ = AddLabel(g, QStringLiteral("Recharge rate (min/std/max):"),
+                                    QRect(8, 126, 204, 15), nullptr, "Label20");
   const ShipValue recharge[] = {kShieldRechargeMin, kShieldRechargeStd, kShieldRechargeMax};
   for (int i = 0; i < 3; ++i) {
     QLineEdit* edit = AddValueEdit(g, recharge[i], EditAt(columns[i], 142, width));
-    if (i == 0) label20_->setBuddy(edit);
+    if (i == 0) shield_recharge_label_->setBuddy(edit);
   }
 }
 
-void ShipsPage::BuildGuns() {
-  group_box2_ =
-      MakeGroup(QStringLiteral("Guns"), "GroupBox2", 23000, QRect(4, 206, 220, 142), this);
-  QWidget* g = group_box2_;
-  list_box1_ = new BadgeListBox(editor_.align_source, "ListBox1", g);
-  list_box1_->setGeometry(6, 17, kListWidthFull, 72);
-  list_box1_->setAccessibleName(QStringLiteral("Gun mounts"));
-  list_box1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  combo_box2_ = new BadgeComboBox(editor_.align_source, "ComboBox2", g);
-  combo_box2_->setGeometry(6, 93, kListWidthFull, 21);
-  combo_box2_->SetDropDownWidth(170);
-  AddUnseenLabel(combo_box2_, QStringLiteral("Gun"));
-  // The field starts where "Ammo:" (and "Count:" beside it) ends, with room.
-  edit28_ = AddEdit(g, "Edit28", EditAt(50, 118, 52), QStringLiteral("Ammo"));
-  AddLabel(g, QStringLiteral("Ammo:"), QRect(8, 120, 41, 15), edit28_);
-  up_down3_ = new UpDown(edit28_, 0, 32767, 10, "UpDown3", g);
-  up_down3_->setGeometry(102, 118, 15, kEditHeight);
-  auto* button3 = new QPushButton(QStringLiteral("Change"), g);
-  button3->setObjectName(QStringLiteral("Button3"));
-  button3->setAccessibleName(QStringLiteral("Change gun mount"));
-  button3->setVisible(false);
-  connect(button3, &QPushButton::clicked, this, [this] { Guard([this] { ApplyGunMount(); }); });
+// What tells the two mount groups apart.
+struct ShipsPage::MountGroupPlan {
+  const char* title;
+  const char* group;
+  int help_context;
+  int x;
+  const char* list;
+  const char* list_name;
+  int list_width;
+  const char* chooser;
+  const char* chooser_name;
+  int drop_down_width = 0;  // 0: the chooser's own
+  const char* count;
+  const char* count_name;
+  const char* up_down;
+  int step;
+  const char* change;
+  const char* change_name;
+};
 
+ShipsPage::MountControls ShipsPage::BuildMountGroup(const MountGroupPlan& plan,
+                                                    void (ShipsPage::*apply)()) {
+  MountControls c;
+  c.group = MakeGroup(QString::fromLatin1(plan.title), plan.group, plan.help_context,
+                      QRect(plan.x, 206, 220, 142), this);
+  QWidget* g = c.group;
+  c.mounts = new BadgeListBox(editor_.align_source, plan.list, g);
+  c.mounts->setGeometry(6, 17, plan.list_width, 72);
+  c.mounts->setAccessibleName(QString::fromLatin1(plan.list_name));
+  c.mounts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  c.chooser = new BadgeComboBox(editor_.align_source, plan.chooser, g);
+  c.chooser->setGeometry(6, 93, plan.list_width, 21);
+  if (plan.drop_down_width > 0) c.chooser->SetDropDownWidth(plan.drop_down_width);
+  AddUnseenLabel(c.chooser, QString::fromLatin1(plan.chooser_name));
+  // The field starts where "Ammo:" (and "Count:" beside it) ends, with room.
+  const QString count_name = QString::fromLatin1(plan.count_name);
+  c.count = AddEdit(g, plan.count, EditAt(50, 118, 52), count_name);
+  AddLabel(g, count_name + QLatin1Char(':'), QRect(8, 120, 41, 15), c.count);
+  c.up_down = new UpDown(c.count, 0, 32767, plan.step, plan.up_down, g);
+  c.up_down->setGeometry(102, 118, 15, kEditHeight);
+  auto* change = new QPushButton(QStringLiteral("Change"), g);
+  change->setObjectName(QString::fromLatin1(plan.change));
+  change->setAccessibleName(QString::fromLatin1(plan.change_name));
+  change->setVisible(false);
+  connect(change, &QPushButton::clicked, this,
+          [this, apply] { Guard([this, apply] { (this->*apply)(); }); });
+  return c;
+}
+
+void ShipsPage::BuildGuns() {
+  const MountControls guns = BuildMountGroup({.title = "Guns",
+                                              .group = "GroupBox2",
+                                              .help_context = 23000,
+                                              .x = 4,
+                                              .list = "ListBox1",
+                                              .list_name = "Gun mounts",
+                                              .list_width = kListWidthFull,
+                                              .chooser = "ComboBox2",
+                                              .chooser_name = "Gun",
+                                              .drop_down_width = 170,
+                                              .count = "Edit28",
+                                              .count_name = "Ammo",
+                                              .up_down = "UpDown3",
+                                              .step = 10,
+                                              .change = "Button3",
+                                              .change_name = "Change gun mount"},
+                                             &ShipsPage::ApplyGunMount);
+  guns_group_ = guns.group;
+  gun_mounts_ = guns.mounts;
+  gun_chooser_ = guns.chooser;
+  ammo_edit_ = guns.count;
+  ammo_up_down_ = guns.up_down;
+
+  QWidget* g = guns_group_;
   const int x = 6 + kListWidthFull + 4;
-  label15_ = AddLabel(g, QStringLiteral("Energy:"), QRect(x, 15, 62, 14), nullptr, "Label15");
-  label15_->setBuddy(AddValueEdit(g, kGunEnergy, EditAt(x, 29, 62)));
-  label16_ = AddLabel(g, QStringLiteral("Recharge:"), QRect(x, 51, 62, 14), nullptr, "Label16");
+  energy_label_ = AddLabel(g, QStringLiteral("Energy:"), QRect(x, 15, 62, 14), nullptr, "Label15");
+  energy_label_->setBuddy(AddValueEdit(g, kGunEnergy, EditAt(x, 29, 62)));
+  recharge_label_ =
+      AddLabel(g, QStringLiteral("Recharge:"), QRect(x, 51, 62, 14), nullptr, "Label16");
   const ShipValue recharge[] = {kGunRechargeMin, kGunRechargeNormal, kGunRechargeMax};
   for (int i = 0; i < 3; ++i) {
     QLineEdit* edit = AddValueEdit(g, recharge[i], EditAt(x, 65 + 21 * i, 62));
-    if (i == 0) label16_->setBuddy(edit);
+    if (i == 0) recharge_label_->setBuddy(edit);
   }
 }
 
 void ShipsPage::BuildMissiles() {
-  group_box3_ =
-      MakeGroup(QStringLiteral("Missiles"), "GroupBox3", 24000, QRect(228, 206, 220, 142), this);
-  QWidget* g = group_box3_;
-  list_box2_ = new BadgeListBox(editor_.align_source, "ListBox2", g);
-  list_box2_->setGeometry(6, 17, 208, 72);
-  list_box2_->setAccessibleName(QStringLiteral("Missile mounts"));
-  list_box2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  combo_box3_ = new BadgeComboBox(editor_.align_source, "ComboBox3", g);
-  combo_box3_->setGeometry(6, 93, 208, 21);
-  AddUnseenLabel(combo_box3_, QStringLiteral("Missile"));
-  edit9_ = AddEdit(g, "Edit9", EditAt(50, 118, 52), QStringLiteral("Count"));
-  AddLabel(g, QStringLiteral("Count:"), QRect(8, 120, 41, 15), edit9_);
-  up_down1_ = new UpDown(edit9_, 0, 32767, 1, "UpDown1", g);
-  up_down1_->setGeometry(102, 118, 15, kEditHeight);
-  auto* button4 = new QPushButton(QStringLiteral("Change"), g);
-  button4->setObjectName(QStringLiteral("Button4"));
-  button4->setAccessibleName(QStringLiteral("Change missile mount"));
-  button4->setVisible(false);
-  connect(button4, &QPushButton::clicked, this, [this] { Guard([this] { ApplyMissileMount(); }); });
+  const MountControls missiles = BuildMountGroup({.title = "Missiles",
+                                                  .group = "GroupBox3",
+                                                  .help_context = 24000,
+                                                  .x = 228,
+                                                  .list = "ListBox2",
+                                                  .list_name = "Missile mounts",
+                                                  .list_width = 208,
+                                                  .chooser = "ComboBox3",
+                                                  .chooser_name = "Missile",
+                                                  .count = "Edit9",
+                                                  .count_name = "Count",
+                                                  .up_down = "UpDown1",
+                                                  .step = 1,
+                                                  .change = "Button4",
+                                                  .change_name = "Change missile mount"},
+                                                 &ShipsPage::ApplyMissileMount);
+  missiles_group_ = missiles.group;
+  missile_mounts_ = missiles.mounts;
+  missile_chooser_ = missiles.chooser;
+  missile_count_edit_ = missiles.count;
+  missile_count_up_down_ = missiles.up_down;
 }
 
 void ShipsPage::BuildBottom() {
-  group_box6_ = MakeGroup(QStringLiteral("Mass"), "GroupBox6", 25000, QRect(4, 352, 80, 44), this);
-  AddValueEdit(group_box6_, kMass, EditAt(8, 18, 64));
-  group_box5_ =
+  mass_group_ = MakeGroup(QStringLiteral("Mass"), "GroupBox6", 25000, QRect(4, 352, 80, 44), this);
+  AddValueEdit(mass_group_, kMass, EditAt(8, 18, 64));
+  decoys_group_ =
       MakeGroup(QStringLiteral("Decoys"), "GroupBox5", 25000, QRect(88, 352, 80, 44), this);
-  AddValueEdit(group_box5_, kDecoys, EditAt(8, 18, 64));
+  AddValueEdit(decoys_group_, kDecoys, EditAt(8, 18, 64));
 
   // Two rows of buttons beside Mass and Decoys: the exchange and defaults
   // files above, adding a ship and saving below.
@@ -236,49 +290,57 @@ void ShipsPage::BuildBottom() {
     button->setGeometry(geometry);
     return button;
   };
-  button6_ = add_button(QStringLiteral("&Export..."), "Button6", QRect(174, 351, 66, 22));
-  button5_ = add_button(QStringLiteral("&Import..."), "Button5", QRect(244, 351, 66, 22));
-  button9_ = add_button(QStringLiteral("&Restore Defaults"), "Button9", QRect(314, 351, 134, 22));
-  button22_ = add_button(QStringLiteral("Add ship..."), "Button22", QRect(174, 374, 136, 22));
-  button2_ = add_button(QStringLiteral("&Save Modifications"), "Button2", QRect(314, 374, 134, 22));
-  button2_->setEnabled(false);
+  export_button_ = add_button(QStringLiteral("&Export..."), "Button6", QRect(174, 351, 66, 22));
+  import_button_ = add_button(QStringLiteral("&Import..."), "Button5", QRect(244, 351, 66, 22));
+  restore_defaults_button_ =
+      add_button(QStringLiteral("&Restore Defaults"), "Button9", QRect(314, 351, 134, 22));
+  add_ship_button_ =
+      add_button(QStringLiteral("Add ship..."), "Button22", QRect(174, 374, 136, 22));
+  save_button_ =
+      add_button(QStringLiteral("&Save Modifications"), "Button2", QRect(314, 374, 134, 22));
+  save_button_->setEnabled(false);
 }
 
 void ShipsPage::ConnectHandlers() {
-  connect(combo_box1_, &QComboBox::activated, this,
+  connect(ship_chooser_, &QComboBox::activated, this,
           [this] { ChooseRecord([this] { SelectShip(); }); });
-  connect(button2_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
-  connect(button22_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
-  connect(button6_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseExportFile(); }); });
-  connect(button5_, &QPushButton::clicked, this, [this] { Guard([this] { ChooseImportFile(); }); });
-  connect(button9_, &QPushButton::clicked, this,
+  connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveShip(); }); });
+  connect(add_ship_button_, &QPushButton::clicked, this, [this] { Guard([this] { AddShip(); }); });
+  connect(export_button_, &QPushButton::clicked, this,
+          [this] { Guard([this] { ChooseExportFile(); }); });
+  connect(import_button_, &QPushButton::clicked, this,
+          [this] { Guard([this] { ChooseImportFile(); }); });
+  connect(restore_defaults_button_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreShipDefaults(); }); });
-  connect(button11_, &QPushButton::clicked, this,
+  connect(booster_button_, &QPushButton::clicked, this,
           [this] { Guard([this] { ShowBoosterDialog(); }); });
-  connect(check_box2_, &QCheckBox::toggled, this, [this](bool checked) {
+  connect(booster_box_, &QCheckBox::toggled, this, [this](bool checked) {
     editor_.ship.BoosterWanted = checked;
-    button11_->setEnabled(checked);
+    booster_button_->setEnabled(checked);
   });
 
-  connect(list_box1_, &QListWidget::currentRowChanged, this,
+  connect(gun_mounts_, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { ShowGunMount(); }); });
-  connect(list_box1_, &QListWidget::itemDoubleClicked, this, [this] { combo_box2_->showPopup(); });
-  connect(combo_box2_, &QComboBox::activated, this, [this] {
+  connect(gun_mounts_, &QListWidget::itemDoubleClicked, this,
+          [this] { gun_chooser_->showPopup(); });
+  connect(gun_chooser_, &QComboBox::activated, this, [this] {
     if (!updating_) Guard([this] { ApplyGunMount(); });
   });
-  connect(edit28_, &QLineEdit::textChanged, this, [this] { Guard([this] { ApplyGunMount(); }); });
+  connect(ammo_edit_, &QLineEdit::textChanged, this,
+          [this] { Guard([this] { ApplyGunMount(); }); });
 
-  connect(list_box2_, &QListWidget::currentRowChanged, this,
+  connect(missile_mounts_, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { ShowMissileMount(); }); });
-  connect(list_box2_, &QListWidget::itemDoubleClicked, this, [this] { combo_box3_->showPopup(); });
-  connect(combo_box3_, &QComboBox::activated, this, [this] {
+  connect(missile_mounts_, &QListWidget::itemDoubleClicked, this,
+          [this] { missile_chooser_->showPopup(); });
+  connect(missile_chooser_, &QComboBox::activated, this, [this] {
     if (!updating_) Guard([this] { ApplyMissileMount(); });
   });
-  connect(edit9_, &QLineEdit::textChanged, this,
+  connect(missile_count_edit_, &QLineEdit::textChanged, this,
           [this] { Guard([this] { ApplyMissileMount(); }); });
 }
 
-QComboBox* ShipsPage::ship_chooser() const { return combo_box1_; }
+QComboBox* ShipsPage::ship_chooser() const { return ship_chooser_; }
 
 void ShipsPage::FillLists(const ShipLists& lists) {
   guns_ = lists.guns;
@@ -287,15 +349,15 @@ void ShipsPage::FillLists(const ShipLists& lists) {
   // A refill keeps the chosen ship where it is still listed, and the chosen
   // weapon number (a weapon list may hold one name twice).
   {
-    const QSignalBlocker block(combo_box1_);
-    const QString chosen = combo_box1_->currentText();
-    combo_box1_->clear();
-    combo_box1_->addItems(QsList(lists.ships));
-    const int index = combo_box1_->findText(chosen);
-    combo_box1_->setCurrentIndex(index >= 0 ? index : (combo_box1_->count() > 0 ? 0 : -1));
+    const QSignalBlocker block(ship_chooser_);
+    const QString chosen = ship_chooser_->currentText();
+    ship_chooser_->clear();
+    ship_chooser_->addItems(QsList(lists.ships));
+    const int index = ship_chooser_->findText(chosen);
+    ship_chooser_->setCurrentIndex(index >= 0 ? index : (ship_chooser_->count() > 0 ? 0 : -1));
   }
   const std::pair<QComboBox*, const std::vector<std::string>*> weapon_choosers[] = {
-      {combo_box2_, &lists.guns}, {combo_box3_, &lists.missiles}};
+      {gun_chooser_, &lists.guns}, {missile_chooser_, &lists.missiles}};
   for (const auto& [chooser, entries] : weapon_choosers) {
     const QSignalBlocker block(chooser);
     const int number = chooser->currentIndex();
@@ -310,8 +372,8 @@ void ShipsPage::FillLists(const ShipLists& lists) {
 void ShipsPage::PageChanged() { SelectShip(); }
 
 void ShipsPage::StartUpSelect() {
-  const QSignalBlocker block(combo_box1_);
-  combo_box1_->setCurrentIndex(combo_box1_->count() > 0 ? 0 : -1);
+  const QSignalBlocker block(ship_chooser_);
+  ship_chooser_->setCurrentIndex(ship_chooser_->count() > 0 ? 0 : -1);
 }
 
 void ShipsPage::StartUpLoad() { SelectShip(); }

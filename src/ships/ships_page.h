@@ -81,6 +81,18 @@ class ShipsPage : public Page {
   void BuildArmourShields();
   void BuildGuns();
   void BuildMissiles();
+  // The parts the guns and the missiles groups share: the group, its mount
+  // list, the weapon chooser under it, the count edit with its up-down, and
+  // the hidden "Change" button, which runs `apply`.
+  struct MountGroupPlan;
+  struct MountControls {
+    QGroupBox* group = nullptr;
+    BadgeListBox* mounts = nullptr;
+    BadgeComboBox* chooser = nullptr;
+    QLineEdit* count = nullptr;
+    UpDown* up_down = nullptr;
+  };
+  MountControls BuildMountGroup(const MountGroupPlan& plan, void (ShipsPage::*apply)());
   void BuildBottom();
   QLineEdit* AddEdit(QWidget* parent, const char* name, const QRect& geometry,
                      const QString& accessible_name);
@@ -99,33 +111,33 @@ class ShipsPage : public Page {
   std::string GunName(int number) const;
   std::string MissileName(int number) const;
 
-  BadgeComboBox* combo_box1_ = nullptr;  // the ship chooser
-  QGroupBox* group_box1_ = nullptr;      // "Flight Dynamics"
-  QGroupBox* group_box4_ = nullptr;      // "Armor/Shields"
-  QGroupBox* group_box2_ = nullptr;      // "Guns"
-  QGroupBox* group_box3_ = nullptr;      // "Missiles"
-  QGroupBox* group_box5_ = nullptr;      // "Decoys"
-  QGroupBox* group_box6_ = nullptr;      // "Mass"
-  BadgeListBox* list_box1_ = nullptr;    // gun mounts and turrets
-  BadgeListBox* list_box2_ = nullptr;    // missile mounts and turrets
-  BadgeComboBox* combo_box2_ = nullptr;  // gun chooser
-  BadgeComboBox* combo_box3_ = nullptr;  // missile chooser
-  QLineEdit* edit28_ = nullptr;          // ammunition
-  QLineEdit* edit9_ = nullptr;           // number of missiles
-  UpDown* up_down3_ = nullptr;
-  UpDown* up_down1_ = nullptr;
-  QLabel* label15_ = nullptr;        // "Energy:"
-  QLabel* label16_ = nullptr;        // "Recharge:"
-  QLabel* label17_ = nullptr;        // the shields row
-  QLabel* label20_ = nullptr;        // "Recharge rate (min/std/max):"
-  QCheckBox* check_box1_ = nullptr;  // "Autos&lide"
-  QCheckBox* check_box2_ = nullptr;  // "&Booster"
-  QPushButton* button2_ = nullptr;   // "&Save Modifications"
-  QPushButton* button11_ = nullptr;  // "Edit B&ooster"
-  QPushButton* button22_ = nullptr;  // "Add ship..."
-  QPushButton* button6_ = nullptr;   // "&Export..."
-  QPushButton* button5_ = nullptr;   // "&Import..."
-  QPushButton* button9_ = nullptr;   // "&Restore Defaults"
+  BadgeComboBox* ship_chooser_ = nullptr;
+  QGroupBox* flight_group_ = nullptr;       // "Flight Dynamics"
+  QGroupBox* armour_group_ = nullptr;       // "Armor/Shields"
+  QGroupBox* guns_group_ = nullptr;         // "Guns"
+  QGroupBox* missiles_group_ = nullptr;     // "Missiles"
+  QGroupBox* decoys_group_ = nullptr;       // "Decoys"
+  QGroupBox* mass_group_ = nullptr;         // "Mass"
+  BadgeListBox* gun_mounts_ = nullptr;      // gun mounts and turrets
+  BadgeListBox* missile_mounts_ = nullptr;  // missile mounts and turrets
+  BadgeComboBox* gun_chooser_ = nullptr;
+  BadgeComboBox* missile_chooser_ = nullptr;
+  QLineEdit* ammo_edit_ = nullptr;  // ammunition
+  QLineEdit* missile_count_edit_ = nullptr;
+  UpDown* ammo_up_down_ = nullptr;
+  UpDown* missile_count_up_down_ = nullptr;
+  QLabel* energy_label_ = nullptr;                  // "Energy:"
+  QLabel* recharge_label_ = nullptr;                // "Recharge:"
+  QLabel* shields_label_ = nullptr;                 // the shields row
+  QLabel* shield_recharge_label_ = nullptr;         // "Recharge rate (min/std/max):"
+  QCheckBox* autoslide_box_ = nullptr;              // "Autos&lide"
+  QCheckBox* booster_box_ = nullptr;                // "&Booster"
+  QPushButton* save_button_ = nullptr;              // "&Save Modifications"
+  QPushButton* booster_button_ = nullptr;           // "Edit B&ooster"
+  QPushButton* add_ship_button_ = nullptr;          // "Add ship..."
+  QPushButton* export_button_ = nullptr;            // "&Export..."
+  QPushButton* import_button_ = nullptr;            // "&Import..."
+  QPushButton* restore_defaults_button_ = nullptr;  // "&Restore Defaults"
   // The value edits, one per row of kShipValueFields.
   std::array<QLineEdit*, kShipValueCount> value_edits_{};
 

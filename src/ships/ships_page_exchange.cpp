@@ -40,8 +40,8 @@ ExchangeValues ShipsPage::ExchangeFromPage() const {
   for (std::size_t v = 0; v < value_edits_.size(); ++v) {
     page.values[v] = StrToInt(Ss(value_edits_[v]->text()));
   }
-  page.autoslide = check_box1_->isChecked();
-  page.booster = check_box2_->isChecked();
+  page.autoslide = autoslide_box_->isChecked();
+  page.booster = booster_box_->isChecked();
   return page;
 }
 
@@ -55,16 +55,16 @@ void ShipsPage::ImportShip(const std::string& path) {
   for (std::size_t v = 0; v < value_edits_.size(); ++v) {
     value_edits_[v]->setText(QString::number(imported.page.values[v]));
   }
-  check_box1_->setChecked(imported.page.autoslide);
-  check_box2_->setChecked(imported.page.booster);
+  autoslide_box_->setChecked(imported.page.autoslide);
+  booster_box_->setChecked(imported.page.booster);
   ShipRecord& ship = editor_.ship;
   ship.BoosterWanted = imported.page.booster;
-  button11_->setEnabled(imported.page.booster);
+  booster_button_->setEnabled(imported.page.booster);
   ship.GunMounts = imported.ship.GunMounts;
   ship.GunTurrets = imported.ship.GunTurrets;
   ship.MissileMounts = imported.ship.MissileMounts;
-  FillList(list_box1_, ImportedGunLines(ship, guns_));
-  FillList(list_box2_, MissileLines(ship, missiles_));
+  FillList(gun_mounts_, ImportedGunLines(ship, guns_));
+  FillList(missile_mounts_, MissileLines(ship, missiles_));
 }
 
 void ShipsPage::ChooseExportFile() {

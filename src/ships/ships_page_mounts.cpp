@@ -67,68 +67,68 @@ void ShipsPage::MarkHardpoint(const std::string& name, bool clear_first) {
 }
 
 void ShipsPage::ShowGunMount() {
-  if (list_box1_->count() == 0) return;
+  if (gun_mounts_->count() == 0) return;
   const UpdateGuard guard(updating_);
   ShipRecord& ship = editor_.ship;
-  const int p = list_box1_->currentRow();
+  const int p = gun_mounts_->currentRow();
   const int g = static_cast<int>(ship.GunMounts.size());
   if (p < 0) return;
   if (p >= g) {
     const GunTurret& turret = At(ship.GunTurrets, static_cast<std::size_t>(p - g), kMaxTurrets);
-    edit28_->setEnabled(false);
-    edit28_->setText(QStringLiteral("0"));
-    up_down3_->setEnabled(false);
+    ammo_edit_->setEnabled(false);
+    ammo_edit_->setText(QStringLiteral("0"));
+    ammo_up_down_->setEnabled(false);
     MarkHardpoint(turret.TurretName, true);
-    Choose(combo_box2_, turret.GunType);
+    Choose(gun_chooser_, turret.GunType);
   } else {
     const GunMount& mount = At(ship.GunMounts, static_cast<std::size_t>(p), kMaxMounts);
-    edit28_->setEnabled(true);
-    up_down3_->setEnabled(true);
+    ammo_edit_->setEnabled(true);
+    ammo_up_down_->setEnabled(true);
     MarkHardpoint(mount.HardpointName, true);
-    Choose(combo_box2_, mount.GunType);
-    edit28_->setText(QString::number(mount.Ammo));
+    Choose(gun_chooser_, mount.GunType);
+    ammo_edit_->setText(QString::number(mount.Ammo));
   }
 }
 
 void ShipsPage::ApplyGunMount() {
-  if (updating_ || list_box1_->currentRow() < 0) return;
+  if (updating_ || gun_mounts_->currentRow() < 0) return;
   ShipRecord& ship = editor_.ship;
-  const int p = list_box1_->currentRow();
+  const int p = gun_mounts_->currentRow();
   const int g = static_cast<int>(ship.GunMounts.size());
-  const std::uint8_t c = ChosenNumber(combo_box2_);
+  const std::uint8_t c = ChosenNumber(gun_chooser_);
   if (p < g) {
     GunMount& mount = At(ship.GunMounts, static_cast<std::size_t>(p), kMaxMounts);
-    const std::int32_t ammo = StrToInt(Ss(edit28_->text()));
+    const std::int32_t ammo = StrToInt(Ss(ammo_edit_->text()));
     mount.GunType = c;
     mount.Ammo = ammo;
-    ReplaceLine(list_box1_, p, GunMountLine(GunName(c), ammo));
+    ReplaceLine(gun_mounts_, p, GunMountLine(GunName(c), ammo));
   } else {
     At(ship.GunTurrets, static_cast<std::size_t>(p - g), kMaxTurrets).GunType = c;
-    ReplaceLine(list_box1_, p, TurretLine(GunName(c)));
+    ReplaceLine(gun_mounts_, p, TurretLine(GunName(c)));
   }
 }
 
 void ShipsPage::ShowMissileMount() {
-  if (list_box2_->count() == 0) return;
+  if (missile_mounts_->count() == 0) return;
   const UpdateGuard guard(updating_);
   ShipRecord& ship = editor_.ship;
-  const int p = list_box2_->currentRow();
+  const int p = missile_mounts_->currentRow();
   const int m = static_cast<int>(ship.MissileMounts.size());
   if (p < 0) return;
   if (p >= m) {
     const MissileTurret& turret =
         At(ship.MissileTurrets, static_cast<std::size_t>(p - m), kMaxTurrets);
-    edit9_->setEnabled(false);
-    edit9_->setText(QStringLiteral("0"));
-    up_down1_->setEnabled(false);
+    missile_count_edit_->setEnabled(false);
+    missile_count_edit_->setText(QStringLiteral("0"));
+    missile_count_up_down_->setEnabled(false);
     MarkHardpoint(turret.TurretName, true);
-    Choose(combo_box3_, turret.MissileType);
+    Choose(missile_chooser_, turret.MissileType);
   } else {
     const MissileMount& mount = At(ship.MissileMounts, static_cast<std::size_t>(p), kMaxMounts);
-    edit9_->setEnabled(true);
-    up_down1_->setEnabled(true);
-    edit9_->setText(QString::number(mount.Count));
-    Choose(combo_box3_, mount.MissileType);
+    missile_count_edit_->setEnabled(true);
+    missile_count_up_down_->setEnabled(true);
+    missile_count_edit_->setText(QString::number(mount.Count));
+    Choose(missile_chooser_, mount.MissileType);
     // A missile mount lights up every missile hardpoint of the ship.
     MarkHardpoint("", true);
     for (const std::string& name : ship.MissileHardpointNames) MarkHardpoint(name, false);
@@ -136,20 +136,20 @@ void ShipsPage::ShowMissileMount() {
 }
 
 void ShipsPage::ApplyMissileMount() {
-  if (updating_ || list_box2_->currentRow() < 0) return;
+  if (updating_ || missile_mounts_->currentRow() < 0) return;
   ShipRecord& ship = editor_.ship;
-  const int p = list_box2_->currentRow();
+  const int p = missile_mounts_->currentRow();
   const int m = static_cast<int>(ship.MissileMounts.size());
-  const std::uint8_t c = ChosenNumber(combo_box3_);
+  const std::uint8_t c = ChosenNumber(missile_chooser_);
   if (p < m) {
     MissileMount& mount = At(ship.MissileMounts, static_cast<std::size_t>(p), kMaxMounts);
-    const std::int32_t count = StrToInt(Ss(edit9_->text()));
+    const std::int32_t count = StrToInt(Ss(missile_count_edit_->text()));
     mount.MissileType = c;
     mount.Count = count;
-    ReplaceLine(list_box2_, p, MissileMountLine(MissileName(c), count));
+    ReplaceLine(missile_mounts_, p, MissileMountLine(MissileName(c), count));
   } else {
     At(ship.MissileTurrets, static_cast<std::size_t>(p - m), kMaxTurrets).MissileType = c;
-    ReplaceLine(list_box2_, p, TurretLine(MissileName(c)));
+    ReplaceLine(missile_mounts_, p, TurretLine(MissileName(c)));
   }
 }
 

@@ -48,26 +48,26 @@ void FillList(QListWidget* list, const std::vector<std::string>& lines) {
 void ShipsPage::SelectShip() {
   const Loading loading(*this);
   ShipRecord& ship = editor_.ship;
-  if (combo_box1_->count() == 0) {  // an empty catalogue: nothing to choose
+  if (ship_chooser_->count() == 0) {  // an empty catalogue: nothing to choose
     ClearShip();
     return;
   }
-  const std::string shown = Ss(combo_box1_->currentText());
+  const std::string shown = Ss(ship_chooser_->currentText());
   ship.CurrentShipName = MappedShip(editor_.session->switches, shown, "");
   ship.CurrentShipFile = CatalogueShipFile(editor_.info(), ship.CurrentShipName);
   const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
   if (!FileExists(path)) {
     dialogs().Message(ship.CurrentShipFile.empty() ? "Couldn't find file for " + shown
                                                    : "Couldn't find file " + path);
-    const int next = combo_box1_->currentIndex() + 1;
-    if (next < combo_box1_->count()) {
-      const QSignalBlocker block(combo_box1_);
-      combo_box1_->setCurrentIndex(next);
+    const int next = ship_chooser_->currentIndex() + 1;
+    if (next < ship_chooser_->count()) {
+      const QSignalBlocker block(ship_chooser_);
+      ship_chooser_->setCurrentIndex(next);
     }
-    button2_->setEnabled(false);
+    save_button_->setEnabled(false);
     return;
   }
-  button2_->setEnabled(true);
+  save_button_->setEnabled(true);
   if (!shown.empty()) LoadShip(ship.CurrentShipName);
 }
 
@@ -103,19 +103,20 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
   const ShipRecord& ship = loaded.ship;
   const bool full = !loaded.ReducedEditing;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           check_box2_, check_box1_, value_edits_[kGunEnergy], value_edits_[kGunRechargeMin],
-           value_edits_[kGunRechargeNormal], value_edits_[kGunRechargeMax], label15_, label16_}) {
+           booster_box_, autoslide_box_, value_edits_[kGunEnergy], value_edits_[kGunRechargeMin],
+           value_edits_[kGunRechargeNormal], value_edits_[kGunRechargeMax], energy_label_,
+           recharge_label_}) {
     w->setVisible(full);
   }
-  list_box1_->resize(full ? kListWidthFull : kListWidthReduced, list_box1_->height());
-  check_box1_->setChecked(ship.AutoslideInFile);
+  gun_mounts_->resize(full ? kListWidthFull : kListWidthReduced, gun_mounts_->height());
+  autoslide_box_->setChecked(ship.AutoslideInFile);
 
-  group_box4_->setVisible(Present(ship.HitpOffset));
+  armour_group_->setVisible(Present(ship.HitpOffset));
   const bool shields = Present(ship.FshdOffset);
   for (QWidget* w : std::initializer_list<QWidget*>{
            value_edits_[kShieldRear], value_edits_[kShieldFront], value_edits_[kShieldRechargeMin],
-           value_edits_[kShieldRechargeStd], value_edits_[kShieldRechargeMax], label17_,
-           label20_}) {
+           value_edits_[kShieldRechargeStd], value_edits_[kShieldRechargeMax], shields_label_,
+           shield_recharge_label_}) {
     w->setVisible(shields);
   }
   // Edits of absent items keep their text.
@@ -125,25 +126,25 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
     }
   }
 
-  FillList(list_box1_, GunLines(ship, guns_));
-  group_box2_->setVisible(!ship.GunTurrets.empty() || Present(ship.GunsOffset));
-  check_box2_->setChecked(ship.BoosterInFile);
-  button11_->setEnabled(ship.BoosterInFile);
+  FillList(gun_mounts_, GunLines(ship, guns_));
+  guns_group_->setVisible(!ship.GunTurrets.empty() || Present(ship.GunsOffset));
+  booster_box_->setChecked(ship.BoosterInFile);
+  booster_button_->setEnabled(ship.BoosterInFile);
 
-  FillList(list_box2_, MissileLines(ship, missiles_));
-  group_box5_->setVisible(Present(ship.MissOffset));
+  FillList(missile_mounts_, MissileLines(ship, missiles_));
+  decoys_group_->setVisible(Present(ship.MissOffset));
   // A decoy count that is never saved (no DECY chunk, or reduced editing) cannot be edited;
   // without a DECY chunk there is none to show.
   value_edits_[kDecoys]->setEnabled(ValueSaved(ship, kDecoys, loaded.ReducedEditing));
   if (!Present(ship.DecyOffset)) value_edits_[kDecoys]->setText(QStringLiteral("0"));
-  group_box3_->setVisible(!ship.MissileTurrets.empty() || Present(ship.MissOffset));
+  missiles_group_->setVisible(!ship.MissileTurrets.empty() || Present(ship.MissOffset));
 
   {
-    const QSignalBlocker block2(combo_box2_), block3(combo_box3_);
-    combo_box2_->setCurrentIndex(combo_box2_->count() > 0 ? 0 : -1);
-    combo_box3_->setCurrentIndex(combo_box3_->count() > 0 ? 0 : -1);
+    const QSignalBlocker block_guns(gun_chooser_), block_missiles(missile_chooser_);
+    gun_chooser_->setCurrentIndex(gun_chooser_->count() > 0 ? 0 : -1);
+    missile_chooser_->setCurrentIndex(missile_chooser_->count() > 0 ? 0 : -1);
   }
-  for (QListWidget* list : {list_box1_, list_box2_}) {
+  for (QListWidget* list : {gun_mounts_, missile_mounts_}) {
     const QSignalBlocker block(list);
     list->setCurrentRow(list->count() > 0 ? 0 : -1);
   }
@@ -154,9 +155,9 @@ void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
 void ShipsPage::ClearShip() {
   editor_.ship = ShipRecord{};
   editor_.ReducedEditing = false;
-  FillList(list_box1_, {});
-  FillList(list_box2_, {});
-  button2_->setEnabled(false);
+  FillList(gun_mounts_, {});
+  FillList(missile_mounts_, {});
+  save_button_->setEnabled(false);
 }
 
 ShipValues ShipsPage::ValuesFromPage() const {
@@ -170,11 +171,11 @@ ShipValues ShipsPage::ValuesFromPage() const {
 }
 
 void ShipsPage::SaveShip() {
-  if (!button2_->isEnabled()) return;
+  if (!save_button_->isEnabled()) return;
   // Every text is checked before the first byte is written.
   const ShipValues values = ValuesFromPage();
   zkv::SaveShip(editor_.game(), editor_.ship, editor_.ReducedEditing, values,
-                check_box1_->isChecked());
+                autoslide_box_->isChecked());
   SelectShip();
 }
 

@@ -24,21 +24,21 @@ void SelectRow(QListWidget* list, int row) {
 
 SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet6", parent) {
   SetHelpContext(this, 50000);
-  list_box4_ = new BadgeListBox(editor_.align_source, "ListBox4", this);
+  left_list_ = new BadgeListBox(editor_.align_source, "ListBox4", this);
   // The button between the lists is wide enough for its caption.
-  list_box4_->setGeometry(4, 6, 190, 388);
-  list_box4_->setAccessibleName(QStringLiteral("Ship to swap"));
-  button10_ = new QPushButton(QStringLiteral("< Swap >"), this);
-  button10_->setObjectName(QStringLiteral("Button10"));
-  button10_->setGeometry(196, 187, 60, 25);
-  list_box5_ = new BadgeListBox(editor_.align_source, "ListBox5", this);
-  list_box5_->setGeometry(258, 6, 190, 388);
-  list_box5_->setAccessibleName(QStringLiteral("Ship to swap with"));
+  left_list_->setGeometry(4, 6, 190, 388);
+  left_list_->setAccessibleName(QStringLiteral("Ship to swap"));
+  swap_button_ = new QPushButton(QStringLiteral("< Swap >"), this);
+  swap_button_->setObjectName(QStringLiteral("Button10"));
+  swap_button_->setGeometry(196, 187, 60, 25);
+  right_list_ = new BadgeListBox(editor_.align_source, "ListBox5", this);
+  right_list_->setGeometry(258, 6, 190, 388);
+  right_list_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
-  connect(button10_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
+  connect(swap_button_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
   // A click previews also the item that is selected already (a new selection
   // by mouse or key previews once; the second call finds the model shown).
-  for (QListWidget* list : {list_box4_, list_box5_}) {
+  for (QListWidget* list : {left_list_, right_list_}) {
     connect(list, &QListWidget::currentRowChanged, this,
             [this, list] { Guard([this, list] { PreviewSwitchedShip(list); }); });
     connect(list, &QListWidget::itemClicked, this,
@@ -49,29 +49,29 @@ SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
 
 void SwitcherPage::FillLists(const ShipLists& lists) {
   ships_ = lists.ships;
-  for (QListWidget* list : {list_box4_, list_box5_}) {
+  for (QListWidget* list : {left_list_, right_list_}) {
     const QSignalBlocker block(list);
     list->clear();
     list->addItems(QsList(lists.switcher));
     // An exchanged item may be wider than the list.
     for (int i = 0; i < list->count(); ++i) list->item(i)->setToolTip(list->item(i)->text());
   }
-  SelectRow(list_box4_, 0);
-  SelectRow(list_box5_, 1);
+  SelectRow(left_list_, 0);
+  SelectRow(right_list_, 1);
 }
 
-void SwitcherPage::PageChanged() { PreviewSwitchedShip(list_box4_); }
+void SwitcherPage::PageChanged() { PreviewSwitchedShip(left_list_); }
 
 void SwitcherPage::SwapShips() {
-  const int left = list_box4_->currentRow();
-  const int right = list_box5_->currentRow();
+  const int left = left_list_->currentRow();
+  const int right = right_list_->currentRow();
   if (left < 0 || right < 0 || static_cast<std::size_t>(left) >= ships_.size() ||
       static_cast<std::size_t>(right) >= ships_.size()) {
     dialogs().Message(kNoShipSelectedMessage);
     return;
   }
-  switch (CheckSwap(left, right, Ss(list_box4_->item(left)->text()),
-                    Ss(list_box5_->item(right)->text()))) {
+  switch (CheckSwap(left, right, Ss(left_list_->item(left)->text()),
+                    Ss(right_list_->item(right)->text()))) {
     case SwapCheck::kSameShip:
       dialogs().Message(kSameShipMessage);
       return;
@@ -85,8 +85,8 @@ void SwitcherPage::SwapShips() {
   zkv::SwapShips(session.game, session.info, session.switches,
                  ships_[static_cast<std::size_t>(left)], ships_[static_cast<std::size_t>(right)]);
   editor_.host->RefillLists();
-  SelectRow(list_box4_, left);
-  SelectRow(list_box5_, right);
+  SelectRow(left_list_, left);
+  SelectRow(right_list_, right);
   editor_.ships->SelectShip();
 }
 

@@ -31,10 +31,10 @@ class SwitcherPage : public Page {
   void PreviewSwitchedShip(QListWidget* list);
 
  private:
-  QListWidget* list_box4_ = nullptr;  // left
-  QListWidget* list_box5_ = nullptr;  // right
-  QPushButton* button10_ = nullptr;   // "< Swap >"
-  std::vector<std::string> ships_;    // the catalogue names, in the lists' order
+  QListWidget* left_list_ = nullptr;
+  QListWidget* right_list_ = nullptr;
+  QPushButton* swap_button_ = nullptr;  // "< Swap >"
+  std::vector<std::string> ships_;      // the catalogue names, in the lists' order
 };
 
 }  // namespace zkv

@@ -71,51 +71,51 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   layout->setContentsMargins(10, 10, 10, 8);
   layout->setSpacing(6);
 
-  combo_box10_ = new QComboBox(this);
-  combo_box10_->setObjectName(QStringLiteral("ComboBox10"));
+  kind_chooser_ = new QComboBox(this);
+  kind_chooser_->setObjectName(QStringLiteral("ComboBox10"));
   for (const BatchKindInfo& kind : BatchKinds())
-    combo_box10_->addItem(QString::fromLatin1(kind.caption));
-  combo_box10_->setCurrentIndex(-1);
-  combo_box10_->setPlaceholderText(QStringLiteral("ships, guns or missiles"));
-  combo_box10_->setMinimumWidth(140);
+    kind_chooser_->addItem(QString::fromLatin1(kind.caption));
+  kind_chooser_->setCurrentIndex(-1);
+  kind_chooser_->setPlaceholderText(QStringLiteral("ships, guns or missiles"));
+  kind_chooser_->setMinimumWidth(140);
   auto* kind_row = new QHBoxLayout;
-  kind_row->addWidget(MakeLabel(QStringLiteral("&Change:"), this, combo_box10_));
-  kind_row->addWidget(combo_box10_);
+  kind_row->addWidget(MakeLabel(QStringLiteral("&Change:"), this, kind_chooser_));
+  kind_row->addWidget(kind_chooser_);
   kind_row->addStretch(1);
   layout->addLayout(kind_row);
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(6);
-  list_box6_ = new BadgeListBox(editor_.align_source, "ListBox6", this);
-  list_box6_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_box6_->setFixedWidth(200);
-  grid->addWidget(MakeLabel(QStringLiteral("&Records:"), this, list_box6_), 0, 0);
-  grid->addWidget(list_box6_, 1, 0, 6, 1);
+  record_list_ = new BadgeListBox(editor_.align_source, "ListBox6", this);
+  record_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  record_list_->setFixedWidth(200);
+  grid->addWidget(MakeLabel(QStringLiteral("&Records:"), this, record_list_), 0, 0);
+  grid->addWidget(record_list_, 1, 0, 6, 1);
 
-  combo_box11_ = new QComboBox(this);
-  combo_box11_->setObjectName(QStringLiteral("ComboBox11"));
-  combo_box11_->setMinimumWidth(170);
-  combo_box11_->setPlaceholderText(QStringLiteral("the value to scale"));
-  grid->addWidget(MakeLabel(QStringLiteral("&Field:"), this, combo_box11_), 0, 1);
-  grid->addWidget(combo_box11_, 1, 1, Qt::AlignLeft);
+  field_chooser_ = new QComboBox(this);
+  field_chooser_->setObjectName(QStringLiteral("ComboBox11"));
+  field_chooser_->setMinimumWidth(170);
+  field_chooser_->setPlaceholderText(QStringLiteral("the value to scale"));
+  grid->addWidget(MakeLabel(QStringLiteral("&Field:"), this, field_chooser_), 0, 1);
+  grid->addWidget(field_chooser_, 1, 1, Qt::AlignLeft);
 
-  edit75_ = new QLineEdit(this);
-  edit75_->setObjectName(QStringLiteral("Edit75"));
-  edit75_->setFixedWidth(60);
-  MakeNumberEdit(edit75_, dialogs());
-  grid->addWidget(MakeLabel(QStringLiteral("New value in &percent of the old:"), this, edit75_), 2,
-                  1);
+  percent_edit_ = new QLineEdit(this);
+  percent_edit_->setObjectName(QStringLiteral("Edit75"));
+  percent_edit_->setFixedWidth(60);
+  MakeNumberEdit(percent_edit_, dialogs());
+  grid->addWidget(
+      MakeLabel(QStringLiteral("New value in &percent of the old:"), this, percent_edit_), 2, 1);
   auto* percent_row = new QHBoxLayout;
   percent_row->setSpacing(4);
-  percent_row->addWidget(edit75_);
+  percent_row->addWidget(percent_edit_);
   percent_row->addWidget(new QLabel(QStringLiteral("%"), this));
   percent_row->addStretch(1);
   grid->addLayout(percent_row, 3, 1);
 
-  button24_ = new QPushButton(QStringLiteral("Apply"), this);
-  button24_->setObjectName(QStringLiteral("Button24"));
-  grid->addWidget(button24_, 4, 1, Qt::AlignLeft);
+  apply_button_ = new QPushButton(QStringLiteral("Apply"), this);
+  apply_button_->setObjectName(QStringLiteral("Button24"));
+  grid->addWidget(apply_button_, 4, 1, Qt::AlignLeft);
 
   auto* help = new QLabel(
       QStringLiteral("Every selected record is loaded, the field is set to the percentage of "
@@ -129,23 +129,23 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid, 1);
 
-  label74_ = new QLabel(this);
-  label74_->setObjectName(QStringLiteral("Label74"));
-  layout->addWidget(label74_);
-  progress_bar1_ = new QProgressBar(this);
-  progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_bar1_->setAccessibleName(QStringLiteral("Progress"));
-  QSizePolicy keep_place = progress_bar1_->sizePolicy();
+  current_record_label_ = new QLabel(this);
+  current_record_label_->setObjectName(QStringLiteral("Label74"));
+  layout->addWidget(current_record_label_);
+  progress_bar_ = new QProgressBar(this);
+  progress_bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_bar_->setAccessibleName(QStringLiteral("Progress"));
+  QSizePolicy keep_place = progress_bar_->sizePolicy();
   keep_place.setRetainSizeWhenHidden(true);  // nothing moves when it appears
-  progress_bar1_->setSizePolicy(keep_place);
-  progress_bar1_->hide();
-  layout->addWidget(progress_bar1_);
+  progress_bar_->setSizePolicy(keep_place);
+  progress_bar_->hide();
+  layout->addWidget(progress_bar_);
 
   EnterMovesFocusInside(this);
 
-  connect(combo_box10_, &QComboBox::activated, this,
+  connect(kind_chooser_, &QComboBox::activated, this,
           [this] { Guard([this] { ChooseBatchKind(); }); });
-  connect(button24_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
+  connect(apply_button_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
 }
 
 void BatchPage::FillLists(const ShipLists&) {
@@ -168,30 +168,30 @@ Page* BatchPage::KindPage() const {
 QComboBox* BatchPage::Chooser() const { return Control<QComboBox>(KindPage(), kind_->chooser); }
 
 void BatchPage::ChooseBatchKind() {
-  const int index = combo_box10_->currentIndex();
+  const int index = kind_chooser_->currentIndex();
   kind_ = index >= 0 && index < static_cast<int>(BatchKinds().size())
               ? &BatchKinds()[static_cast<std::size_t>(index)]
               : nullptr;
-  combo_box11_->clear();
-  list_box6_->clear();
+  field_chooser_->clear();
+  record_list_->clear();
   if (!kind_) return;
   for (const BatchField& field : kind_->fields) {
-    combo_box11_->addItem(QString::fromLatin1(field.caption));
+    field_chooser_->addItem(QString::fromLatin1(field.caption));
   }
-  combo_box11_->setCurrentIndex(-1);
+  field_chooser_->setCurrentIndex(-1);
   CopyChooserEntries();
 }
 
 void BatchPage::CopyChooserEntries() {
   QSet<QString> selected;
-  for (const QListWidgetItem* item : list_box6_->selectedItems()) selected.insert(item->text());
-  const QSignalBlocker block(list_box6_);
-  list_box6_->clear();
+  for (const QListWidgetItem* item : record_list_->selectedItems()) selected.insert(item->text());
+  const QSignalBlocker block(record_list_);
+  record_list_->clear();
   const QComboBox* chooser = Chooser();
   for (int i = 0; i < chooser->count(); ++i) {
     const QString text = chooser->itemText(i);
-    list_box6_->addItem(text);
-    if (selected.contains(text)) list_box6_->item(i)->setSelected(true);
+    record_list_->addItem(text);
+    if (selected.contains(text)) record_list_->item(i)->setSelected(true);
   }
 }
 
@@ -219,31 +219,32 @@ bool BatchPage::LoadRecord(int position) {
 void BatchPage::SaveRecord() { KindPage()->SaveChanges(); }
 
 void BatchPage::ApplyBatch() {
-  const int field_index = combo_box11_->currentIndex();
+  const int field_index = field_chooser_->currentIndex();
   if (!kind_ || field_index < 0) {
     dialogs().Message(kNoBatchFieldMessage);
     return;
   }
   QLineEdit* field =
       Control<QLineEdit>(KindPage(), kind_->fields[static_cast<std::size_t>(field_index)].edit);
-  const int count = static_cast<int>(CheckRange(list_box6_->count(), 0, kMaxProgress));
-  BatchRun run(button24_, progress_bar1_, label74_, count);
+  const int count = static_cast<int>(CheckRange(record_list_->count(), 0, kMaxProgress));
+  BatchRun run(apply_button_, progress_bar_, current_record_label_, count);
   // One listing of a folder serves the lookups of every record (again after
   // a save changed the folder).
   const FolderIndexScope folders;
   for (int i = 0; i < count; ++i) {
-    progress_bar1_->setValue(i);
-    if (!list_box6_->item(i)->isSelected()) continue;
+    progress_bar_->setValue(i);
+    if (!record_list_->item(i)->isSelected()) continue;
     if (!LoadRecord(i)) {
       // Whatever the page shows now belongs to another record.
-      dialogs().Message(Ss(list_box6_->item(i)->text()) +
+      dialogs().Message(Ss(record_list_->item(i)->text()) +
                         " was skipped: it could not be loaded, so it was not changed.");
       continue;
     }
-    label74_->setText(Chooser()->currentText());
+    current_record_label_->setText(Chooser()->currentText());
     // Repaint the progress; the user's input waits until the batch is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    field->setText(QString::number(ScaleTextByPercent(Ss(field->text()), Ss(edit75_->text()))));
+    field->setText(
+        QString::number(ScaleTextByPercent(Ss(field->text()), Ss(percent_edit_->text()))));
     SaveRecord();
     ++run.saved;
   }

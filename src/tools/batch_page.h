@@ -51,13 +51,13 @@ class BatchPage : public Page {
   bool LoadRecord(int position);
   void SaveRecord();
 
-  QComboBox* combo_box10_ = nullptr;   // the kind
-  BadgeListBox* list_box6_ = nullptr;  // the records, a copy of the kind's chooser
-  QComboBox* combo_box11_ = nullptr;   // the field
-  QLineEdit* edit75_ = nullptr;        // the percentage
-  QPushButton* button24_ = nullptr;    // "Apply"
-  QProgressBar* progress_bar1_ = nullptr;
-  QLabel* label74_ = nullptr;  // the record being processed
+  QComboBox* kind_chooser_ = nullptr;    // the kind
+  BadgeListBox* record_list_ = nullptr;  // the records, a copy of the kind's chooser
+  QComboBox* field_chooser_ = nullptr;   // the field
+  QLineEdit* percent_edit_ = nullptr;
+  QPushButton* apply_button_ = nullptr;  // "Apply"
+  QProgressBar* progress_bar_ = nullptr;
+  QLabel* current_record_label_ = nullptr;  // the record being processed
   const BatchKindInfo* kind_ = nullptr;
 };
 

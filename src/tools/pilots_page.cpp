@@ -20,16 +20,16 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   layout->setContentsMargins(8, 8, 8, 8);
 
   auto* top = new QGridLayout;
-  edit58_ = new QLineEdit(QStringLiteral("0"), this);
-  edit58_->setObjectName(QStringLiteral("Edit58"));
-  edit74_ = new QLineEdit(this);
-  edit74_->setObjectName(QStringLiteral("Edit74"));
-  MakeCheckedEdit(edit74_, dialogs());
-  EnterMovesFocus(edit58_);
-  top->addWidget(MakeLabel(QStringLiteral("Pilot &number:"), this, edit58_), 0, 0);
-  top->addWidget(edit58_, 0, 1);
-  top->addWidget(MakeLabel(QStringLiteral("Pilot offet:"), this, edit74_), 0, 2);
-  top->addWidget(edit74_, 0, 3);
+  pilot_number_edit_ = new QLineEdit(QStringLiteral("0"), this);
+  pilot_number_edit_->setObjectName(QStringLiteral("Edit58"));
+  offset_edit_ = new QLineEdit(this);
+  offset_edit_->setObjectName(QStringLiteral("Edit74"));
+  MakeCheckedEdit(offset_edit_, dialogs());
+  EnterMovesFocus(pilot_number_edit_);
+  top->addWidget(MakeLabel(QStringLiteral("Pilot &number:"), this, pilot_number_edit_), 0, 0);
+  top->addWidget(pilot_number_edit_, 0, 1);
+  top->addWidget(MakeLabel(QStringLiteral("Pilot offet:"), this, offset_edit_), 0, 2);
+  top->addWidget(offset_edit_, 0, 3);
   layout->addLayout(top);
 
   auto* group = new QGroupBox(this);
@@ -37,12 +37,12 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   group->setAccessibleName(QStringLiteral("Pilot record"));
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
-  label56_ = new QLabel(QStringLiteral("Pilot #"), group);
-  label56_->setObjectName(QStringLiteral("Label56"));
-  QFont bold = label56_->font();
+  pilot_caption_label_ = new QLabel(QStringLiteral("Pilot #"), group);
+  pilot_caption_label_->setObjectName(QStringLiteral("Label56"));
+  QFont bold = pilot_caption_label_->font();
   bold.setBold(true);
-  label56_->setFont(bold);
-  grid->addWidget(label56_, 0, 0, 1, 4);
+  pilot_caption_label_->setFont(bold);
+  grid->addWidget(pilot_caption_label_, 0, 0, 1, 4);
   // Values 1-8 in the left column, 9-15 in the right one, 15 above 14.
   const int right_column_order[] = {8, 9, 10, 11, 12, 14, 13};
   for (std::size_t i = 0; i < kPilotFields.size(); ++i) {
@@ -70,47 +70,47 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   layout->addWidget(group);
 
   auto* buttons = new QHBoxLayout;
-  button20_ = new QPushButton(QStringLiteral("Load"), this);
-  button20_->setObjectName(QStringLiteral("Button20"));
-  button20_->setVisible(false);
-  auto* button21 = new QPushButton(QStringLiteral("Save"), this);
-  button21->setObjectName(QStringLiteral("Button21"));
+  load_button_ = new QPushButton(QStringLiteral("Load"), this);
+  load_button_->setObjectName(QStringLiteral("Button20"));
+  load_button_->setVisible(false);
+  auto* save_button = new QPushButton(QStringLiteral("Save"), this);
+  save_button->setObjectName(QStringLiteral("Button21"));
   buttons->addStretch(1);
-  buttons->addWidget(button21);
+  buttons->addWidget(save_button);
   layout->addLayout(buttons);
   layout->addStretch(1);
 
-  connect(edit58_, &QLineEdit::textChanged, this,
+  connect(pilot_number_edit_, &QLineEdit::textChanged, this,
           [this] { ChooseRecord([this] { LoadPilot(); }); });
-  connect(button20_, &QPushButton::clicked, this, [this] { Guard([this] { LoadPilot(); }); });
-  connect(button21, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
+  connect(load_button_, &QPushButton::clicked, this, [this] { Guard([this] { LoadPilot(); }); });
+  connect(save_button, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
   RecordTracking tracking;
-  tracking.chooser = edit58_;
-  tracking.save_buttons = {button21};
+  tracking.chooser = pilot_number_edit_;
+  tracking.save_buttons = {save_button};
   tracking.save = [this] { SavePilot(); };
   tracking.reload = [this] { LoadPilot(); };
-  tracking.record_name = [this] { return "pilot " + Ss(edit58_->text()); };
+  tracking.record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); };
   TrackRecord(std::move(tracking));
 }
 
 void PilotsPage::PageChanged() {
   // Nothing loaded yet (no offset shown): the page shows the pilot of its
   // number rather than empty fields. Later visits keep what the user typed.
-  if (edit74_->text().isEmpty()) LoadPilot();
+  if (offset_edit_->text().isEmpty()) LoadPilot();
 }
 
 void PilotsPage::LoadPilot() {
   const Loading loading(*this);
-  if (edit58_->text().isEmpty()) return;
-  const std::int32_t pilot = StrToInt(Ss(edit58_->text()));
+  if (pilot_number_edit_->text().isEmpty()) return;
+  const std::int32_t pilot = StrToInt(Ss(pilot_number_edit_->text()));
   const GameDir& game = editor_.game();
   const std::string misb = MisbPath(game);
   // Entry N - 1 names pilot N: pilot 0, the page's first, has no caption
   // entry, and its record still loads.
   if (pilot < 1) {
-    label56_->setText(QStringLiteral("Pilot #"));
+    pilot_caption_label_->setText(QStringLiteral("Pilot #"));
   } else if (FileExists(misb)) {
-    label56_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
+    pilot_caption_label_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
   }
   const std::string table = PilotTablePath(game);
   if (!FileExists(table)) {
@@ -119,19 +119,19 @@ void PilotsPage::LoadPilot() {
   }
   const std::int32_t record = PilotRecordOffset(table, pilot);
   const PilotValues values = ReadPilotValues(table, record);
-  edit74_->setText(QString::number(record));
+  offset_edit_->setText(QString::number(record));
   fields_.Show(values);
-  button20_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
+  load_button_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
 }
 
 void PilotsPage::SavePilot() {
   // Every text is read before the table is written, so a text that is no
   // number changes nothing in it.
-  const std::int32_t record = StrToInt(Ss(edit74_->text()));
+  const std::int32_t record = StrToInt(Ss(offset_edit_->text()));
   PilotValues values{};
   fields_.Read(values);
   SavePilotValues(PilotTablePath(editor_.game()), record, values);
-  button20_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
+  load_button_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
   LoadPilot();
 }
 

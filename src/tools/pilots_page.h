@@ -25,11 +25,11 @@ class PilotsPage : public Page {
   void SavePilot();
 
  private:
-  QLineEdit* edit58_;      // pilot number
-  QLineEdit* edit74_;      // record offset
-  QLabel* label56_;        // the pilot's caption
-  FieldControls fields_;   // Edit59 ... Edit73
-  QPushButton* button20_;  // "Load", never shown; its caption holds the next record's offset
+  QLineEdit* pilot_number_edit_;
+  QLineEdit* offset_edit_;       // the record offset
+  QLabel* pilot_caption_label_;  // the pilot's caption
+  FieldControls fields_;         // Edit59 ... Edit73
+  QPushButton* load_button_;     // "Load", never shown; its caption holds the next record's offset
 };
 
 }  // namespace zkv

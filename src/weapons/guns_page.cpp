@@ -1,19 +1,15 @@
 #include "weapons/guns_page.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
-#include "gamefile/settings_keys.h"
 #include "weapons/gun_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -24,31 +20,18 @@ namespace zkv {
 namespace {
 
 constexpr int kEditWidth = 90;
-constexpr int kDropDownWidth = 170;
 
 }  // namespace
 
 GunsPage::GunsPage(Editor& editor, QWidget* parent)
-    : Page(editor, "TabSheet2", parent), fields_(kGunFields) {
+    : WeaponPage(editor, "TabSheet2", parent), fields_(kGunFields) {
   SetHelpContext(this, 30000);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(8);
 
-  combo_box4_ = new BadgeComboBox(editor_.align_source, "ComboBox4", this);
-  combo_box4_->SetDropDownWidth(kDropDownWidth);
-  combo_box4_->setMinimumWidth(220);
-  auto* chooser = new QHBoxLayout;
-  chooser->addWidget(MakeLabel(QStringLiteral("Select &a gun to edit:"), this, combo_box4_));
-  chooser->addWidget(combo_box4_);
-  chooser->addStretch(1);
-  layout->addLayout(chooser);
-
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setAccessibleName(QStringLiteral("Gun fields"));
-  layout->addWidget(line);
+  AddChooserRow(layout, "ComboBox4", QStringLiteral("Select &a gun to edit:"),
+                QStringLiteral("Gun fields"));
 
   grid_ = new QGridLayout;
   grid_->setHorizontalSpacing(8);
@@ -71,64 +54,22 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
                      row, 0);
     grid_->addWidget(edit, row, 1);
     if (row == gun::kNameNumber) {
-      button27_ = MakeStringEditorButton(editor_, "Button27", edit, this);
-      grid_->addWidget(button27_, row, 2, Qt::AlignLeft);
+      stredit_button_ = MakeStringEditorButton(editor_, "Button27", edit, this);
+      grid_->addWidget(stredit_button_, row, 2, Qt::AlignLeft);
     }
   }
   grid_->setColumnStretch(3, 1);
   layout->addLayout(grid_);
   layout->addStretch(1);
 
-  button7_ = new QPushButton(QStringLiteral("Save Modifications"), this);
-  button7_->setObjectName(QStringLiteral("Button7"));
-  button7_->setEnabled(false);  // until a gun loads
-  button32_ = new QPushButton(QStringLiteral("SetDefaults"), this);
-  button32_->setObjectName(QStringLiteral("Button32"));
-  button32_->setVisible(false);
-  button30_ = new QPushButton(QStringLiteral("Restore Defaults"), this);
-  button30_->setObjectName(QStringLiteral("Button30"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(button7_);
-  buttons->addStretch(1);
-  buttons->addWidget(button32_);
-  buttons->addWidget(button30_);
-  layout->addLayout(buttons);
-
-  EnterMovesFocusInside(this);
-
-  connect(combo_box4_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    ChooseRecord([this, index] {
-      if (!combo_box4_->currentText().isEmpty()) LoadGun(index);
-    });
-  });
-  connect(button7_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGun(); }); });
-  connect(button32_, &QPushButton::clicked, this, [this] { Guard([this] { SetGunDefaults(); }); });
-  connect(button30_, &QPushButton::clicked, this,
-          [this] { Guard([this] { RestoreGunDefaults(); }); });
-  RecordTracking tracking;
-  tracking.chooser = combo_box4_;
-  tracking.save_buttons = {button7_};
-  tracking.save = [this] { SaveGun(); };
-  tracking.reload = [this] { StartUpLoad(); };
-  TrackRecord(std::move(tracking));
+  AddButtonRow(layout, "Button7", "Button32", "Button30");
+  ConnectFrame({.load = [this](int number) { LoadGun(number); },
+                .save = [this] { SaveGun(); },
+                .set_defaults = [this] { SetGunDefaults(); },
+                .restore_defaults = [this] { RestoreGunDefaults(); }});
 }
 
-void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(combo_box4_, lists.guns); }
-
-void GunsPage::StartUpSelect() {
-  if (combo_box4_->count() > 0) {
-    const QSignalBlocker blocker(combo_box4_);
-    combo_box4_->setCurrentIndex(0);
-  }
-  ShowStringEditorButton(button27_, editor_.game());
-  button32_->setVisible(
-      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
-}
-
-void GunsPage::StartUpLoad() {
-  // An empty gun list has nothing to show (and no name to record defaults under).
-  if (combo_box4_->currentIndex() >= 0) LoadGun(combo_box4_->currentIndex());
-}
+void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(chooser_, lists.guns); }
 
 void GunsPage::LoadGun(int number) {
   const Loading loading(*this);
@@ -138,19 +79,19 @@ void GunsPage::LoadGun(int number) {
   } catch (...) {
     // Nothing of another gun may stand for this one, and nothing be saved into it.
     fields_.Clear();
-    button7_->setEnabled(false);
+    save_button_->setEnabled(false);
     throw;
   }
   fields_.Show(values);
-  button7_->setEnabled(true);
-  if (!GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(combo_box4_))) {
+  save_button_->setEnabled(true);
+  if (!GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(chooser_))) {
     SetGunDefaults();
   }
 }
 
 void GunsPage::SaveGun() {
-  const int number = combo_box4_->currentIndex();
-  if (number < 0 || !button7_->isEnabled()) return;
+  const int number = chooser_->currentIndex();
+  if (number < 0 || !save_button_->isEnabled()) return;
   GunValues values{};
   fields_.Read(values);
   SaveGunValues(editor_.game(), number, values);
@@ -158,13 +99,13 @@ void GunsPage::SaveGun() {
 }
 
 void GunsPage::SetGunDefaults() {
-  const std::string gun = SelectedName(combo_box4_);
+  const std::string gun = SelectedName(chooser_);
   if (gun.empty()) return;
   RecordGunDefaults(editor_.session->gun_defaults, gun, DefaultsFromPage());
 }
 
 void GunsPage::RestoreGunDefaults() {
-  const auto values = RecordedGunDefaults(editor_.session->gun_defaults, SelectedName(combo_box4_));
+  const auto values = RecordedGunDefaults(editor_.session->gun_defaults, SelectedName(chooser_));
   if (!values) {
     dialogs().Message(kNoDefaultsMessage);
     return;

@@ -4,27 +4,21 @@
 #pragma once
 
 #include "app/field_controls.h"
-#include "app/page.h"
 #include "weapons/weapon_page_util.h"
 
 class QGridLayout;
-class QComboBox;
-class QPushButton;
 
 namespace zkv {
 
-class BadgeComboBox;
 struct GunDefaults;
 
-class GunsPage : public Page {
+class GunsPage : public WeaponPage {
   Q_OBJECT
 
  public:
   explicit GunsPage(Editor& editor, QWidget* parent = nullptr);
 
   void FillLists(const ShipLists& lists) override;
-  void StartUpSelect() override;
-  void StartUpLoad() override;
 
   // Shows gun `number` and records its defaults when it has none yet. A gun
   // number beyond 255 is a range error before anything is read. A gun that
@@ -42,12 +36,7 @@ class GunsPage : public Page {
  private:
   GunDefaults DefaultsFromPage() const;
 
-  BadgeComboBox* combo_box4_ = nullptr;
-  FieldControls fields_;             // one control per row of kGunFields
-  QPushButton* button27_ = nullptr;  // "&stredit"
-  QPushButton* button7_ = nullptr;   // "Save Modifications"
-  QPushButton* button32_ = nullptr;  // "SetDefaults"
-  QPushButton* button30_ = nullptr;  // "Restore Defaults"
+  FieldControls fields_;  // one control per row of kGunFields
   QGridLayout* grid_ = nullptr;
 };
 

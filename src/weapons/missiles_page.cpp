@@ -1,20 +1,17 @@
 #include "weapons/missiles_page.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "app/qt_text.h"
-#include "gamefile/settings_keys.h"
 #include "weapons/missile_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -25,7 +22,6 @@ namespace zkv {
 namespace {
 
 constexpr int kEditWidth = 70;
-constexpr int kDropDownWidth = 170;
 
 QLineEdit* NewEdit(int width, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -36,26 +32,14 @@ QLineEdit* NewEdit(int width, QWidget* parent) {
 }  // namespace
 
 MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
-    : Page(editor, "TabSheet3", parent), fields_(kMissileFields) {
+    : WeaponPage(editor, "TabSheet3", parent), fields_(kMissileFields) {
   SetHelpContext(this, 40000);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 8, 10, 8);
   layout->setSpacing(6);
 
-  combo_box5_ = new BadgeComboBox(editor_.align_source, "ComboBox5", this);
-  combo_box5_->SetDropDownWidth(kDropDownWidth);
-  combo_box5_->setMinimumWidth(220);
-  auto* chooser = new QHBoxLayout;
-  chooser->addWidget(MakeLabel(QStringLiteral("Select &a missile to edit:"), this, combo_box5_));
-  chooser->addWidget(combo_box5_);
-  chooser->addStretch(1);
-  layout->addLayout(chooser);
-
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setAccessibleName(QStringLiteral("Missile fields"));
-  layout->addWidget(line);
+  AddChooserRow(layout, "ComboBox5", QStringLiteral("Select &a missile to edit:"),
+                QStringLiteral("Missile fields"));
 
   grid_ = new QGridLayout;
   grid_->setHorizontalSpacing(6);
@@ -84,9 +68,9 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
                      grid_row, 0);
     grid_->addWidget(edit, grid_row, 1);
     if (row == missile::kNameNumber) {
-      button28_ = MakeStringEditorButton(editor_, "Button28", edit, this);
+      stredit_button_ = MakeStringEditorButton(editor_, "Button28", edit, this);
       // The button stands above the flags, so the labels keep their full width.
-      grid_->addWidget(button28_, grid_row, 2, 1, 2, Qt::AlignLeft);
+      grid_->addWidget(stredit_button_, grid_row, 2, 1, 2, Qt::AlignLeft);
     }
     ++grid_row;
   }
@@ -110,98 +94,56 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
 
   auto* split = new QHBoxLayout;
   split->setSpacing(10);
-  check_box3_ = new QCheckBox(QStringLiteral("Split &up"), this);
-  check_box3_->setObjectName(QStringLiteral("CheckBox3"));
-  split->addWidget(check_box3_, 0, Qt::AlignTop);
-  group_box9_ = new QGroupBox(this);
-  group_box9_->setObjectName(QStringLiteral("GroupBox9"));
-  group_box9_->setAccessibleName(QStringLiteral("Split-up"));
-  auto* spawn = new QGridLayout(group_box9_);
+  split_box_ = new QCheckBox(QStringLiteral("Split &up"), this);
+  split_box_->setObjectName(QStringLiteral("CheckBox3"));
+  split->addWidget(split_box_, 0, Qt::AlignTop);
+  split_group_ = new QGroupBox(this);
+  split_group_->setObjectName(QStringLiteral("GroupBox9"));
+  split_group_->setAccessibleName(QStringLiteral("Split-up"));
+  auto* spawn = new QGridLayout(split_group_);
   spawn->setContentsMargins(8, 4, 8, 4);
   spawn->setHorizontalSpacing(6);
   spawn->setVerticalSpacing(3);
-  QLineEdit* every = NewEdit(kEditWidth, group_box9_);
-  QLineEdit* into = NewEdit(kEditWidth, group_box9_);
+  QLineEdit* every = NewEdit(kEditWidth, split_group_);
+  QLineEdit* into = NewEdit(kEditWidth, split_group_);
   MakeNumberEdit(every, dialogs());
   MakeNumberEdit(into, dialogs());
-  combo_box7_ = new BadgeComboBox(editor_.align_source, "ComboBox7", group_box9_);
-  combo_box7_->setMinimumWidth(150);
-  spawn->addWidget(MakeLabel(QStringLiteral("every"), group_box9_, every), 0, 0);
+  split_missile_chooser_ = new BadgeComboBox(editor_.align_source, "ComboBox7", split_group_);
+  split_missile_chooser_->setMinimumWidth(150);
+  spawn->addWidget(MakeLabel(QStringLiteral("every"), split_group_, every), 0, 0);
   spawn->addWidget(every, 0, 1, 1, 1, Qt::AlignLeft);
-  spawn->addWidget(new QLabel(QStringLiteral("ms"), group_box9_), 0, 2);
-  spawn->addWidget(MakeLabel(QStringLiteral("into"), group_box9_, into), 1, 0);
+  spawn->addWidget(new QLabel(QStringLiteral("ms"), split_group_), 0, 2);
+  spawn->addWidget(MakeLabel(QStringLiteral("into"), split_group_, into), 1, 0);
   spawn->addWidget(into, 1, 1, 1, 1, Qt::AlignLeft);
-  spawn->addWidget(combo_box7_, 1, 2, 1, 2);
+  spawn->addWidget(split_missile_chooser_, 1, 2, 1, 2);
   spawn->setColumnStretch(3, 1);
   // The labels of the group read as a sentence; the fields are named by their rows.
   fields_.Bind(missile::kSpawnDelay, every);
   fields_.Bind(missile::kSpawnCount, into);
-  fields_.Bind(missile::kSpawnMissile, combo_box7_);
-  AddUnseenLabel(combo_box7_, QString::fromLatin1(kMissileFields[missile::kSpawnMissile].label));
-  QSizePolicy keep = group_box9_->sizePolicy();
+  fields_.Bind(missile::kSpawnMissile, split_missile_chooser_);
+  AddUnseenLabel(split_missile_chooser_,
+                 QString::fromLatin1(kMissileFields[missile::kSpawnMissile].label));
+  QSizePolicy keep = split_group_->sizePolicy();
   keep.setRetainSizeWhenHidden(true);  // the page does not jump when it shows
-  group_box9_->setSizePolicy(keep);
-  group_box9_->setVisible(false);
-  split->addWidget(group_box9_, 1);
+  split_group_->setSizePolicy(keep);
+  split_group_->setVisible(false);
+  split->addWidget(split_group_, 1);
   layout->addLayout(split);
   layout->addStretch(1);
 
-  button8_ = new QPushButton(QStringLiteral("Save Modifications"), this);
-  button8_->setObjectName(QStringLiteral("Button8"));
-  button8_->setEnabled(false);  // until a missile loads
-  button34_ = new QPushButton(QStringLiteral("SetDefaults"), this);
-  button34_->setObjectName(QStringLiteral("Button34"));
-  button34_->setVisible(false);
-  button33_ = new QPushButton(QStringLiteral("Restore Defaults"), this);
-  button33_->setObjectName(QStringLiteral("Button33"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(button8_);
-  buttons->addStretch(1);
-  buttons->addWidget(button34_);
-  buttons->addWidget(button33_);
-  layout->addLayout(buttons);
-
-  EnterMovesFocusInside(this);
-
-  connect(combo_box5_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    ChooseRecord([this, index] {
-      if (!combo_box5_->currentText().isEmpty()) LoadMissile(index);
-    });
-  });
-  connect(check_box3_, &QCheckBox::toggled, group_box9_, &QWidget::setVisible);
-  connect(button8_, &QPushButton::clicked, this, [this] { Guard([this] { SaveMissile(); }); });
-  connect(button34_, &QPushButton::clicked, this,
-          [this] { Guard([this] { SetMissileDefaults(); }); });
-  connect(button33_, &QPushButton::clicked, this,
-          [this] { Guard([this] { RestoreMissileDefaults(); }); });
+  AddButtonRow(layout, "Button8", "Button34", "Button33");
+  connect(split_box_, &QCheckBox::toggled, split_group_, &QWidget::setVisible);
   // "Split up" only shows the group; nothing of it is stored.
-  RecordTracking tracking;
-  tracking.chooser = combo_box5_;
-  tracking.save_buttons = {button8_};
-  tracking.save = [this] { SaveMissile(); };
-  tracking.reload = [this] { StartUpLoad(); };
-  tracking.untracked = {check_box3_};
-  TrackRecord(std::move(tracking));
+  ConnectFrame({.load = [this](int number) { LoadMissile(number); },
+                .save = [this] { SaveMissile(); },
+                .set_defaults = [this] { SetMissileDefaults(); },
+                .restore_defaults = [this] { RestoreMissileDefaults(); }},
+               {split_box_});
 }
 
 void MissilesPage::FillLists(const ShipLists& lists) {
-  RefillChooser(combo_box5_, lists.missiles);
-  RefillChooser(combo_box7_, lists.missiles);
-}
-
-void MissilesPage::StartUpSelect() {
-  if (combo_box5_->count() > 0) {
-    const QSignalBlocker blocker(combo_box5_);
-    combo_box5_->setCurrentIndex(0);
-  }
-  ShowStringEditorButton(button28_, editor_.game());
-  button34_->setVisible(
-      editor_.info().ReadBool(settings::kInfo, settings::kShowSetDefaults, false));
-}
-
-void MissilesPage::StartUpLoad() {
-  // An empty missile list has nothing to show (and no name to record defaults under).
-  if (combo_box5_->currentIndex() >= 0) LoadMissile(combo_box5_->currentIndex());
+  RefillChooser(chooser_, lists.missiles);
+  RefillChooser(split_missile_chooser_, lists.missiles);
 }
 
 void MissilesPage::LoadMissile(int number) {
@@ -212,21 +154,21 @@ void MissilesPage::LoadMissile(int number) {
   } catch (...) {
     // Nothing of another missile may stand for this one, and nothing be saved into it.
     fields_.Clear();
-    check_box3_->setChecked(false);
-    button8_->setEnabled(false);
+    split_box_->setChecked(false);
+    save_button_->setEnabled(false);
     throw;
   }
   fields_.Show(values);
-  check_box3_->setChecked(values[missile::kSpawnCount] != 0);
-  button8_->setEnabled(true);
-  if (!MissileDefaultsRecorded(editor_.session->missile_defaults, SelectedName(combo_box5_))) {
+  split_box_->setChecked(values[missile::kSpawnCount] != 0);
+  save_button_->setEnabled(true);
+  if (!MissileDefaultsRecorded(editor_.session->missile_defaults, SelectedName(chooser_))) {
     SetMissileDefaults();
   }
 }
 
 void MissilesPage::SaveMissile() {
-  const int number = combo_box5_->currentIndex();
-  if (number < 0 || !button8_->isEnabled()) return;
+  const int number = chooser_->currentIndex();
+  if (number < 0 || !save_button_->isEnabled()) return;
   // A split-up missile without a list entry is not chosen in ComboBox7; the
   // stored number then stays, so the stored values come first.
   MissileValues values = ReadMissileValues(editor_.game(), number);
@@ -236,18 +178,19 @@ void MissilesPage::SaveMissile() {
 }
 
 void MissilesPage::SetMissileDefaults() {
-  const std::string missile = SelectedName(combo_box5_);
+  const std::string missile = SelectedName(chooser_);
   if (missile.empty()) return;
   RecordMissileDefaults(editor_.session->missile_defaults, missile, DefaultsFromPage());
 }
 
 void MissilesPage::RestoreMissileDefaults() {
   const MissileDefaults v =
-      RecordedMissileDefaults(editor_.session->missile_defaults, SelectedName(combo_box5_));
+      RecordedMissileDefaults(editor_.session->missile_defaults, SelectedName(chooser_));
   for (const auto& [text, row] : kMissileDefaultTexts) fields_.Edit(row)->setText(Qs(v.*text));
-  check_box3_->setChecked(v.spawn);
-  combo_box7_->setCurrentIndex(
-      v.spawn_missile >= 0 && v.spawn_missile < combo_box7_->count() ? v.spawn_missile : -1);
+  split_box_->setChecked(v.spawn);
+  split_missile_chooser_->setCurrentIndex(
+      v.spawn_missile >= 0 && v.spawn_missile < split_missile_chooser_->count() ? v.spawn_missile
+                                                                                : -1);
   ShowMissileFlags(v.flags);
 }
 
@@ -271,8 +214,8 @@ std::uint16_t MissilesPage::MissileFlagsFromPage() const {
 MissileDefaults MissilesPage::DefaultsFromPage() const {
   MissileDefaults v;
   for (const auto& [text, row] : kMissileDefaultTexts) v.*text = Ss(fields_.Text(row));
-  v.spawn = check_box3_->isChecked();
-  v.spawn_missile = combo_box7_->currentIndex();
+  v.spawn = split_box_->isChecked();
+  v.spawn_missile = split_missile_chooser_->currentIndex();
   v.flags = MissileFlagsFromPage();
   return v;
 }

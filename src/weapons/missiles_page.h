@@ -8,29 +8,25 @@
 #include <cstdint>
 
 #include "app/field_controls.h"
-#include "app/page.h"
 #include "weapons/weapon_page_util.h"
 
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
-class QPushButton;
 
 namespace zkv {
 
 class BadgeComboBox;
 struct MissileDefaults;
 
-class MissilesPage : public Page {
+class MissilesPage : public WeaponPage {
   Q_OBJECT
 
  public:
   explicit MissilesPage(Editor& editor, QWidget* parent = nullptr);
 
   void FillLists(const ShipLists& lists) override;
-  void StartUpSelect() override;
-  void StartUpLoad() override;
 
   // Shows missile `number` and records its defaults when it has none yet. A
   // missile number beyond 255 is a range error before anything is read. A
@@ -53,16 +49,11 @@ class MissilesPage : public Page {
  private:
   MissileDefaults DefaultsFromPage() const;
 
-  BadgeComboBox* combo_box5_ = nullptr;
-  FieldControls fields_;                 // one control per row of kMissileFields
-  QHBoxLayout* yp_pair_ = nullptr;       // the Y and P edits
-  QCheckBox* check_box3_ = nullptr;      // "Split &up": shows the group, checked when it splits
-  QGroupBox* group_box9_ = nullptr;      // the split-up settings
-  BadgeComboBox* combo_box7_ = nullptr;  // ... into this missile
-  QPushButton* button28_ = nullptr;      // "&stredit"
-  QPushButton* button8_ = nullptr;       // "Save Modifications"
-  QPushButton* button34_ = nullptr;      // "SetDefaults"
-  QPushButton* button33_ = nullptr;      // "Restore Defaults"
+  FieldControls fields_;              // one control per row of kMissileFields
+  QHBoxLayout* yp_pair_ = nullptr;    // the Y and P edits
+  QCheckBox* split_box_ = nullptr;    // "Split &up": shows the group, checked when it splits
+  QGroupBox* split_group_ = nullptr;  // the split-up settings
+  BadgeComboBox* split_missile_chooser_ = nullptr;  // ... into this missile
   QGridLayout* grid_ = nullptr;
 };
 

@@ -43,8 +43,8 @@ class SetupWindowTest : public ::testing::Test {
     auto form = std::make_unique<TFormSetup>(places_, dialogs_, launcher_, shortcuts_);
     combo_ = form->findChild<QComboBox*>("ComboBoxInstallType");
     edit_ = form->findChild<QLineEdit*>("EditInstallTo");
-    label3_ = form->findChild<QLabel*>("Label3");
-    label4_ = form->findChild<QLabel*>("Label4");
+    description_label_ = form->findChild<QLabel*>("Label3");
+    status_label_ = form->findChild<QLabel*>("Label4");
     install_ = form->findChild<QPushButton*>("Button1");
     browse_ = form->findChild<QPushButton*>("ButtonBrowse");
     return form;
@@ -72,8 +72,8 @@ class SetupWindowTest : public ::testing::Test {
   std::optional<testing::FakeWine> wine_;
   QComboBox* combo_ = nullptr;
   QLineEdit* edit_ = nullptr;
-  QLabel* label3_ = nullptr;
-  QLabel* label4_ = nullptr;
+  QLabel* description_label_ = nullptr;
+  QLabel* status_label_ = nullptr;
   QPushButton* install_ = nullptr;
   QPushButton* browse_ = nullptr;
 };
@@ -99,7 +99,7 @@ TEST_F(SetupWindowTest, OpensOnTheTypeThatWasFound) {
     EXPECT_EQ(combo_->currentText(), c.type);
     EXPECT_EQ(edit_->text(), c.folder);
     EXPECT_EQ(edit_->isReadOnly(), c.read_only);
-    EXPECT_EQ(label3_->text(), c.description);
+    EXPECT_EQ(description_label_->text(), c.description);
     EXPECT_TRUE(install_->isEnabled());
     EXPECT_TRUE(install_->isDefault());
     EXPECT_TRUE(form->findChild<QProgressBar*>("ProgressBar1")->isHidden());
@@ -114,7 +114,7 @@ TEST_F(SetupWindowTest, TypeWithoutItsGameCannotBeInstalled) {
   Choose(0);
   EXPECT_EQ(edit_->text(), "");
   EXPECT_TRUE(edit_->isReadOnly());
-  EXPECT_EQ(label3_->text(), "Installs ZKVEdit for Vorune.");
+  EXPECT_EQ(description_label_->text(), "Installs ZKVEdit for Vorune.");
   EXPECT_FALSE(install_->isEnabled());
   EXPECT_FALSE(browse_->isEnabled());
   Choose(2);
@@ -173,7 +173,7 @@ TEST_F(SetupWindowTest, IndependentCopyFromTheDemoSetupFolder) {
   QTest::mouseClick(install_, Qt::LeftButton);
 
   EXPECT_EQ(edit_->text().toStdString(), target.string() + "/");
-  EXPECT_EQ(label4_->text(), "Complete!");
+  EXPECT_EQ(status_label_->text(), "Complete!");
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(FilesBelow(target),
             (std::vector<std::string>{"docs/formats.txt", "docs/hotkeys.txt", "docs/manual.txt",

@@ -60,7 +60,7 @@ testkit::MeshSpec AssortedMesh() {
 class MeshDrawingTest : public ViewerTest {
  protected:
   QAction* Item(const char* name) {
-    return view_->PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
+    return view_->context_menu()->findChild<QAction*>(QString::fromLatin1(name));
   }
 
   TfrmMeshView& ShowMesh(const std::string& name, const testkit::MeshSpec& plan) {

@@ -67,7 +67,7 @@ TEST_F(MeshPageViewerTest, AfterSaveTheMarkerStandsAtTheSavedPosition) {
   auto* view = form_->findChild<TfrmMeshView*>(QStringLiteral("frmMeshView"));
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-  view->Wireframe1()->trigger();
+  view->wireframe_action()->trigger();
 
   form_->PageControl()->setCurrentIndex(1);
   QComboBox* combo = Find<QComboBox>("ComboBox8");

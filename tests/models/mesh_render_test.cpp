@@ -24,7 +24,7 @@ Rgb Quadrants(int x, int y) {
 Rgb White(int, int) { return {255, 255, 255}; }
 
 QAction* Item(TfrmMeshView& view, const char* name) {
-  return view.PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
+  return view.context_menu()->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 using MeshRenderTest = ViewerTest;

@@ -30,7 +30,7 @@ void ExpectPoint(Point3 got, Point3 want) {
 class MeshViewTest : public ViewerTest {
  protected:
   QAction* Item(const char* name) {
-    return view_->PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
+    return view_->context_menu()->findChild<QAction*>(QString::fromLatin1(name));
   }
   Point3 Origin() const { return view_->model_transform().Apply({0, 0, 0}); }
   Point3 Unit(float x, float y, float z) const { return view_->model_transform().Apply({x, y, z}); }
@@ -46,9 +46,9 @@ TEST_F(MeshViewTest, TheWindowIsAStayOnTopToolWindowWithoutCloseButton) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinMaxButtonsHint));
   EXPECT_EQ(view.cursor().shape(), Qt::CrossCursor);
-  EXPECT_EQ(view.Label1()->objectName(), "Label1");
-  EXPECT_TRUE(view.Label1()->isHidden());
-  EXPECT_TRUE(view.Label1()->wordWrap());
+  EXPECT_EQ(view.failure_label()->objectName(), "Label1");
+  EXPECT_TRUE(view.failure_label()->isHidden());
+  EXPECT_TRUE(view.failure_label()->wordWrap());
 
   QCloseEvent close;
   QApplication::sendEvent(&view, &close);
@@ -70,7 +70,7 @@ TEST_F(MeshViewTest, TheContextMenuHoldsItsItemsInOrder) {
       {"N4", ""},
       {"SaveImage1", "Save &image\u2026"},
   };
-  const QList<QAction*> actions = view.PopupMenu1()->actions();
+  const QList<QAction*> actions = view.context_menu()->actions();
   ASSERT_EQ(actions.size(), 10);
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(items[i].first);
@@ -92,11 +92,11 @@ TEST_F(MeshViewTest, TheContextMenuHoldsItsItemsInOrder) {
 
 TEST_F(MeshViewTest, RotateItemsRunTheTimerAboutTheirAxesAndResetStopsIt) {
   TfrmMeshView& view = OpenView();
-  EXPECT_FALSE(view.Timer1()->isActive());
+  EXPECT_FALSE(view.rotate_timer()->isActive());
   Item("RotateX1")->trigger();
   Item("RotateZ1")->trigger();
-  EXPECT_TRUE(view.Timer1()->isActive());
-  EXPECT_EQ(view.Timer1()->interval(), 50);
+  EXPECT_TRUE(view.rotate_timer()->isActive());
+  EXPECT_EQ(view.rotate_timer()->interval(), 50);
   view.RotateStep();
   // One degree about (1, 0, 1): points on that axis stay, others move.
   ExpectPoint(Unit(1, 0, 1), {1, 0, 1});
@@ -105,16 +105,16 @@ TEST_F(MeshViewTest, RotateItemsRunTheTimerAboutTheirAxesAndResetStopsIt) {
   EXPECT_NEAR(std::hypot(moved.x, moved.y, moved.z), 1, 1e-5);
 
   Item("RotateX1")->trigger();
-  EXPECT_TRUE(view.Timer1()->isActive());  // Rotate Z is still on
+  EXPECT_TRUE(view.rotate_timer()->isActive());  // Rotate Z is still on
   Item("Reset1")->trigger();
-  EXPECT_FALSE(view.Timer1()->isActive());
+  EXPECT_FALSE(view.rotate_timer()->isActive());
   EXPECT_FALSE(Item("RotateZ1")->isChecked());
   ExpectPoint(Unit(0, 1, 0), moved);  // the view stays where it is
 
   Item("RotateY1")->trigger();
   view.hide();
   view.show();  // showing the window acts as Reset
-  EXPECT_FALSE(view.Timer1()->isActive());
+  EXPECT_FALSE(view.rotate_timer()->isActive());
   EXPECT_FALSE(Item("RotateY1")->isChecked());
 }
 
@@ -170,7 +170,7 @@ TEST_F(MeshViewTest, KeysMoveTurnAndScaleTheModelInItsOwnCoordinates) {
   // Keypad 5 stops the spinning and leaves the view alone.
   Item("RotateY1")->trigger();
   QTest::keyClick(&view, Qt::Key_5, Qt::KeypadModifier);
-  EXPECT_FALSE(view.Timer1()->isActive());
+  EXPECT_FALSE(view.rotate_timer()->isActive());
   ExpectPoint(Origin(), {0.2f * 1.05f * 10 / 11, 0, 0});
 }
 
@@ -249,19 +249,19 @@ TEST_F(MeshViewTest, TextureNamesMissingBitmapsAndTheSwitchToWireframe) {
     dialogs_.ExpectMessage(path + " not found. Switching to wireframe...");
     view.LoadMesh(WriteMesh("a.iff", SquareMesh(1, 1, c.number)));
     EXPECT_TRUE(dialogs_.Done());
-    EXPECT_TRUE(view.Wireframe1()->isChecked());
+    EXPECT_TRUE(view.wireframe_action()->isChecked());
     EXPECT_EQ(view.current_texture(), c.number);
     EXPECT_EQ(view.windowTitle(), "Model Viewer: 1 faces, 4 vertices");  // caption restored
     // Reported once per number: textured again, the same number asks nothing.
-    view.Wireframe1()->trigger();
+    view.wireframe_action()->trigger();
     view.LoadMesh(WriteMesh("b.iff", SquareMesh(2, 2, c.number)));
-    EXPECT_FALSE(view.Wireframe1()->isChecked());
+    EXPECT_FALSE(view.wireframe_action()->isChecked());
     EXPECT_FALSE(view.texture_turned());
   }
   // In wireframe mode a mesh records its number without loading the bitmap.
   WriteTexture(18, Grey);
   TfrmMeshView& view = OpenView();
-  view.Wireframe1()->trigger();
+  view.wireframe_action()->trigger();
   view.LoadMesh(WriteMesh("c.iff", SquareMesh(1, 1, 18)));
   EXPECT_EQ(view.current_texture(), 18);
   EXPECT_FALSE(view.texture_turned());
@@ -349,15 +349,15 @@ TEST_F(MeshViewTest, ALoadFailureSaysWhichFileAndEmptiesTheModel) {
     SCOPED_TRACE(c.path);
     view.LoadMesh(good);
     view.ShowLoadFailure(c.path);
-    EXPECT_EQ(view.Label1()->text().toStdString(), c.text);
-    EXPECT_TRUE(view.Label1()->isVisible());
+    EXPECT_EQ(view.failure_label()->text().toStdString(), c.text);
+    EXPECT_TRUE(view.failure_label()->isVisible());
     EXPECT_EQ(view.windowTitle(), "Model Viewer");
     EXPECT_EQ(view.model().mesh_file_name(), "");
     EXPECT_EQ(view.model().face_count() + view.model().vertex_count(), 0);
     EXPECT_EQ(view.current_texture(), 9);  // 0, then face 0's texture again at the redraw
   }
   view.LoadMesh(good);
-  EXPECT_TRUE(view.Label1()->isHidden());
+  EXPECT_TRUE(view.failure_label()->isHidden());
 }
 
 TEST_F(MeshViewTest, PlacementRoundTripsThroughTheSettingsFile) {

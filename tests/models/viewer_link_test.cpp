@@ -111,7 +111,7 @@ TEST_F(ViewerLinkTest, ShowModelOpensTheViewerBesideTheMainWindowAndClosesIt) {
   EXPECT_EQ(view->texture_dir(), GameDir(dir_.str()).Path("mat\\"));
   // It shows the ship that start-up loaded first.
   EXPECT_EQ(link.MeshFileName(), MeshPath("ember"));
-  EXPECT_TRUE(view->Label1()->isHidden());
+  EXPECT_TRUE(view->failure_label()->isHidden());
 
   view->move(600, 150);
   view->resize(300, 250);
@@ -128,7 +128,7 @@ TEST_F(ViewerLinkTest, ShowModelOpensTheViewerBesideTheMainWindowAndClosesIt) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->pos(), QPoint(600, 150));
   EXPECT_EQ(view->size(), QSize(300, 250));
-  EXPECT_FALSE(view->Wireframe1()->isChecked());
+  EXPECT_FALSE(view->wireframe_action()->isChecked());
 }
 
 TEST_F(ViewerLinkTest, ShowModelFollowsTheButtonsStateWhateverChangedIt) {
@@ -159,7 +159,7 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
             "Model Viewer: " + std::to_string(kestrel.faces.size()) + " faces, " +
                 std::to_string(kestrel.vertices.size()) + " vertices");
   EXPECT_TRUE(view->texture_turned());
-  EXPECT_TRUE(view->Label1()->isHidden());
+  EXPECT_TRUE(view->failure_label()->isHidden());
   // Fitted with the start angles -30, 160, 0.
   const Point3 x = view->model_transform().Apply({kestrel.radius, 0, 0});
   EXPECT_NEAR(x.x, 10.0f / 11.0f * std::cos(160 * M_PI / 180), 1e-4);
@@ -194,12 +194,12 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
 
   // A mesh that is not there.
   link.ShowShipModel(MeshPath("nowhere"), "Kestrel", "nowhere");
-  EXPECT_EQ(view->Label1()->text(),
+  EXPECT_EQ(view->failure_label()->text(),
             "Couldn't load file nowhere.iff! Make sure this file is in the mesh\\ directory.");
-  EXPECT_TRUE(view->Label1()->isVisible());
+  EXPECT_TRUE(view->failure_label()->isVisible());
   EXPECT_EQ(link.MeshFileName(), "");
   link.ShowLoadFailure(MeshPath("sorrow"));
-  EXPECT_EQ(view->Label1()->text(),
+  EXPECT_EQ(view->failure_label()->text(),
             "Couldn't load file sorrow.iff! Make sure this file is in the mesh\\ directory.");
 }
 
@@ -288,7 +288,7 @@ TEST_F(ViewerLinkTest, TheViewerStepsAsideWhileAModalDialogIsOpen) {
   TfrmMeshView* view = View(*form);
   ASSERT_NE(view, nullptr);
   view->move(600, 150);
-  view->Timer1()->start();  // spinning
+  view->rotate_timer()->start();  // spinning
   EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
   QDialog dialog(form.get());  // as a file dialog or a message box of the main window
@@ -302,7 +302,7 @@ TEST_F(ViewerLinkTest, TheViewerStepsAsideWhileAModalDialogIsOpen) {
   EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->pos(), QPoint(600, 150));
-  EXPECT_TRUE(view->Timer1()->isActive());  // showing it again is no reset
+  EXPECT_TRUE(view->rotate_timer()->isActive());  // showing it again is no reset
 }
 
 TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {

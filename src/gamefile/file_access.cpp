@@ -16,6 +16,7 @@
 
 #include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
+#include "gamefile/file_descriptor.h"
 #include "gamefile/game_paths.h"
 
 namespace zkv {
@@ -76,148 +77,73 @@ Bytes* ExistingMemoryFile(const std::string& file_name) {
   return nullptr;
 }
 
-// Writes count bytes at pos of a disk file, all of them or an error.
-void PwriteAll(int fd, std::int64_t pos, const std::uint8_t* bytes, std::size_t count,
-               const std::string& name) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pwrite(fd, bytes + done, count - done, pos + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIoFromErrno(errno, name);
-    }
-    if (n == 0) throw IoError(kIoDiskFull, name);
-    done += static_cast<std::size_t>(n);
-  }
+// One write as the injected faults let it happen: counted, and cut to what
+// the (limited) disk still takes, after which it fails as on a full disk.
+// `transfer` writes the first `fits` bytes.
+template <typename Transfer>
+void InjectedWrite(const std::string& file_name, std::size_t count, Transfer transfer) {
+  Count(Operation::kWrite, file_name);
+  const std::size_t fits = Space(count);
+  transfer(fits);
+  if (fits < count) throw IoError(kIoDiskFull, file_name);
 }
 
-// Writes bytes at pos of a memory file, growing it (the gap reads as zeros).
-void MemoryWrite(Bytes& file, std::int64_t pos, const std::uint8_t* bytes, std::size_t count,
-                 const std::string& name) {
-  const std::uint64_t end = static_cast<std::uint64_t>(pos) + count;
-  if (end > testing::kMemoryFileLimit) throw IoError(kIoDiskFull, name);
-  if (g_memory) g_memory->Changed();
-  if (end > file.size()) file.resize(static_cast<std::size_t>(end));
-  if (count > 0) std::memcpy(file.data() + pos, bytes, count);
+// Writes at pos of an open file, counted by the fault injection.
+void WriteAt(const FileDescriptor& file, std::int64_t pos, const std::uint8_t* bytes,
+             std::size_t count) {
+  if (pos < 0) throw IoError(kIoNegativeSeek, file.name());
+  InjectedWrite(file.name(), count, [&](std::size_t fits) { file.WriteAt(pos, bytes, fits); });
 }
 
-// An open file, on disk (a descriptor that is closed on every path) or in a
-// memory folder. It refers to the caller's name, which outlives it.
-class Fd {
- public:
-  Fd(int fd, const std::string& name) : fd_(fd), name_(&name) {}
-  Fd(Bytes* memory, const std::string& name) : memory_(memory), name_(&name) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+bool NoOneMayWrite(unsigned mode) { return (mode & 0222) == 0; }
+bool IsFolder(unsigned mode) { return S_ISDIR(mode); }
+
+// Opens an existing file with `flags`, unless `refused` tells by its mode
+// that it may not be opened so. A file of the memory folder is always
+// readable and writable.
+FileDescriptor OpenExisting(const std::string& file_name, int flags, bool (*refused)(unsigned)) {
+  if (Bytes* file = ExistingMemoryFile(file_name)) {
+    return FileDescriptor(*g_memory, *file, file_name);
   }
-  Fd(Fd&& other) noexcept : fd_(other.fd_), memory_(other.memory_), name_(other.name_) {
-    other.fd_ = -1;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-
-  const std::string& name() const { return *name_; }
-
-  std::int64_t Size() const {
-    if (memory_) return static_cast<std::int64_t>(memory_->size());
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowIoFromErrno(errno, name());
-    return st.st_size;
-  }
-
-  // Reads up to count bytes at pos; fewer only at the end of the file.
-  std::size_t ReadAt(std::int64_t pos, std::uint8_t* buffer, std::size_t count) const {
-    if (pos < 0) throw IoError(kIoNegativeSeek, name());
-    if (memory_) {
-      const auto size = static_cast<std::int64_t>(memory_->size());
-      if (pos >= size) return 0;
-      const auto n = static_cast<std::size_t>(
-          std::min<std::int64_t>(static_cast<std::int64_t>(count), size - pos));
-      std::memcpy(buffer, memory_->data() + pos, n);
-      return n;
-    }
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pread(fd_, buffer + done, count - done, pos + static_cast<off_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowIoFromErrno(errno, name());
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
-
-  void WriteAt(std::int64_t pos, const std::uint8_t* bytes, std::size_t count) const {
-    if (pos < 0) throw IoError(kIoNegativeSeek, name());
-    Count(Operation::kWrite, name());
-    const std::size_t fits = Space(count);
-    if (memory_) {
-      MemoryWrite(*memory_, pos, bytes, fits, name());
-    } else {
-      PwriteAll(fd_, pos, bytes, fits, name());
-    }
-    if (fits < count) throw IoError(kIoDiskFull, name());
-  }
-
- private:
-  int fd_ = -1;
-  Bytes* memory_ = nullptr;
-  const std::string* name_;
-};
-
-bool NoOneMayWrite(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+  FileDescriptor file = FileDescriptor::Open(file_name, flags);
+  if (refused(file.Mode())) throw IoError(kIoAccessDenied, file_name);
+  return file;
+}
 
 // Opens an existing file for reading and writing.
-Fd OpenExisting(const std::string& file_name) {
-  if (Bytes* file = ExistingMemoryFile(file_name)) return Fd(file, file_name);
-  const int fd = ::open(file_name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) ThrowIoFromErrno(errno, file_name);
-  Fd file(fd, file_name);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, file_name);
-  if (NoOneMayWrite(st)) throw IoError(kIoAccessDenied, file_name);
-  return file;
+FileDescriptor OpenExisting(const std::string& file_name) {
+  return OpenExisting(file_name, O_RDWR, NoOneMayWrite);
 }
 
 // Opens an existing file for reading only (a source that may be read-only).
-Fd OpenForReading(const std::string& file_name) {
-  if (Bytes* file = ExistingMemoryFile(file_name)) return Fd(file, file_name);
-  const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIoFromErrno(errno, file_name);
-  Fd file(fd, file_name);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ThrowIoFromErrno(errno, file_name);
-  if (S_ISDIR(st.st_mode)) throw IoError(kIoAccessDenied, file_name);
-  return file;
+FileDescriptor OpenForReading(const std::string& file_name) {
+  return OpenExisting(file_name, O_RDONLY, IsFolder);
 }
 
 // Creates a file or truncates an existing one, for reading and writing.
-Fd OpenCreate(const std::string& file_name) {
+FileDescriptor OpenCreate(const std::string& file_name) {
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     memory->Put(file_name, {});
-    return Fd(memory->Find(file_name), file_name);
+    return FileDescriptor(*memory, *memory->Find(file_name), file_name);
   }
   struct stat st {};
   if (::stat(file_name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || NoOneMayWrite(st)) throw IoError(kIoAccessDenied, file_name);
+    if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode)) {
+      throw IoError(kIoAccessDenied, file_name);
+    }
   }
-  const int fd = ::open(file_name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowIoFromErrno(errno, file_name);
-  return Fd(fd, file_name);
+  return FileDescriptor::Open(file_name, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
 void ReadExactly(const std::string& file_name, std::int64_t pos, std::uint8_t* buffer,
                  std::size_t count) {
-  const Fd file = OpenExisting(file_name);
+  const FileDescriptor file = OpenExisting(file_name);
   if (file.ReadAt(pos, buffer, count) != count) throw IoError(kIoReadBeyondEnd, file_name);
 }
 
 void WriteExisting(const std::string& file_name, std::int64_t pos, const std::uint8_t* bytes,
                    std::size_t count) {
-  const Fd file = OpenExisting(file_name);
-  file.WriteAt(pos, bytes, count);
+  WriteAt(OpenExisting(file_name), pos, bytes, count);
 }
 
 bool IsLetterOrDigit(char c) {
@@ -266,13 +192,13 @@ float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& valu
 std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
                          std::span<std::uint8_t> buffer, std::int32_t count) {
   if (count < 0 || static_cast<std::size_t>(count) > buffer.size()) throw RangeError();
-  const Fd file = OpenExisting(file_name);
+  const FileDescriptor file = OpenExisting(file_name);
   return static_cast<std::int32_t>(
       file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
 }
 
 std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text) {
-  const Fd file = OpenExisting(file_name);
+  const FileDescriptor file = OpenExisting(file_name);
   std::int64_t pos = offset;
   std::int32_t consumed = 0;
   std::uint8_t block[256];
@@ -326,7 +252,7 @@ void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t
 
 std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_t, 8> pattern,
                        std::int32_t start_offset) {
-  const Fd file = OpenExisting(file_name);
+  const FileDescriptor file = OpenExisting(file_name);
   if (start_offset < 0) throw IoError(kIoNegativeSeek, file_name);
   const std::int64_t size = file.Size();
   // Blocks overlap by seven bytes so that no candidate position is missed.
@@ -345,15 +271,15 @@ std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_
 }
 
 void AppendFile(const std::string& source_name, const std::string& dest_name, bool keep_dest) {
-  const Fd source = OpenExisting(source_name);
-  const Fd dest = keep_dest ? OpenExisting(dest_name) : OpenCreate(dest_name);
+  const FileDescriptor source = OpenExisting(source_name);
+  const FileDescriptor dest = keep_dest ? OpenExisting(dest_name) : OpenCreate(dest_name);
   std::int64_t out = dest.Size();
   std::int64_t in = 0;
   std::uint8_t block[1024];
   for (;;) {
     const std::size_t n = source.ReadAt(in, block, sizeof block);
     if (n == 0) break;
-    dest.WriteAt(out, block, n);
+    WriteAt(dest, out, block, n);
     in += static_cast<std::int64_t>(n);
     out += static_cast<std::int64_t>(n);
   }
@@ -510,12 +436,13 @@ AtomicFile::AtomicFile(std::string target_name) {
     in_memory_ = true;
     temp_ = FolderPart(target_) + "." + FileNamePart(target_) + ".zkv-memory";
     memory->Put(temp_, {});
+    file_ = FileDescriptor(*memory, *memory->Find(temp_), target_);
     return;
   }
   target_ = ReplacementTarget(target_name);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || NoOneMayWrite(st) || ::access(target_.c_str(), W_OK) != 0) {
+    if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode) || ::access(target_.c_str(), W_OK) != 0) {
       throw IoError(kIoAccessDenied, target_);
     }
     mode_ = st.st_mode & 07777;
@@ -527,14 +454,15 @@ AtomicFile::AtomicFile(std::string target_name) {
   const std::filesystem::path target_path(target_);
   const std::string dir = target_path.has_parent_path() ? target_path.parent_path().string() : ".";
   std::string pattern = dir + "/." + target_path.filename().string() + ".zkv-XXXXXX";
-  fd_ = ::mkstemp(pattern.data());
-  if (fd_ < 0) ThrowIoFromErrno(errno, target_);
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) ThrowIoFromErrno(errno, target_);
+  file_ = FileDescriptor(fd, target_);
   temp_ = pattern;
-  ::fchmod(fd_, static_cast<mode_t>(mode_));
+  ::fchmod(fd, static_cast<mode_t>(mode_));
 }
 
 AtomicFile::~AtomicFile() {
-  if (fd_ >= 0) ::close(fd_);
+  file_ = FileDescriptor(-1, target_);  // closed first: Windows deletes no open file
   if (temp_.empty()) return;
   if (in_memory_) {
     if (g_memory) g_memory->Remove(temp_);
@@ -544,32 +472,14 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Write(std::span<const std::uint8_t> bytes) {
-  Count(Operation::kWrite, target_);
-  const std::size_t fits = Space(bytes.size());
-  if (in_memory_) {
-    Bytes* file = g_memory ? g_memory->Find(temp_) : nullptr;
-    if (!file) throw IoError(kIoFileNotFound, temp_);
-    MemoryWrite(*file, static_cast<std::int64_t>(file->size()), bytes.data(), fits, target_);
-    if (fits < bytes.size()) throw IoError(kIoDiskFull, target_);
-    return;
-  }
-  std::size_t done = 0;
-  while (done < fits) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, fits - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIoFromErrno(errno, target_);
-    }
-    if (n == 0) throw IoError(kIoDiskFull, target_);
-    done += static_cast<std::size_t>(n);
-  }
-  if (fits < bytes.size()) throw IoError(kIoDiskFull, target_);
+  InjectedWrite(target_, bytes.size(), [&](std::size_t fits) { file_.Write(bytes.data(), fits); });
+  if (in_memory_) return;
   // Large files are handed to the disk while they are written, so that the
   // fdatasync of Commit only waits for the last few megabytes. A hint only:
   // durability still comes from Commit.
   written_ += static_cast<std::int64_t>(bytes.size());
   if (written_ - started_writeback_ >= kWritebackStep) {
-    ::sync_file_range(fd_, started_writeback_, written_ - started_writeback_,
+    ::sync_file_range(file_.get(), started_writeback_, written_ - started_writeback_,
                       SYNC_FILE_RANGE_WRITE);
     started_writeback_ = written_;
   }
@@ -586,11 +496,9 @@ ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer) {
 void AtomicFile::Commit(const ReplacementCheck& check) {
   Count(Operation::kSync, target_);
   if (!in_memory_) {
-    if (::fdatasync(fd_) != 0) ThrowIoFromErrno(errno, target_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) ThrowIoFromErrno(errno, target_);
+    if (::fdatasync(file_.get()) != 0) ThrowIoFromErrno(errno, target_);
   }
+  file_.Close();
   check(temp_);
   // The observer's own replacements (its store) are not observed again.
   ReplacementObserver* const observer = g_observer;
@@ -624,7 +532,7 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
 void ReplaceFile(const std::string& source_name, const std::string& target_name,
                  const ReplacementCheck& check) {
   // Only the target is written, so the source may be read-only.
-  const Fd source = OpenForReading(source_name);
+  const FileDescriptor source = OpenForReading(source_name);
   AtomicFile target(target_name);
   std::vector<std::uint8_t> block(64 * 1024);
   std::int64_t pos = 0;

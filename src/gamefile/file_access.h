@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gamefile/file_descriptor.h"
+
 namespace zkv {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -138,7 +140,7 @@ class AtomicFile {
   void Write(std::span<const std::uint8_t> bytes);
   // The new file's descriptor, for copies the kernel makes straight into it
   // (install/stream_file.h); such bytes follow those written before.
-  int descriptor() const { return fd_; }
+  int descriptor() const { return file_.get(); }
   // Makes the new bytes durable, checks them, lets the observer see them and
   // renames them over the target. On any failure the target is unchanged.
   void Commit(const ReplacementCheck& check);
@@ -147,7 +149,7 @@ class AtomicFile {
  private:
   std::string target_;
   std::string temp_;
-  int fd_ = -1;
+  FileDescriptor file_{-1, target_};  // the new file, named by the target
   unsigned mode_ = 0644;
   std::int64_t written_ = 0;
   std::int64_t started_writeback_ = 0;

@@ -38,18 +38,9 @@ bool KernelCannotCopy(int err) {
 
 }  // namespace
 
-namespace {
-
-int OpenForReading(const std::string& file_name) {
-  const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIoFromErrno(errno, file_name);
-  return fd;
-}
-
-}  // namespace
-
-ReadOnlyFile::ReadOnlyFile(std::string file_name) : file_(OpenForReading(file_name), file_name) {
-  if (file_.IsDirectory()) throw IoError(kIoAccessDenied, file_.name());
+ReadOnlyFile::ReadOnlyFile(std::string file_name)
+    : name_(std::move(file_name)), file_(FileDescriptor::Open(name_, O_RDONLY)) {
+  if (file_.IsDirectory()) throw IoError(kIoAccessDenied, name_);
   ::posix_fadvise(file_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 

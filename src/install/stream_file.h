@@ -20,6 +20,8 @@ namespace zkv {
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(std::string file_name);
+  ReadOnlyFile(const ReadOnlyFile&) = delete;  // the descriptor refers to name_
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   std::int64_t Size() const { return file_.Size(); }
   // Reads up to buffer.size() bytes at the current position; fewer only at
@@ -28,10 +30,11 @@ class ReadOnlyFile {
   // Reads up to buffer.size() bytes at offset, leaving the current position
   // alone; fewer only at the end of the file.
   std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
-  const std::string& name() const { return file_.name(); }
+  const std::string& name() const { return name_; }
   int descriptor() const { return file_.get(); }
 
  private:
+  std::string name_;
   FileDescriptor file_;
 };
 

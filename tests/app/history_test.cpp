@@ -469,7 +469,9 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
   EXPECT_EQ(opened, std::vector<std::string>{"ChangesWindow"});
   EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Kestrel"), 0) << "Ctrl+D removed nothing";
   for (const testkit::PackedFile& f : *archive) {
-    if (Lower(f.name) == "ships\\kestrel.iff") EXPECT_EQ(FileBytes(f.name), f.data);
+    if (Lower(f.name) == "ships\\kestrel.iff") {
+      EXPECT_EQ(FileBytes(f.name), f.data);
+    }
   }
   EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), Qs(speed)) << "the page shows the file again";
 

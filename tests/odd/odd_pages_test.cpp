@@ -322,7 +322,9 @@ TEST_F(OddPagesTest, AutoslideOnAndOffGivesBackTheFileOnEveryFullShip) {
     EXPECT_EQ(Malformed(changed), "");
     EXPECT_EQ(Find<QCheckBox>("CheckBox1")->isChecked(), !ship.slid);
     for (const auto& v : ship.values)
-      if (v.whole) EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+      if (v.whole) {
+        EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+      }
     Find<QCheckBox>("CheckBox1")->click();
     Press("Button2");
     EXPECT_EQ(ShipBytes(ship), before);
@@ -349,13 +351,19 @@ TEST_F(OddPagesTest, BoosterOnAndOffKeepsEveryShipWellFormed) {
     EXPECT_EQ(TextsSince(seen), std::vector<std::string>{});
     EXPECT_EQ(Malformed(changed), "");
     EXPECT_EQ(Find<QCheckBox>("CheckBox2")->isChecked(), !ship.boos);
-    if (!ship.boos) EXPECT_EQ(changed.size(), before.size() + 114);
+    if (!ship.boos) {
+      EXPECT_EQ(changed.size(), before.size() + 114);
+    }
     for (const auto& v : ship.values)
-      if (v.whole) EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+      if (v.whole) {
+        EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+      }
     Find<QCheckBox>("CheckBox2")->click();
     Press("Button2");
     EXPECT_EQ(Malformed(ShipBytes(ship)), "");
-    if (!ship.boos) EXPECT_EQ(ShipBytes(ship), before);
+    if (!ship.boos) {
+      EXPECT_EQ(ShipBytes(ship), before);
+    }
     EXPECT_EQ(Find<QCheckBox>("CheckBox2")->isChecked(), ship.boos);
   }
 }
@@ -616,7 +624,9 @@ TEST_F(OddPagesTest, SwapExchangesTheFilesAndSwappingBackRestoresThem) {
   form_->PageControl()->setCurrentIndex(0);
   Choose("ComboBox1", a.name);
   for (const auto& v : a.values)
-    if (v.whole) EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+    if (v.whole) {
+      EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
+    }
 
   form_->PageControl()->setCurrentIndex(3);
   List("ListBox4")->setCurrentRow(row("ListBox4", a.name + " = " + b.name));

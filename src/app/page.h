@@ -62,16 +62,16 @@ class Page : public QWidget {
  protected:
   // What the page edits, given once its controls exist.
   struct RecordTracking {
-    QWidget* chooser = nullptr;                  // the record chooser: a combo box or a line edit
-    std::vector<QAbstractButton*> save_buttons;  // show "Saved" after a save
-    std::function<void()> save;                  // saves every change of the page
-    std::function<void()> reload;                // loads the chosen record again
+    QWidget* chooser = nullptr;                    // the record chooser: a combo box or a line edit
+    std::vector<QAbstractButton*> save_buttons{};  // show "Saved" after a save
+    std::function<void()> save{};                  // saves every change of the page
+    std::function<void()> reload{};                // loads the chosen record again
     // Inputs that are no part of the record (they show a selected line).
-    std::vector<QWidget*> untracked;
+    std::vector<QWidget*> untracked{};
     // Default: the chooser's text.
-    std::function<std::string()> record_name;
+    std::function<std::string()> record_name{};
     // What the record holds outside the controls (values of a dialog).
-    std::function<QString()> outside_state;
+    std::function<QString()> outside_state{};
   };
   void TrackRecord(RecordTracking tracking);
   // Marks the controls as showing what the file holds; put one at the start

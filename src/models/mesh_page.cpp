@@ -87,13 +87,11 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
   for (const EntryGroup* group : {&hards_, &cones_}) {
     for (std::size_t axis = 0; axis < 3; ++axis) coordinates.push_back(group->fields->Edit(axis));
   }
-  RecordTracking tracking;
-  tracking.chooser = ship_chooser_;
-  tracking.save_buttons = {hards_.save, cones_.save};
-  tracking.save = [this] { SaveBothTables(); };
-  tracking.reload = [this] { LoadMeshPage(); };
-  tracking.untracked = coordinates;
-  TrackRecord(std::move(tracking));
+  TrackRecord({.chooser = ship_chooser_,
+               .save_buttons = {hards_.save, cones_.save},
+               .save = [this] { SaveBothTables(); },
+               .reload = [this] { LoadMeshPage(); },
+               .untracked = coordinates});
   EnterMovesFocusInside(this);
 }
 

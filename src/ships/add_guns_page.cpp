@@ -78,12 +78,10 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
           [this] { Guard([this] { DeleteGunSlot(); }); });
   connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGunSlots(); }); });
   EnterMovesFocusInside(this);
-  RecordTracking tracking;
-  tracking.chooser = ship_chooser_;
-  tracking.save_buttons = {save_button_};
-  tracking.save = [this] { SaveGunSlots(); };
-  tracking.reload = [this] { ShipChosen(); };
-  TrackRecord(std::move(tracking));
+  TrackRecord({.chooser = ship_chooser_,
+               .save_buttons = {save_button_},
+               .save = [this] { SaveGunSlots(); },
+               .reload = [this] { ShipChosen(); }});
 }
 
 void AddGunsPage::FillLists(const ShipLists& lists) {

@@ -60,19 +60,19 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
   BuildBottom();
   ConnectHandlers();
   EnterMovesFocusInside(this);
-  // The mount choosers and edits show the selected line; the lines hold the mounts.
-  RecordTracking tracking;
-  tracking.chooser = ship_chooser_;
-  tracking.save_buttons = {save_button_};
-  tracking.save = [this] { SaveShip(); };
-  tracking.reload = [this] { SelectShip(); };
-  tracking.untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_};
-  tracking.outside_state = [this] {
+  // The booster's values live in a dialog, outside the page's controls.
+  const auto booster_values = [this] {
     QStringList values;
     for (const std::int32_t v : editor_.ship.BoosterValues) values << QString::number(v);
     return values.join(QLatin1Char(' '));
   };
-  TrackRecord(std::move(tracking));
+  TrackRecord({.chooser = ship_chooser_,
+               .save_buttons = {save_button_},
+               .save = [this] { SaveShip(); },
+               .reload = [this] { SelectShip(); },
+               // The mount choosers and edits show the selected line; the lines hold the mounts.
+               .untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_},
+               .outside_state = booster_values});
 }
 
 QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& geometry,

@@ -84,13 +84,11 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
           [this] { ChooseRecord([this] { LoadPilot(); }); });
   connect(load_button_, &QPushButton::clicked, this, [this] { Guard([this] { LoadPilot(); }); });
   connect(save_button, &QPushButton::clicked, this, [this] { Guard([this] { SavePilot(); }); });
-  RecordTracking tracking;
-  tracking.chooser = pilot_number_edit_;
-  tracking.save_buttons = {save_button};
-  tracking.save = [this] { SavePilot(); };
-  tracking.reload = [this] { LoadPilot(); };
-  tracking.record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); };
-  TrackRecord(std::move(tracking));
+  TrackRecord({.chooser = pilot_number_edit_,
+               .save_buttons = {save_button},
+               .save = [this] { SavePilot(); },
+               .reload = [this] { LoadPilot(); },
+               .record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); }});
 }
 
 void PilotsPage::PageChanged() {

@@ -85,13 +85,11 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
           [this] { Guard(handlers_.set_defaults); });
   connect(restore_defaults_button_, &QPushButton::clicked, this,
           [this] { Guard(handlers_.restore_defaults); });
-  RecordTracking tracking;
-  tracking.chooser = chooser_;
-  tracking.save_buttons = {save_button_};
-  tracking.save = handlers_.save;
-  tracking.reload = [this] { StartUpLoad(); };
-  tracking.untracked = std::move(untracked);
-  TrackRecord(std::move(tracking));
+  TrackRecord({.chooser = chooser_,
+               .save_buttons = {save_button_},
+               .save = handlers_.save,
+               .reload = [this] { StartUpLoad(); },
+               .untracked = std::move(untracked)});
 }
 
 void WeaponPage::StartUpSelect() {

@@ -52,14 +52,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class NoProgress : public zkv::BackupProgress {
- public:
-  void Begin(const std::string&, bool) override {}
-  void SetTotal(std::int64_t) override {}
-  void ShowFile(const std::string&) override {}
-  void ShowBytes(std::int64_t) override {}
-  void Finish() noexcept override {}
-};
+using NoProgress = zkv::SilentBackupProgress;
 
 // Says yes to the data.tre question.
 class YesDialogs : public zkv::Dialogs {

@@ -164,13 +164,8 @@ class FuzzDialogs : public Dialogs {
   FuzzInput& input_;
 };
 
-class QuietProgress : public BackupProgress, public InstallProgress {
+class QuietProgress : public SilentBackupProgress, public InstallProgress {
  public:
-  void Begin(const std::string&, bool) override {}
-  void SetTotal(std::int64_t) override {}
-  void ShowFile(const std::string&) override {}
-  void ShowBytes(std::int64_t) override {}
-  void Finish() noexcept override {}
   void SetMaximum(std::int32_t) override {}
   void EntryStarted(std::int32_t, const std::string&) override {}
   BackupProgress& ArchiveProgress() override { return *this; }

@@ -46,6 +46,16 @@ class BackupProgress {
   virtual void Finish() noexcept = 0;
 };
 
+// A backup or restore that shows nothing of its progress.
+class SilentBackupProgress : public BackupProgress {
+ public:
+  void Begin(const std::string&, bool) override {}
+  void SetTotal(std::int64_t) override {}
+  void ShowFile(const std::string&) override {}
+  void ShowBytes(std::int64_t) override {}
+  void Finish() noexcept override {}
+};
+
 // A damaged or hostile archive: a record cut short or a name that would be
 // written outside the target folder.
 class ArchiveError : public Error {

@@ -67,14 +67,7 @@ TEST(OddCoreTest, EveryShipFileReadsAsItWasWritten) {
   }
 }
 
-class QuietProgress : public BackupProgress {
- public:
-  void Begin(const std::string&, bool) override {}
-  void SetTotal(std::int64_t) override {}
-  void ShowFile(const std::string&) override {}
-  void ShowBytes(std::int64_t) override {}
-  void Finish() noexcept override {}
-};
+using QuietProgress = SilentBackupProgress;
 
 // Every file below the folder, relative, with its bytes.
 std::map<std::string, odd::Bytes> Snapshot(const std::filesystem::path& dir) {

@@ -113,14 +113,7 @@ class SweepDialogs : public Dialogs {
   }
 };
 
-class QuietProgress : public BackupProgress {
- public:
-  void Begin(const std::string&, bool) override {}
-  void SetTotal(std::int64_t) override {}
-  void ShowFile(const std::string&) override {}
-  void ShowBytes(std::int64_t) override {}
-  void Finish() noexcept override {}
-};
+using QuietProgress = SilentBackupProgress;
 
 // A folder for the many runs of a sweep, on a memory-backed file system when
 // there is one (the calls are the same; only the disk is faster), removed

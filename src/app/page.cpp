@@ -284,6 +284,15 @@ QLabel* MakeLabel(const QString& caption, QWidget* parent, QWidget* buddy) {
   return label;
 }
 
+void RefillKeepingChoice(QComboBox* chooser, const std::vector<std::string>& names) {
+  const QSignalBlocker block(chooser);
+  const QString chosen = chooser->currentText();
+  chooser->clear();
+  chooser->addItems(QsList(names));
+  const int index = chooser->findText(chosen);
+  chooser->setCurrentIndex(index >= 0 ? index : (chooser->count() > 0 ? 0 : -1));
+}
+
 void AddUnseenLabel(QWidget* control, const QString& name) {
   QLabel* label = MakeLabel(name, control->parentWidget(), control);
   label->setVisible(false);

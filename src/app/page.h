@@ -12,6 +12,7 @@
 #include "ships/ship_lists.h"
 
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 
 namespace zkv {
@@ -138,6 +139,10 @@ void SetAccessibleFromCaption(QWidget* control, const QString& caption);
 // list): a label that is never drawn is its buddy, so that a screen reader,
 // which takes a combo box's name from its label on Linux, still says it.
 void AddUnseenLabel(QWidget* control, const QString& name);
+
+// Fills a ship chooser again without a change signal; the chosen name stays
+// chosen where the new list still holds it, else the first entry is.
+void RefillKeepingChoice(QComboBox* chooser, const std::vector<std::string>& names);
 
 // The help context of a widget, used by F1 (it walks up the parents).
 void SetHelpContext(QWidget* widget, int context);

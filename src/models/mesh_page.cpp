@@ -145,12 +145,7 @@ void MeshPage::ConnectHandlers() {
 
 void MeshPage::FillLists(const ShipLists& lists) {
   // A refill keeps the chosen ship where it is still listed.
-  const QSignalBlocker block(ship_chooser_);
-  const QString chosen = ship_chooser_->currentText();
-  ship_chooser_->clear();
-  ship_chooser_->addItems(QsList(lists.meshes));
-  const int index = ship_chooser_->findText(chosen);
-  ship_chooser_->setCurrentIndex(index >= 0 ? index : (ship_chooser_->count() > 0 ? 0 : -1));
+  RefillKeepingChoice(ship_chooser_, lists.meshes);
 }
 
 void MeshPage::PageChanged() {

@@ -86,12 +86,7 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
 
 void AddGunsPage::FillLists(const ShipLists& lists) {
   // A refill keeps the chooser's entry where it is still listed.
-  const QSignalBlocker block(ship_chooser_);
-  const QString chosen = ship_chooser_->currentText();
-  ship_chooser_->clear();
-  ship_chooser_->addItems(QsList(lists.ships));
-  const int index = ship_chooser_->findText(chosen);
-  ship_chooser_->setCurrentIndex(index >= 0 ? index : (ship_chooser_->count() > 0 ? 0 : -1));
+  RefillKeepingChoice(ship_chooser_, lists.ships);
 }
 
 void AddGunsPage::StartUpSelect() {

@@ -348,14 +348,7 @@ void ShipsPage::FillLists(const ShipLists& lists) {
   const bool was_updating = std::exchange(updating_, true);
   // A refill keeps the chosen ship where it is still listed, and the chosen
   // weapon number (a weapon list may hold one name twice).
-  {
-    const QSignalBlocker block(ship_chooser_);
-    const QString chosen = ship_chooser_->currentText();
-    ship_chooser_->clear();
-    ship_chooser_->addItems(QsList(lists.ships));
-    const int index = ship_chooser_->findText(chosen);
-    ship_chooser_->setCurrentIndex(index >= 0 ? index : (ship_chooser_->count() > 0 ? 0 : -1));
-  }
+  RefillKeepingChoice(ship_chooser_, lists.ships);
   const std::pair<QComboBox*, const std::vector<std::string>*> weapon_choosers[] = {
       {gun_chooser_, &lists.guns}, {missile_chooser_, &lists.missiles}};
   for (const auto& [chooser, entries] : weapon_choosers) {

@@ -672,8 +672,8 @@ std::string FileLine(const HistoryFile& file) {
 std::vector<std::string> ChangeLines(const HistoryFile& file) {
   std::vector<std::string> lines;
   for (const FieldChange& c : file.changes.fields) {
-    // A file described by its size alone may keep its size; the count of the
-    // other bytes then says what changed.
+    // Entries journalled by earlier versions may hold a size that stayed the
+    // same; the count of the other bytes says what changed.
     if (c.old_value == c.new_value) continue;
     const auto shown = [](const std::string& value) { return value.empty() ? "(none)" : value; };
     lines.push_back((c.name.empty() ? "" : c.name + ": ") + c.field + " " + shown(c.old_value) +

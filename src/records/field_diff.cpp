@@ -140,9 +140,14 @@ FileChanges FileDescriber::Describe(const std::string& relative, const std::stri
     described = false;
   }
   changes.other_bytes = OtherBytes(old_file, new_file, FieldBytes(all_old, all_new));
-  if (!described && (changes.other_bytes > 0 || Exists(old_file) != Exists(new_file))) {
-    changes.fields.push_back(
-        {kOtherFileKind, relative, relative, kSizeField, SizeText(old_file), SizeText(new_file)});
+  // A file of the same size is described by the count of its other bytes alone.
+  if (!described) {
+    std::string old_size = SizeText(old_file);
+    std::string new_size = SizeText(new_file);
+    if (old_size != new_size) {
+      changes.fields.push_back({kOtherFileKind, relative, relative, kSizeField, std::move(old_size),
+                                std::move(new_size)});
+    }
   }
   return changes;
 }

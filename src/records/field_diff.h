@@ -40,7 +40,7 @@ DescribeFileChanges MakeFileDescriber(GameSession& session);
 DescribeFileChanges MakeFreshFileDescriber(GameSession& session);
 
 // The change of a file no record kind describes: one "file" change of its
-// "size" (sizes in bytes, "" for a missing version) when the versions differ.
+// "size" (sizes in bytes, "" for a missing version) when the sizes differ.
 inline constexpr const char* kOtherFileKind = "file";
 inline constexpr const char* kSizeField = "size";
 

@@ -195,6 +195,14 @@ TEST_F(FieldDiffTest, OtherFilesAreDescribedBySizeAndDifferingBytes) {
                            sizes[0], sizes[1]}},
                          3}));
 
+  // The same size: the differing bytes alone say what changed.
+  std::string same_size = testing::ReadFileText(before);
+  same_size[3] ^= 1;
+  same_size[5] ^= 1;
+  testing::WriteFileText(text, same_size);
+  EXPECT_EQ(Describe("language\\spacefli.eng", before, text), (FileChanges{{}, 2}));
+  testing::WriteFileText(text, changed);
+
   // Missing on one side: every byte of the other counts.
   EXPECT_EQ(Describe("language\\spacefli.eng", before, ""),
             (FileChanges{{{"file", "language\\spacefli.eng", "language\\spacefli.eng", "size",

@@ -24,12 +24,12 @@ struct BuiltTable {
 BuiltTable build_record_table(std::string_view form_type, const std::vector<Bytes>& records,
                               TableShape shape);
 
-// The table of the records that data(spec) gives for the specs, in their order.
-template <class Spec, class Data>
-BuiltTable build_record_table(std::string_view form_type, const std::vector<Spec>& specs, Data data,
-                              TableShape shape) {
+// The table of the records that data(entry) gives for the entries, in their order.
+template <class Entry, class Data>
+BuiltTable build_record_table(std::string_view form_type, const std::vector<Entry>& entries,
+                              Data data, TableShape shape) {
   std::vector<Bytes> records;
-  for (const Spec& spec : specs) records.push_back(data(spec));
+  for (const Entry& entry : entries) records.push_back(data(entry));
   return build_record_table(form_type, records, shape);
 }
 

@@ -61,7 +61,8 @@ std::string GamePathOf(const GameDir& game, const std::string& path, const std::
 void PrintText(std::ostream& out, const std::vector<FieldChange>& changes) {
   for (const FieldChange& change : changes) {
     if (change.field == kOtherBytesField) {
-      out << change.file << ": " << change.new_value << " other bytes differ\n";
+      out << change.file << ": " << change.new_value
+          << (change.new_value == "1" ? " other byte differs\n" : " other bytes differ\n");
     } else if (change.kind == kOtherFileKind) {
       out << change.file << ": size " << (change.old_value.empty() ? "(none)" : change.old_value)
           << " -> " << (change.new_value.empty() ? "(none)" : change.new_value) << "\n";

@@ -100,6 +100,17 @@ TEST_F(ZkvDiffTest, OtherFilesBySizeAndDifferingBytes) {
   EXPECT_EQ(diff[3]["new"], 2);  // one changed byte and one more
 }
 
+TEST_F(ZkvDiffTest, AFileOfTheSameSizeIsItsDifferingBytes) {
+  const std::string language = GamePath("language\\spacefli.eng");
+  std::string text = ReadFileText(language);
+  text[0] ^= 1;
+  WriteFileText(language, text);
+  EXPECT_EQ(Run({"diff"}).out, "language\\spacefli.eng: 1 other byte differs\n");
+  text[1] ^= 1;
+  WriteFileText(language, text);
+  EXPECT_EQ(Run({"diff"}).out, "language\\spacefli.eng: 2 other bytes differ\n");
+}
+
 TEST_F(ZkvDiffTest, AgainstAnotherArchiveAndWritesNothing) {
   testkit::ShipSpec kestrel;
   for (const testkit::DemoShip& demo : testkit::demo_ships()) {

@@ -37,11 +37,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gamefile/game_paths.h"
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
 #include "install/stream_file.h"
+#include "session/dialogs.h"
 #include "testkit/data_tre.h"
 #include "testkit/demo_game.h"
 

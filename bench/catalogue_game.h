@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
+#include "session/dialogs.h"
+#include "session/launcher.h"
 
 namespace zkv::bench {
 

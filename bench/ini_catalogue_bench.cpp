@@ -11,11 +11,11 @@
 #include <map>
 #include <string>
 
-#include "app/session.h"
 #include "catalogue_game.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
 #include "ratio_report.h"
+#include "session/session.h"
 #include "ships/catalogue.h"
 #include "ships/ship_lists.h"
 

@@ -26,12 +26,12 @@
 #include <iostream>
 #include <new>
 
-#include "app/dialogs.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/iff_reader.h"
 #include "models/mesh_model.h"
 #include "models/mesh_view.h"
 #include "ratio_report.h"
+#include "session/dialogs.h"
 #include "testkit/bitmap_builder.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"

@@ -19,11 +19,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "install/backup_archive.h"
 #include "install/setup_config.h"
+#include "session/dialogs.h"
 
 namespace zkv::fuzz {
 

@@ -1,6 +1,6 @@
 // The registry file system.reg of a Wine prefix: the values the installer
 // looks up, and the Linux folders their Windows paths lead to.
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
 
 #include <filesystem>
 

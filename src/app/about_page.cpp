@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
 #include "gamefile/settings_keys.h"
 #include "install/backup_list.h"
 #include "install/backup_window.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

@@ -6,10 +6,10 @@
 #include <QStylePainter>
 #include <array>
 
-#include "app/list_items.h"
-#include "app/qt_text.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/settings_keys.h"
+#include "qt/qt_text.h"
+#include "session/list_items.h"
 
 namespace zkv {
 

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
 #include "gamefile/save_history.h"
+#include "qt/qt_text.h"
 #include "records/field_diff.h"
 
 namespace zkv {

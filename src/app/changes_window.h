@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "app/history_window.h"
 #include "gamefile/field_change.h"
 #include "gamefile/game_paths.h"
 #include "install/backup_changes.h"
+#include "session/dialogs.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/page_host.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_record.h"
 

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/qt_text.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

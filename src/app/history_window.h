@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 
 class QHBoxLayout;
 class QPushButton;

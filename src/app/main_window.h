@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/command_line.h"
 #include "app/editor.h"
 #include "app/history_window.h"
-#include "app/session.h"
 #include "gamefile/field_change.h"
+#include "session/command_line.h"
+#include "session/session.h"
 
 class QDialog;
 class QPushButton;

@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "app/dialogs.h"
-#include "app/qt_text.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <algorithm>
 
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

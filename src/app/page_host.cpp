@@ -1,7 +1,7 @@
 #include "app/page_host.h"
 
 #include "app/page.h"
-#include "app/session.h"
+#include "session/session.h"
 
 namespace zkv {
 

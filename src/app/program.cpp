@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_launcher.h"
-#include "app/startup.h"
 #include "gamefile/errors.h"
 #include "install/setup_window.h"
+#include "session/command_line.h"
+#include "session/startup.h"
 
 namespace zkv {
 

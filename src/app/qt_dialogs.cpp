@@ -5,7 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

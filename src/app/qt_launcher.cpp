@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

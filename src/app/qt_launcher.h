@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/launcher.h"
+#include "session/launcher.h"
 
 namespace zkv {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/startup.h"
 #include "cli/commands.h"
 #include "gamefile/file_access.h"
 #include "records/field_diff.h"
+#include "session/startup.h"
 
 namespace zkv::cli {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
 #include "gamefile/errors.h"
+#include "session/dialogs.h"
+#include "session/launcher.h"
 
 namespace zkv::cli {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
 #include "cli/cli_app.h"
 #include "cli/cli_dialogs.h"
 #include "gamefile/errors.h"
 #include "gamefile/save_history.h"
+#include "session/session.h"
 
 namespace zkv::cli {
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "app/dialogs.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gamefile/errors.h"
 #include "install/stream_file.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

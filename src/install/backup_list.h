@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
 #include "install/backup_archive.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

@@ -5,7 +5,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
 
 namespace zkv {
 

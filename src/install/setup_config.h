@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
 #include "install/backup_archive.h"
 #include "install/shortcuts.h"
+#include "session/dialogs.h"
+#include "session/launcher.h"
 
 namespace zkv {
 

@@ -12,9 +12,9 @@
 
 #include "app/elided_edit.h"
 #include "app/page.h"
-#include "app/qt_text.h"
 #include "install/backup_window.h"
-#include "install/game_registry.h"
+#include "platform/game_registry.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

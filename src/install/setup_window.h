@@ -7,10 +7,10 @@
 #include <QDialog>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
 #include "install/setup_config.h"
 #include "install/shortcuts.h"
+#include "session/dialogs.h"
+#include "session/launcher.h"
 
 class QComboBox;
 class QLabel;

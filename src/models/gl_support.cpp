@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "app/qt_text.h"
 #include "gamefile/errors.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

@@ -11,10 +11,10 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
 #include "models/new_ship_file.h"
+#include "qt/qt_text.h"
 #include "ships/ships_page.h"
 
 namespace zkv {

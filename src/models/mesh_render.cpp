@@ -7,7 +7,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
-#include "app/qt_text.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
@@ -15,6 +14,7 @@
 #include "models/mesh_drawing.h"
 #include "models/mesh_model.h"
 #include "models/view_matrix.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

@@ -12,12 +12,12 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "app/dialogs.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "models/mesh_drawing.h"
 #include "models/mesh_render.h"
+#include "qt/qt_text.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

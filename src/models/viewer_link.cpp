@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/ini_file.h"
 #include "models/mesh_model.h"
 #include "models/mesh_view.h"
+#include "qt/qt_text.h"
 #include "ships/catalogue.h"
 
 namespace zkv {

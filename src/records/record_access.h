@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
 #include "gamefile/field_change.h"
 #include "gamefile/record_fields.h"
+#include "session/session.h"
 
 namespace zkv {
 

@@ -10,8 +10,8 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
+#include "qt/qt_text.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_file.h"
 #include "ships/ships_page.h"

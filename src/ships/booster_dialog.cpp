@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/dialogs.h"
 #include "app/number_edit.h"
 #include "app/page.h"
-#include "app/qt_text.h"
 #include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
+#include "session/dialogs.h"
 #include "ships/booster_values.h"
 
 namespace zkv {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/session.h"
 #include "gamefile/settings_keys.h"
+#include "session/session.h"
 
 namespace zkv {
 

@@ -12,7 +12,7 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 #include "ships/up_down.h"
 
 namespace zkv {

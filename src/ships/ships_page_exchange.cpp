@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
 #include "ships/mount_lines.h"
 #include "ships/ships_page.h"
 

@@ -5,9 +5,9 @@
 #include <QListWidget>
 
 #include "app/badge_lists.h"
-#include "app/qt_text.h"
 #include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
 #include "ships/mount_lines.h"
 #include "ships/ships_page.h"
 #include "ships/up_down.h"

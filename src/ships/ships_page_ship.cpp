@@ -8,10 +8,10 @@
 #include <QPushButton>
 
 #include "app/badge_lists.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
 #include "gamefile/save_history.h"
+#include "qt/qt_text.h"
 #include "ships/booster_dialog.h"
 #include "ships/catalogue.h"
 #include "ships/mount_lines.h"

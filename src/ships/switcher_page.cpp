@@ -5,8 +5,8 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
+#include "qt/qt_text.h"
 #include "ships/catalogue.h"
 #include "ships/ship_swap.h"
 #include "ships/ships_page.h"

@@ -5,8 +5,8 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/qt_text.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

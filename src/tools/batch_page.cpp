@@ -14,10 +14,10 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
 #include "gamefile/errors.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
 #include "ships/ships_page.h"
 #include "weapons/guns_page.h"
 #include "weapons/missiles_page.h"

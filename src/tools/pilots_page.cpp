@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "app/number_edit.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

@@ -9,7 +9,7 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 #include "weapons/gun_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "app/editor.h"
-#include "app/qt_text.h"
 #include "gamefile/file_access.h"
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 

@@ -10,8 +10,8 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
-#include "app/qt_text.h"
 #include "gamefile/settings_keys.h"
+#include "qt/qt_text.h"
 #include "weapons/string_editor.h"
 
 namespace zkv {

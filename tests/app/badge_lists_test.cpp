@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/list_items.h"
 #include "gamefile/ini_file.h"
+#include "session/list_items.h"
 #include "support/temp_dir.h"
 
 namespace zkv {

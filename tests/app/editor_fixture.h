@@ -19,7 +19,7 @@
 
 #include "app/main_window.h"
 #include "app/page.h"
-#include "app/startup.h"
+#include "session/startup.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -12,8 +12,8 @@
 #include "app/changes_window.h"
 #include "app/editor_fixture.h"
 #include "app/history_window.h"
-#include "app/qt_text.h"
 #include "gamefile/save_history.h"
+#include "qt/qt_text.h"
 #include "records/field_diff.h"
 #include "testkit/backup_archive.h"
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "app/startup.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
+#include "session/startup.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -9,9 +9,9 @@
 
 #include "gamefile/ini_file.h"
 #include "gamefile/windows_api.h"
-#include "install/game_registry.h"
 #include "install/setup_config.h"
 #include "install/shortcuts.h"
+#include "platform/game_registry.h"
 #include "support/temp_dir.h"
 #include "windows_arguments_cases.h"
 // after windows.h

@@ -1,4 +1,4 @@
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "install/game_registry.h"
+#include "platform/game_registry.h"
 #include "support/env_scope.h"
 #include "support/temp_dir.h"
 #include "testkit/files.h"

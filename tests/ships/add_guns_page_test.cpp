@@ -4,7 +4,7 @@
 // marks.
 #include <QPushButton>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "ships/ship_file.h"
 #include "ships/ships_page.h"
 #include "ships_page_fixture.h"

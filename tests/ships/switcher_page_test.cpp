@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "ships_page_fixture.h"
 #include "testkit/files.h"
 

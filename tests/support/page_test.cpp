@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-#include "app/startup.h"
 #include "gamefile/iff_reader.h"
 #include "models/mesh_page.h"
+#include "session/startup.h"
 #include "ships/catalogue.h"
 
 namespace zkv::testing {

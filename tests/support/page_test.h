@@ -14,7 +14,7 @@
 
 #include "app/editor.h"
 #include "app/page.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

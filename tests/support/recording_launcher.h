@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher.h"
+#include "session/launcher.h"
 
 namespace zkv::testing {
 

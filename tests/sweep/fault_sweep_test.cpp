@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
@@ -32,6 +31,7 @@
 #include "install/stream_file.h"
 #include "models/hardpoint_tables.h"
 #include "models/new_ship_file.h"
+#include "session/dialogs.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_file.h"

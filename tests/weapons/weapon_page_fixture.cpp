@@ -3,8 +3,8 @@
 #include <QTest>
 #include <limits>
 
-#include "app/qt_text.h"
 #include "gamefile/game_paths.h"
+#include "qt/qt_text.h"
 #include "testkit/files.h"
 
 namespace zkv {

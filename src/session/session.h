@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
+#include "session/dialogs.h"
+#include "session/launcher.h"
 
 namespace zkv {
 

@@ -1,4 +1,4 @@
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
 
 #include <cstdlib>
 #include <filesystem>

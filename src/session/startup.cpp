@@ -1,12 +1,12 @@
-#include "app/startup.h"
+#include "session/startup.h"
 
 #include <stdlib.h>
 
-#include "app/session.h"
 #include "gamefile/file_access.h"
 #include "gamefile/settings_keys.h"
-#include "install/game_registry.h"
-#include "install/wine_registry.h"
+#include "platform/game_registry.h"
+#include "platform/wine_registry.h"
+#include "session/session.h"
 
 namespace zkv {
 

@@ -1,8 +1,8 @@
 #include <exception>
 #include <new>
 
-#include "app/dialogs.h"
 #include "gamefile/errors.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

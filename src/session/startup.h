@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/dialogs.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

@@ -1,14 +1,14 @@
-#include "app/launcher.h"
+#include "session/launcher.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "app/dialogs.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
+#include "session/dialogs.h"
 
 namespace zkv {
 

@@ -1,6 +1,6 @@
 // The Windows side: the registry itself, read-only.
 #include "gamefile/windows_api.h"
-#include "install/game_registry.h"
+#include "platform/game_registry.h"
 
 namespace zkv {
 

@@ -1,4 +1,4 @@
-#include "app/list_items.h"
+#include "session/list_items.h"
 
 namespace zkv {
 

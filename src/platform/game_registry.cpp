@@ -1,9 +1,9 @@
 // The Linux side: the Wine prefix's registry file.
-#include "install/game_registry.h"
+#include "platform/game_registry.h"
 
 #include <cstdlib>
 
-#include "install/wine_registry.h"
+#include "platform/wine_registry.h"
 
 namespace zkv {
 

@@ -1,4 +1,4 @@
-#include "app/launcher.h"
+#include "session/launcher.h"
 
 #include <gtest/gtest.h>
 

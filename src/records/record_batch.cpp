@@ -51,6 +51,11 @@ std::vector<std::size_t> ChosenPositions(const RecordKind& kind,
 
 }  // namespace
 
+std::string BatchResultText(const BatchResult& result) {
+  return std::to_string(result.changed) + " changed, " + std::to_string(result.skipped) +
+         " skipped";
+}
+
 BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_view field_name,
                     std::string_view percent, const std::vector<std::string>& only) {
   BatchPlan plan;
@@ -91,14 +96,18 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
   return plan;
 }
 
-void SaveBatch(BatchPlan& plan,
-               const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
+BatchResult SaveBatch(
+    BatchPlan& plan,
+    const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
+  BatchResult result{0, plan.skipped.size()};
   const std::size_t count = plan.records.size();
   for (std::size_t i = 0; i < count; ++i) {
     Record& record = *plan.records[i];
     if (progress) progress(i, count, record.entry().name);
     record.Save();
+    ++result.changed;
   }
+  return result;
 }
 
 }  // namespace zkv

@@ -253,7 +253,14 @@ TEST_P(ZkvBatchPageTest, BatchAgreesWithTheBatchPage) {
     records->findItems(QString::fromStdString(name), Qt::MatchExactly).at(0)->setSelected(true);
   }
   Find<QLineEdit>("Edit75")->setText(batch.percent);
+  const std::size_t count = batch.records.size();
+  dialogs_.ExpectConfirmChanges(
+      std::string(batch.field_caption) + " at " + batch.percent + " % of its value: " +
+          (count == 1 ? std::string("1 record is") : std::to_string(count) + " records are") +
+          " saved with these values. Nothing is written before you press OK.",
+      true);
   Click("Button24");
+  EXPECT_TRUE(dialogs_.Done());
 
   std::vector<std::string> args = {"batch", batch.kind, batch.field, batch.percent, "--only"};
   args.insert(args.end(), batch.records.begin(), batch.records.end());

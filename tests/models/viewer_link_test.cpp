@@ -353,6 +353,10 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   records->item(3)->setSelected(true);
   const std::int32_t marrow_hp = ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints];
   Find<QLineEdit>(*form, "Edit75")->setText(QStringLiteral("50"));
+  dialogs_.ExpectConfirmChanges(
+      "Hitpoints at 50 % of its value: 2 records are saved with these values. Nothing is "
+      "written before you press OK.",
+      true);
   dialogs_.ExpectError(error);
   QTest::mouseClick(Find<QPushButton>(*form, "Button24"), Qt::LeftButton);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);

@@ -100,7 +100,7 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;
   if (FileExists(path)) {
-    viewer.LoadAndFit(path);
+    viewer.LoadAndFit(path, name);
   } else {
     viewer.ShowLoadFailure(path);
   }

@@ -167,7 +167,7 @@ int RestoreCommand(Context& context) {
   // As "&Restore all files" does: the swap table comes back with the ship files.
   TerminalProgress progress(context.err, context.err_is_terminal);
   if (RestoreGameFiles(progress, session.game, context.dialogs) == RestoreResult::kRejected) {
-    throw Error(archive + " is no backup archive; nothing was restored.");
+    throw Error(archive + " is not a backup archive; nothing was restored.");
   }
   session.info.WriteBool(settings::kInfo, settings::kAskBackup, false);
   return Done(context, "All files restored.");

@@ -44,7 +44,7 @@ Json ChangesJson(const std::vector<FieldChange>& changes) {
 
 std::string ChangeLine(const FieldChange& change) {
   return change.kind + " \"" + change.name + "\" " + change.field + ": " + Shown(change.old_value) +
-         " -> " + Shown(change.new_value);
+         " \u2192 " + Shown(change.new_value);
 }
 
 void PrintJson(std::ostream& out, const Json& json) {

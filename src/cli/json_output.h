@@ -20,7 +20,7 @@ Json JsonValue(const std::string& text);
 Json ChangeJson(const FieldChange& change);
 Json ChangesJson(const std::vector<FieldChange>& changes);
 
-// 'ship "Kestrel" speed_max: 520 -> 640' ("(none)" for a missing value).
+// 'ship "Kestrel" speed_max: 520 → 640' ("(none)" for a missing value).
 std::string ChangeLine(const FieldChange& change);
 
 void PrintJson(std::ostream& out, const Json& json);

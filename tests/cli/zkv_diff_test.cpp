@@ -33,7 +33,7 @@ TEST_F(ZkvDiffTest, OneSetIsExactlyThatChange) {
   ASSERT_EQ(Run({"set", "ship", "Kestrel", "speed_max=640"}).code, 0);
   EXPECT_EQ(Diff(), Json::parse(R"([{"kind": "ship", "name": "Kestrel",
       "file": "Ships\\kestrel.iff", "field": "speed_max", "old": 520, "new": 640}])"));
-  EXPECT_EQ(Run({"diff"}).out, "ship \"Kestrel\" speed_max: 520 -> 640\n");
+  EXPECT_EQ(Run({"diff"}).out, "ship \"Kestrel\" speed_max: 520 → 640\n");
 }
 
 TEST_F(ZkvDiffTest, OneSetOfAWeaponIsExactlyThatField) {
@@ -135,7 +135,7 @@ TEST_F(ZkvDiffTest, RefusesWhatIsNoArchive) {
   WriteFileText(text, "no archive");
   const ZkvRun wrong = Run({"diff", "--against", text});
   EXPECT_EQ(wrong.code, 1);
-  EXPECT_NE(wrong.err.find("is no backup archive"), std::string::npos) << wrong.err;
+  EXPECT_NE(wrong.err.find("is not a backup archive"), std::string::npos) << wrong.err;
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(ZkvRecordsTest, SetChangesOnlyTheFieldItNames) {
         Run({"set", "ship", "Kestrel", std::string(field.name) + "=" + std::to_string(value)});
     ASSERT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(set.out, "ship \"Kestrel\" " + std::string(field.name) + ": " +
-                           before[field.name].dump() + " -> " + std::to_string(value) + "\n");
+                           before[field.name].dump() + " → " + std::to_string(value) + "\n");
     Json expected = before;
     expected[field.name] = value;
     EXPECT_EQ(ShowJson("ship", "Kestrel")["fields"], expected) << field.name;
@@ -130,7 +130,7 @@ TEST_F(ZkvRecordsTest, SetReportsTheValueThePageShowsAfterTheSave) {
       "file": "Ships\\kestrel.iff", "field": "mass", "old": 1800, "new": 123456792}])"));
   // The decoy count is an integer and keeps every digit.
   EXPECT_NE(
-      Run({"set", "ship", "Kestrel", "decoys=123456789", "--dry-run"}).out.find("8 -> 123456789"),
+      Run({"set", "ship", "Kestrel", "decoys=123456789", "--dry-run"}).out.find("8 → 123456789"),
       std::string::npos);
 }
 
@@ -138,10 +138,10 @@ TEST_F(ZkvRecordsTest, DryRunsWriteNothing) {
   const FolderSnapshot before = Snapshot();
   const ZkvRun set = Run({"set", "ship", "Kestrel", "speed_max=640", "--dry-run"});
   EXPECT_EQ(set.code, 0) << set.err;
-  EXPECT_EQ(set.out, "ship \"Kestrel\" speed_max: 520 -> 640\n");
+  EXPECT_EQ(set.out, "ship \"Kestrel\" speed_max: 520 → 640\n");
   const ZkvRun batch = Run({"batch", "ships", "hit_points", "110", "--dry-run"});
   EXPECT_EQ(batch.code, 0) << batch.err;
-  EXPECT_NE(batch.out.find("ship \"Kestrel\" hit_points: 380 -> 418\n"), std::string::npos);
+  EXPECT_NE(batch.out.find("ship \"Kestrel\" hit_points: 380 → 418\n"), std::string::npos);
   EXPECT_EQ(ChangedFiles(before, Snapshot()), std::vector<std::string>{});
 }
 
@@ -204,21 +204,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"restore", "--yes"}, "There is no backup"}));
 
 TEST_F(ZkvRecordsTest, UsageErrorsExitWithTwo) {
-  const std::vector<std::vector<std::string>> usages = {
-      {},
-      {"frobnicate"},
-      {"show", "ship"},
-      {"set", "ship", "Kestrel", "speed_max"},
-      {"set", "ship", "Kestrel", "=5"},
-      {"list", "weapons"},
-      {"batch", "ships", "mass"},
-      {"list", "ships", "--colour"},
+  // The command line and what zkv says of it ("" where the parser words it).
+  const std::vector<std::pair<std::vector<std::string>, std::string>> usages = {
+      {{}, ""},
+      {{"frobnicate"}, ""},
+      {{"show", "ship"}, ""},
+      {{"set", "ship", "Kestrel", "speed_max"}, "zkv: expected FIELD=VALUE, got \"speed_max\".\n"},
+      {{"set", "ship", "Kestrel", "=5"}, "zkv: expected FIELD=VALUE, got \"=5\".\n"},
+      {{"list", "weapons"},
+       "zkv: unknown kind of record \"weapons\"; kinds: ship, gun, missile, pilot, hardpoint, "
+       "flame (zkv list also takes mesh).\n"},
+      {{"batch", "ships", "mass"}, ""},
+      {{"list", "ships", "--colour"}, ""},
   };
   const FolderSnapshot before = Snapshot();
-  for (const std::vector<std::string>& args : usages) {
+  for (const auto& [args, message] : usages) {
     const ZkvRun run = Run(args);
     EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args) << run.err;
     EXPECT_FALSE(run.err.empty());
+    if (!message.empty()) {
+      EXPECT_EQ(run.err, message);
+    }
   }
   EXPECT_EQ(ChangedFiles(before, Snapshot()), std::vector<std::string>{});
 }

@@ -396,7 +396,7 @@ TEST_F(BatchPageTest, AValueThatCannotBeWorkedOutStopsTheBatchBeforeAnythingIsWr
   const std::pair<const char*, const char*> cases[] = {
       {"", "The percentage: '' is not a valid integer value. Nothing was saved."},
       // Ion Pulse: 1800 x 1000000 fits; Mass Driver: 2600 x 1000000 does not.
-      {"1000000", "Mass Driver, speed 2600 x 1000000 %: Integer overflow. Nothing was saved."},
+      {"1000000", "Mass Driver: speed 2600 \u00d7 1000000 %: Integer overflow. Nothing was saved."},
   };
   for (const auto& [percent, error] : cases) {
     SCOPED_TRACE(error);

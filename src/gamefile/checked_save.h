@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
 
 namespace zkv {

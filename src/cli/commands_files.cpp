@@ -72,7 +72,10 @@ int ExportCommand(Context& context) {
 int ImportCommand(Context& context) {
   const RecordEntry ship = ShipEntry(context, context.options.name);
   const std::vector<FieldValue> before = ShipRecords().Load(context.Session(), ship)->Fields();
-  ImportShipExchange(context.Session(), ship, context.options.file);
+  {
+    const SaveHistory::Record named(&context.History(), {ship.name});
+    ImportShipExchange(context.Session(), ship, context.options.file);
+  }
   const std::vector<FieldChange> changes = ShipChanges(context, ship, before);
   if (context.options.json) {
     PrintJson(context.out, ChangesJson(changes));
@@ -104,7 +107,10 @@ int SwapCommand(Context& context) {
     case SwapCheck::kGoesAhead:
       break;
   }
-  SwapShips(session.game, session.info, session.switches, a.name, b.name);
+  {
+    const SaveHistory::Record named(&context.History(), {a.name, b.name});
+    SwapShips(session.game, session.info, session.switches, a.name, b.name);
+  }
   return Done(context, "Swapped " + a.name + " and " + b.name + ".");
 }
 

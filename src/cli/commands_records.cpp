@@ -143,7 +143,10 @@ int SetCommand(Context& context) {
       kind.Load(session, FindRecordEntry(kind, session, context.options.name));
   const std::vector<FieldChange> changes = ApplyEdits(kind, *record, edits);
   // Like the page's button, a save writes every value, changed or not.
-  if (!context.options.dry_run) record->Save();
+  if (!context.options.dry_run) {
+    const SaveHistory::Record named(&context.History(), {record->entry().name});
+    record->Save();
+  }
   PrintChanges(context, changes);
   NoteDryRun(context);
   return kExitDone;
@@ -157,8 +160,10 @@ int BatchCommand(Context& context) {
   if (!context.options.dry_run) {
     TerminalProgress progress(context.err, context.err_is_terminal, plan.records.size());
     progress.Begin("Saving", false);
-    SaveBatch(plan,
-              [&](std::size_t, std::size_t, const std::string& name) { progress.ShowFile(name); });
+    SaveBatch(plan, [&](std::size_t, std::size_t, const std::string& name) {
+      progress.ShowFile(name);
+      context.History().NameRecords({name});
+    });
     progress.Finish();
   }
   PrintChanges(context, plan.changes);

@@ -1,7 +1,8 @@
 // What changed between two versions of a game file, in the words of the field
-// tables: one entry per field of a named record whose shown value differs, and
-// a count of the other bytes that differ. The command line prints these (its
-// diff and dry runs), the history journal keeps them with each save.
+// tables: one entry per field of a named record whose shown value differs (or
+// per key of a settings file), and a count of the other bytes that differ.
+// The command line prints these (its diff and dry runs), the history journal
+// keeps them with each save.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,12 @@
 
 namespace zkv {
 
+// The kind of a key of a settings file: its section is the change's name,
+// the key its field ("uxinfo.dat", "Info", "AskBackup").
+inline constexpr const char* kSettingKind = "setting";
+
 struct FieldChange {
-  std::string kind;       // "ship", "gun", "missile", "pilot", "hardpoint", "flame"
+  std::string kind;       // "ship", "gun", "missile", "pilot", "hardpoint", "flame", "setting"
   std::string name;       // the record's name as the pages list it
   std::string file;       // the game file, as a relative game path ("Ships\\fighter.iff")
   std::string field;      // the field's command-line name ("speed_max")

@@ -10,6 +10,7 @@
 #include "ships/ship_file.h"
 #include "ships/ship_lists.h"
 #include "ships/ship_saver.h"
+#include "ships/ship_values.h"
 #include "tools/batch.h"
 
 namespace zkv {
@@ -24,8 +25,10 @@ constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
 std::span<const FieldSpec> ShipFieldSpecs() {
   static const std::vector<FieldSpec> specs = [] {
     std::vector<FieldSpec> rows;
+    // As the Ships page names its edits ("Max speed").
     for (const BatchField& field : BatchKindOf(BatchKind::kShips).fields) {
-      rows.push_back({field.name, field.caption, "", kInt32Low, kInt32High, true, field.value});
+      rows.push_back({field.name, kShipValueFields[static_cast<std::size_t>(field.value)].label, "",
+                      kInt32Low, kInt32High, true, field.value});
     }
     return rows;
   }();

@@ -12,6 +12,7 @@
 #include "gamefile/ini_file.h"
 #include "models/hardpoint_tables.h"
 #include "records/ship_records.h"
+#include "ships/ship_values.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "testkit/demo_content.h"
@@ -101,7 +102,9 @@ TEST_F(ZkvPagesTest, SetWritesTheBytesOfTheShipsPagesSave) {
   int value = 4000;
   for (std::size_t i = 0; i < ShipFieldSpecs().size(); ++i) {
     const FieldSpec& field = ShipFieldSpecs()[i];
-    EXPECT_STREQ(batch_fields[i].caption, field.caption);
+    EXPECT_STREQ(batch_fields[i].name, field.name);
+    EXPECT_STREQ(kShipValueFields[static_cast<std::size_t>(batch_fields[i].value)].label,
+                 field.caption);
     value += 13;
     SCOPED_TRACE(field.name);
     Find<QLineEdit>(batch_fields[i].edit)->setText(QString::number(value));

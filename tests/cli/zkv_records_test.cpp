@@ -77,7 +77,7 @@ TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
   const Json fields = Json::parse(Run({"--json", "fields", "ships"}).out);
   ASSERT_EQ(fields.size(), ShipFieldSpecs().size());
   EXPECT_EQ(fields[2], (Json{{"name", "speed_max"},
-                             {"caption", "Speed, max"},
+                             {"caption", "Max speed"},
                              {"unit", ""},
                              {"min", -2147483648LL},
                              {"max", 2147483647},
@@ -127,7 +127,8 @@ TEST_F(ZkvRecordsTest, SetReportsTheValueThePageShowsAfterTheSave) {
   const ZkvRun run = Run({"--json", "set", "ship", "Kestrel", "mass=123456789", "--dry-run"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out), Json::parse(R"([{"kind": "ship", "name": "Kestrel",
-      "file": "Ships\\kestrel.iff", "field": "mass", "old": 1800, "new": 123456792}])"));
+      "file": "Ships\\kestrel.iff", "field": "mass", "caption": "Mass", "old": 1800,
+      "new": 123456792}])"));
   // The decoy count is an integer and keeps every digit.
   EXPECT_NE(
       Run({"set", "ship", "Kestrel", "decoys=123456789", "--dry-run"}).out.find("8 → 123456789"),
@@ -235,7 +236,7 @@ TEST_F(ZkvRecordsTest, HelpListsTheCommandsAndTheJsonShapes) {
   for (const char* text :
        {"list", "show", "fields", "set", "batch", "export", "import", "swap", "backup", "restore",
         "patch", "unpatch", R"({"kind", "name", "file", "fields": {FIELD: VALUE, ...}})",
-        R"([{"kind", "name", "file", "field", "old", "new"}, ...])"}) {
+        R"([{"kind", "name", "file", "field", "caption", "old", "new"}, ...])"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
   const ZkvRun version = Run({"--version"});

@@ -11,17 +11,6 @@ namespace {
 
 using testing::WriteFileText;
 
-// The file with a byte-order mark and every character as one UTF-16LE unit
-// (the texts here are ASCII).
-std::string Utf16Le(const std::string& text) {
-  std::string out = "\xFF\xFE";
-  for (const char c : text) {
-    out.push_back(c);
-    out.push_back('\0');
-  }
-  return out;
-}
-
 struct Change {
   std::string section, key, old_value, new_value;
 };
@@ -35,6 +24,7 @@ struct Case {
 
 TEST(SettingsChangesTest, EachKeyThatAReadSeesChangeIsOneChange) {
   const std::string info = "[Info]\r\nAskBackup=1\r\nZK=Zelkar Umbrex\r\n";
+  const std::u16string wide = u"[Info]\r\nAskBackup=1\r\nZK=Zelkar Umbr\u00E9x\r\n";
   const Case cases[] = {
       {"value changed",
        info,
@@ -66,9 +56,10 @@ TEST(SettingsChangesTest, EachKeyThatAReadSeesChangeIsOneChange) {
        {},
        1},
       {"UTF-16 file",
-       Utf16Le(info),
-       Utf16Le("[Info]\r\nAskBackup=0\r\nZK=Zelkar Umbrex\r\n"),
-       {{"Info", "AskBackup", "1", "0"}}},
+       testing::Utf16LeText(wide),
+       testing::Utf16LeText(u"[Info]\r\nAskBackup=0\r\nZK=Zelkar Umbr\u00E9x!\r\n"),
+       {{"Info", "AskBackup", "1", "0"},
+        {"Info", "ZK", "Zelkar Umbr\xC3\xA9x", "Zelkar Umbr\xC3\xA9x!"}}},
       {"new file",
        std::nullopt,
        "[swships]\r\nKestrel=Kestrel\r\n",

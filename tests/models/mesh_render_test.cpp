@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "gamefile/errors.h"
+#include "support/env_scope.h"
 #include "viewer_fixture.h"
 
 namespace zkv {
@@ -189,15 +190,11 @@ TEST(PictureNameTest, ShipNamesBecomeFileNamesAndTheFolderIsThePicturesFolderEls
   for (const auto& [ship, file] : names) EXPECT_EQ(PictureFileName(ship), file) << ship;
 
   testing::TempDir home;
-  const QByteArray saved_home = qgetenv("HOME");
-  const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", QByteArray::fromStdString(home.path().string()));
-  qunsetenv("XDG_CONFIG_HOME");
+  const testing::EnvScope home_scope("HOME", home.path().string().c_str());
+  const testing::EnvScope config_scope("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(std::filesystem::path(PictureFolder()), home.path());
   std::filesystem::create_directory(home.path() / "Pictures");
   EXPECT_EQ(std::filesystem::path(PictureFolder()), home.path() / "Pictures");
-  qputenv("HOME", saved_home);
-  if (!saved_config.isNull()) qputenv("XDG_CONFIG_HOME", saved_config);
 }
 
 // The picture without a window is the viewer's own picture of the mesh, just

@@ -6,31 +6,12 @@
 #include "cli/json_output.h"
 #include "cli/terminal_progress.h"
 #include "gamefile/file_access.h"
-#include "install/backup_changes.h"
 #include "records/field_diff.h"
 #include "records/mod_file.h"
 
 namespace zkv::cli {
 
 namespace {
-
-constexpr const char* kBackupFile = "backup.dat";
-
-std::vector<ChangedFile> ChangesSinceTheBackup(Context& context) {
-  GameSession& session = context.Session();
-  const std::string archive = session.game.Path(kBackupFile);
-  if (!FileExists(archive)) {
-    throw Error("There is no backup archive " + archive + "; zkv backup makes one.");
-  }
-  const BackupComparison comparison =
-      ChangesSinceBackup(session.game, archive, MakeFileDescriber(session));
-  if (!comparison.cut_short.empty()) context.err << "zkv: " << comparison.cut_short << "\n";
-  std::vector<ChangedFile> files;
-  for (const BackupChange& change : comparison.changes) {
-    files.push_back({change.file, change.changes});
-  }
-  return files;
-}
 
 // The files of the entries, oldest entry first.
 std::vector<ChangedFile> ChangesOfEntries(Context& context) {
@@ -44,17 +25,6 @@ std::vector<ChangedFile> ChangesOfEntries(Context& context) {
     for (const HistoryFile& file : entry->files) files.push_back({file.file, file.changes});
   }
   return files;
-}
-
-std::size_t RecordCount(const Mod& mod) {
-  std::vector<std::pair<std::string, std::string>> records;
-  for (const ModChange& change : mod.changes) records.emplace_back(change.kind, change.name);
-  std::sort(records.begin(), records.end());
-  return static_cast<std::size_t>(std::unique(records.begin(), records.end()) - records.begin());
-}
-
-std::string Counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 Json CheckJson(const ModCheck& check) {
@@ -89,24 +59,18 @@ int ModExportCommand(Context& context) {
   if (FileExists(o.file) && !o.yes) {
     throw Error(o.file + " already exists. Give --yes to replace it; nothing was written.");
   }
-  const std::vector<ChangedFile> files =
-      o.entries.empty() ? ChangesSinceTheBackup(context) : ChangesOfEntries(context);
-  ModExport made = MakeMod(context.Session(), files);
+  ModExport made;
+  if (o.entries.empty()) {
+    std::string cut_short;
+    made = ModSinceBackup(context.Session(), MakeFileDescriber(context.Session()), cut_short);
+    if (!cut_short.empty()) context.err << "zkv: " << cut_short << "\n";
+  } else {
+    made = MakeMod(context.Session(), ChangesOfEntries(context));
+  }
   made.mod.title = o.title;
   made.mod.author = o.author;
   made.mod.description = o.description;
-  std::vector<std::string> messages;
-  if (const std::string left_out = LeftOutText(made.left_out); !left_out.empty()) {
-    messages.push_back(left_out);
-  }
-  if (made.mod.changes.empty()) {
-    for (const std::string& message : messages) context.err << "zkv: " << message << "\n";
-    throw Error(o.entries.empty() ? "No field changed since the backup; no mod was written."
-                                  : "Those entries changed no field; no mod was written.");
-  }
-  WriteModFile(o.file, made.mod);
-  messages.push_back("Wrote " + Counted(made.mod.changes.size(), "change", "changes") + " of " +
-                     Counted(RecordCount(made.mod), "record", "records") + " to " + o.file + ".");
+  const std::vector<std::string> messages = WriteMadeMod(o.file, made);
   if (o.json) {
     PrintJson(context.out, {{"messages", messages}});
   } else {
@@ -157,23 +121,8 @@ int ModApplyCommand(Context& context) {
     }
     progress.Finish();
   }
-  std::vector<std::string> messages;
-  for (const ModCheck& check : applied.overridden) {
-    messages.push_back((o.dry_run ? "Would override: " : "Overrode: ") + ModCheckLine(check));
-  }
-  if (applied.report.other_game) messages.push_back(ModSummary(applied.report));
-  if (applied.already > 0) {
-    messages.push_back(Counted(applied.already, "change is", "changes are") +
-                       " applied already and passed over.");
-  }
-  if (applied.written.empty()) {
-    messages.push_back("Every change of the mod is applied already; nothing was written.");
-  } else if (!o.dry_run) {
-    messages.push_back("Applied \"" + ModAction(mod, o.file) +
-                       "\": " + Counted(applied.written.size(), "field", "fields") + " of " +
-                       Counted(applied.records, "record", "records") +
-                       ", one history entry (zkv undo takes it back).");
-  }
+  std::vector<std::string> messages = ModAppliedText(applied, ModAction(mod, o.file), o.dry_run);
+  if (!o.dry_run && !applied.written.empty()) messages.back() += " zkv undo takes it back.";
   if (o.json) {
     PrintJson(context.out, {{"changes", ChangesJson(applied.written)}, {"messages", messages}});
   } else {

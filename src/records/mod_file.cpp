@@ -9,9 +9,11 @@
 #include "gamefile/atomic_file.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
+#include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
 #include "gamefile/save_history.h"
+#include "install/backup_changes.h"
 #include "records/field_diff.h"
 
 namespace zkv {
@@ -163,6 +165,10 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
   return text;
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string BytesDiffer(std::int64_t count) {
@@ -404,11 +410,14 @@ ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files) {
         reasons.push_back(std::move(reason));
       }
     };
-    bool described = true;
+    const auto kinds = RecordFileKinds();
+    bool described = std::any_of(kinds.begin(), kinds.end(), [&](const RecordFiles* kind) {
+      return kind->HoldsRecords(file.file);
+    });
     for (const FieldChange& change : file.changes.fields) {
       const RecordKind* kind = FindRecordKind(change.kind);
       if (!kind) {
-        described = false;
+        described = false;  // a version that could not be read as a record file
         continue;
       }
       if (change.old_value.empty() || change.new_value.empty()) {
@@ -459,6 +468,38 @@ std::string LeftOutText(const std::vector<LeftOut>& left_out) {
                                : std::to_string(left_out.size()) + " files are") +
          " left out of the mod, wholly or in part, since a mod holds field changes only. " +
          Joined(files, ". ") + ".";
+}
+
+ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe,
+                         std::string& cut_short) {
+  const std::string archive = session.game.Path("backup.dat");
+  if (!FileExists(archive)) {
+    throw Error("There is no backup (" + archive + ") of this game folder to make a mod from.");
+  }
+  const BackupComparison comparison = ChangesSinceBackup(session.game, archive, describe);
+  cut_short = comparison.cut_short;
+  std::vector<ChangedFile> files;
+  for (const BackupChange& change : comparison.changes) {
+    files.push_back({change.file, change.changes});
+  }
+  return MakeMod(session, files);
+}
+
+std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made) {
+  std::vector<std::string> lines;
+  if (const std::string left_out = LeftOutText(made.left_out); !left_out.empty()) {
+    lines.push_back(left_out);
+  }
+  if (made.mod.changes.empty()) {
+    lines.push_back("No field changed, so no mod was written.");
+    throw Error(Joined(lines, " "));
+  }
+  WriteModFile(path, made.mod);
+  std::set<std::pair<std::string, std::string>> records;
+  for (const ModChange& change : made.mod.changes) records.emplace(change.kind, change.name);
+  lines.push_back("Wrote " + Counted(made.mod.changes.size(), "change", "changes") + " of " +
+                  Counted(records.size(), "record", "records") + " to " + path + ".");
+  return lines;
 }
 
 const char* ModStateText(ModState state) {
@@ -564,6 +605,27 @@ std::string ModRefusal(const ModReport& report, bool force) {
   }
   for (const std::string& line : lines) text += "\n" + line;
   return text;
+}
+
+std::vector<std::string> ModAppliedText(const ModApplied& applied, const std::string& action,
+                                        bool dry_run) {
+  std::vector<std::string> lines;
+  for (const ModCheck& check : applied.overridden) {
+    lines.push_back((dry_run ? "Would override: " : "Overrode: ") + ModCheckLine(check));
+  }
+  if (applied.report.other_game) lines.push_back(ModSummary(applied.report));
+  if (applied.already > 0) {
+    lines.push_back(Counted(applied.already, "change is", "changes are") +
+                    " applied already and passed over.");
+  }
+  if (applied.written.empty()) {
+    lines.push_back("Every change of the mod is applied already; nothing was written.");
+  } else if (!dry_run) {
+    lines.push_back("Applied \"" + action +
+                    "\": " + Counted(applied.written.size(), "field", "fields") + " of " +
+                    Counted(applied.records, "record", "records") + ", as one history entry.");
+  }
+  return lines;
 }
 
 ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,

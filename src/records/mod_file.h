@@ -95,6 +95,16 @@ ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files);
 // What was left out, in a sentence ("" when nothing was).
 std::string LeftOutText(const std::vector<LeftOut>& left_out);
 
+// The mod of the changes since the game folder's backup.dat, the files
+// compared by `describe`. Raises Error when there is no backup; `cut_short`
+// receives why the comparison ended early ("" when it did not).
+ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe,
+                         std::string& cut_short);
+// Writes the mod made: refuses (Error, nothing written) a mod of no change,
+// naming what was left out. Returns what it did, a sentence each: what was
+// left out, then "Wrote 3 changes of 2 records to FILE."
+std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made);
+
 enum class ModState {
   kApplies,       // the record has `from`
   kApplied,       // the record has `to` already
@@ -164,6 +174,12 @@ class ModRefused : public Error {
 // The history entry's action of an applied mod: "mod: " + its title (the
 // file's name when it has none).
 std::string ModAction(const Mod& mod, const std::string& file);
+
+// What an apply did (or, in a dry run, would do), a sentence each: the
+// conflicts it overrode, the changes passed over, and 'Applied "mod: T": 3
+// fields of 2 records, as one history entry.'
+std::vector<std::string> ModAppliedText(const ModApplied& applied, const std::string& action,
+                                        bool dry_run);
 
 // Checks the mod, then saves every record it changes (the page's save, as
 // zkv set does) inside one action of `history` named ModAction. Refuses

@@ -33,16 +33,7 @@ class ZkvModTest : public ZkvTest {
     ASSERT_EQ(RunOther({"backup"}).code, 0);
   }
 
-  // zkv --game-dir <the other folder> args...
-  ZkvRun RunOther(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"--game-dir", other_.str()});
-    std::ostringstream out, err;
-    ZkvRun run;
-    run.code = cli::RunZkv(args, out, err, false);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-  }
+  ZkvRun RunOther(std::vector<std::string> args) const { return RunIn(other_, std::move(args)); }
   FolderSnapshot OtherFiles() const { return GameFiles(SnapshotOf(other_.path())); }
 
   // The modder's three edits, exported as a mod.

@@ -305,7 +305,11 @@ std::string GameOf(const GameSession& session) {
 
 nlohmann::ordered_json ShownValueJson(const std::string& text) {
   if (text.empty()) return nullptr;
-  if (WholeNumber(text)) return std::stoll(text);
+  // A number only when it reads back as the same text ("007" stays a text).
+  if (WholeNumber(text)) {
+    const long long number = std::stoll(text);
+    if (std::to_string(number) == text) return number;
+  }
   return text;
 }
 
@@ -337,6 +341,13 @@ Mod ParseMod(std::string_view text, const std::string& where) {
     const auto [line, column] = LineAndColumn(text, e.byte);
     throw Error(where + ", line " + std::to_string(line) + ", column " + std::to_string(column) +
                 ": this is no JSON (" + ParseReason(e.what()) + "). Nothing was changed.");
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond what JSON numbers hold ("1e999").
+    const std::string what = e.what();
+    const std::size_t bracket = what.find("] ");
+    throw Error(where + ": this is no JSON (" +
+                (bracket == std::string::npos ? what : what.substr(bracket + 2)) +
+                "). Nothing was changed.");
   }
   const auto refuse = [&](const std::string& problem) {
     throw Error(where + ": " + problem + ". Nothing was changed.");
@@ -591,12 +602,15 @@ std::string ModAction(const Mod& mod, const std::string& file) {
 
 std::string ModRefusal(const ModReport& report, bool force) {
   std::vector<std::string> lines;
-  for (const ModCheck& check : report.checks) {
+  for (std::size_t i = 0; i < report.checks.size(); ++i) {
+    const ModCheck& check = report.checks[i];
     const bool counts = check.state == ModState::kUnknownField ||
                         check.state == ModState::kRefused ||
                         (check.state == ModState::kConflict && (!force || check.missing));
-    if (counts)
-      lines.push_back(std::string(ModStateText(check.state)) + ": " + ModCheckLine(check));
+    if (counts) {
+      lines.push_back("change " + std::to_string(i + 1) + ", " + ModStateText(check.state) + ": " +
+                      ModCheckLine(check));
+    }
   }
   std::string text = "The mod does not fit this game folder; nothing was written.";
   if (report.other_game && !force) {

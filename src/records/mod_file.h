@@ -51,8 +51,9 @@ struct Mod {
 // "Vorune" for a game folder whose settings file is zkvinfo.dat, else "Umbrex".
 std::string GameOf(const GameSession& session);
 
-// A shown value as JSON: a number when it is a whole number, else a text;
-// null for a value that is not there (an empty text).
+// A shown value as JSON: a number when it is a whole number written as a
+// number is ("007" is not), else a text; null for a value that is not there
+// (an empty text).
 nlohmann::ordered_json ShownValueJson(const std::string& text);
 
 // The mod as the text of a .zkm file.

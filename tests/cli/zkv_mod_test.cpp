@@ -162,7 +162,7 @@ TEST_F(ZkvModTest, AConflictIsNamedAndNothingIsWrittenUnlessForced) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "zkv: The mod does not fit this game folder; nothing was written.\n"
-            "conflict: ship \"Kestrel\" speed_max: 520 -> 640; expected 520, found 600\n"
+            "change 2, conflict: ship \"Kestrel\" speed_max: 520 -> 640; expected 520, found 600\n"
             "zkv: give --force to set the conflicting fields to the mod's values.\n");
   EXPECT_EQ(SnapshotOf(other_.path()), before);
 
@@ -222,7 +222,9 @@ TEST_F(ZkvModTest, HandEditedModsAreRefusedNamingTheChange) {
   struct Case {
     std::string text;      // the whole file
     std::string expected;  // in the refusal
-    bool checks = false;   // read as a mod: check lists the problem as a state
+    // Read as a mod: check lists the problem as a state, and apply names
+    // the change by its number and state first ("change 2, refused: ").
+    std::string change = {};
   };
   const auto mod = [](const std::string& changes) {
     return R"({"format": "zkvedit-mod", "version": 1, "game": "Umbrex", "changes": [)" + changes +
@@ -231,6 +233,8 @@ TEST_F(ZkvModTest, HandEditedModsAreRefusedNamingTheChange) {
   const std::vector<Case> cases = {
       {"{\"format\": \"zkvedit-mod\",\n  \"version\": 1,\n  \"game\" \"Umbrex\"}",
        "hand.zkm, line 3, column 17: this is no JSON"},
+      {R"({"format": "zkvedit-mod", "version": 1e999})",
+       "hand.zkm: this is no JSON (number overflow parsing '1e999')"},
       {R"({"format": "zks", "version": 1, "changes": []})", "this is no ZKVEdit mod"},
       {R"({"format": "zkvedit-mod", "version": 2, "game": "Umbrex", "changes": []})",
        "a mod of version 2, made by a later ZKVEdit"},
@@ -252,26 +256,26 @@ TEST_F(ZkvModTest, HandEditedModsAreRefusedNamingTheChange) {
           "to": 99999999999})"),
        "ship \"Kestrel\" speed_max: 520 -> 99999999999; \"speed_max\": '99999999999' is not a "
        "valid integer value.",
-       true},
+       "change 2, refused: "},
       {mod(R"({"kind": "ship", "name": "Kestrel", "field": "warp", "from": 1, "to": 2})"),
-       "ship \"Kestrel\" warp: 1 -> 2; a ship has no field \"warp\"", true},
+       "ship \"Kestrel\" warp: 1 -> 2; a ship has no field \"warp\"", "change 1, unknown field: "},
       {mod(good + R"(, {"kind": "ship", "name": "Nowhere", "field": "speed_max", "from": 1,
           "to": 2})"),
        "ship \"Nowhere\" speed_max: 1 -> 2; the record is missing (There is no ship named "
        "\"Nowhere\".)",
-       true},
+       "change 2, conflict: "},
   };
   const FolderSnapshot before = SnapshotOf(other_.path());
   for (const Case& c : cases) {
     WriteFileText(Mod("hand.zkm"), c.text);
     const ZkvRun checked = RunOther({"mod", "check", Mod("hand.zkm")});
     EXPECT_EQ(checked.code, 1) << c.text;
-    EXPECT_NE((c.checks ? checked.out : checked.err).find(c.expected), std::string::npos)
+    EXPECT_NE((c.change.empty() ? checked.err : checked.out).find(c.expected), std::string::npos)
         << checked.out << checked.err;
     for (const char* force : {"--dry-run", "--force"}) {
       const ZkvRun refused = RunOther({"mod", "apply", Mod("hand.zkm"), force});
       EXPECT_EQ(refused.code, 1) << c.text;
-      EXPECT_NE(refused.err.find(c.expected), std::string::npos) << refused.err;
+      EXPECT_NE(refused.err.find(c.change + c.expected), std::string::npos) << refused.err;
       EXPECT_EQ(refused.out, "");
     }
     EXPECT_EQ(SnapshotOf(other_.path()), before) << c.text;

@@ -642,21 +642,25 @@ std::vector<std::string> ModAppliedText(const ModApplied& applied, const std::st
   return lines;
 }
 
-ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
-                    const std::string& file, const ModApplyOptions& options) {
-  Plan plan = PlanMod(session, mod);
-  ModApplied applied;
+namespace {
+
+// The edits of one record.
+struct ModEdits {
+  const RecordKind* kind;
+  RecordEntry entry;
+  std::vector<FieldEdit> edits;
+};
+
+// Checks the mod and gathers the edits of each record, in the order the mod
+// first names the records; raises ModRefused when it cannot be applied.
+std::vector<ModEdits> PlanEdits(GameSession& session, const Mod& mod, bool force,
+                                ModApplied& applied) {
+  const Plan plan = PlanMod(session, mod);
   applied.report = plan.report;
-  if (options.force ? plan.report.Blocked() : !plan.report.Clean()) {
-    throw ModRefused(ModRefusal(plan.report, options.force), plan.report);
+  if (force ? plan.report.Blocked() : !plan.report.Clean()) {
+    throw ModRefused(ModRefusal(plan.report, force), plan.report);
   }
-  // The edits of each record, in the order the mod first names the records.
-  struct Group {
-    const RecordKind* kind;
-    RecordEntry entry;
-    std::vector<FieldEdit> edits;
-  };
-  std::vector<Group> groups;
+  std::vector<ModEdits> records;
   for (std::size_t i = 0; i < plan.report.checks.size(); ++i) {
     const ModCheck& check = plan.report.checks[i];
     if (check.state == ModState::kApplied) {
@@ -665,42 +669,50 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
     }
     if (check.state == ModState::kConflict) applied.overridden.push_back(check);
     const Resolved& resolved = plan.resolved[i];
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-      return g.kind == resolved.kind && g.entry.name == resolved.entry->name;
+    auto record = std::find_if(records.begin(), records.end(), [&](const ModEdits& r) {
+      return r.kind == resolved.kind && r.entry.name == resolved.entry->name;
     });
-    if (group == groups.end()) {
-      groups.push_back({resolved.kind, *resolved.entry, {}});
-      group = groups.end() - 1;
+    if (record == records.end()) {
+      records.push_back({resolved.kind, *resolved.entry, {}});
+      record = records.end() - 1;
     }
-    group->edits.push_back({check.change.field, check.change.to});
+    record->edits.push_back({check.change.field, check.change.to});
   }
-  applied.records = groups.size();
-  const auto write = [&](bool save) {
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      const Group& group = groups[i];
-      if (save && options.progress) options.progress(i, groups.size(), group.entry.name);
+  applied.records = records.size();
+  return records;
+}
+
+}  // namespace
+
+ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
+                    const std::string& file, const ModApplyOptions& options) {
+  const std::string action_name = ModAction(mod, file);
+  const std::int64_t before = options.dry_run ? 0 : NewestEntry(history);
+  ModApplied applied;
+  try {
+    // One action from the check to the last save, so that what the mod was
+    // checked against is what it changes.
+    const SaveHistory::Action action(options.dry_run ? nullptr : &history, action_name);
+    const std::vector<ModEdits> records = PlanEdits(session, mod, options.force, applied);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const ModEdits& edits = records[i];
+      if (!options.dry_run && options.progress) {
+        options.progress(i, records.size(), edits.entry.name);
+      }
       // Loaded again just before its save: an earlier record of the mod may
       // lie in the same file.
-      const std::unique_ptr<Record> record = group.kind->Load(session, group.entry);
-      std::vector<FieldChange> changes = ApplyEdits(*group.kind, *record, group.edits);
-      if (save) {
-        const SaveHistory::Record names(&history, {group.entry.name});
+      const std::unique_ptr<Record> record = edits.kind->Load(session, edits.entry);
+      const std::vector<FieldChange> changes = ApplyEdits(*edits.kind, *record, edits.edits);
+      if (!options.dry_run) {
+        const SaveHistory::Record names(&history, {edits.entry.name});
         record->Save();
       }
       applied.written.insert(applied.written.end(), changes.begin(), changes.end());
     }
-  };
-  if (options.dry_run || groups.empty()) {
-    write(false);
-    return applied;
-  }
-  const std::string action_name = ModAction(mod, file);
-  const std::int64_t before = NewestEntry(history);
-  try {
-    const SaveHistory::Action action(&history, action_name);
-    write(true);
+  } catch (const ModRefused&) {
+    throw;
   } catch (const std::exception& e) {
-    applied.written.clear();
+    if (options.dry_run) throw;
     throw Error("The mod could not be applied: " + std::string(e.what()) + " " +
                 PutBackPartial(history, before, action_name));
   }

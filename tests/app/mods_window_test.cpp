@@ -30,15 +30,24 @@ class ModsWindowTest : public EditorTest {
     return path;
   }
 
-  // Opens the Mods window, runs `steps` in it and closes it.
-  void InModsWindow(const std::function<void(ModsWindow&)>& steps) {
+  // Opens the Mods window ("Mods…", or with `by_key` Ctrl+Shift+M), runs
+  // `steps` in it and closes it.
+  void InModsWindow(const std::function<void(ModsWindow&)>& steps, bool by_key = false) {
     bool opened = false;
     on_modal_ = [&](QDialog& dialog) {
       ASSERT_EQ(dialog.objectName(), "ModsWindow");
       opened = true;
       steps(static_cast<ModsWindow&>(dialog));
     };
-    Click("ModsButton");
+    if (by_key) {
+      form_->show();
+      QApplication::setActiveWindow(form_.get());
+      QWidget* chooser = Find<QWidget>("ComboBox1");
+      chooser->setFocus();
+      QTest::keyClick(chooser, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      Click("ModsButton");
+    }
     on_modal_ = nullptr;
     EXPECT_TRUE(opened);
   }
@@ -168,26 +177,29 @@ TEST_F(ModsWindowTest, AModWithoutConflictsAppliesAndOneThatIsNoModIsRefused) {
   const std::string broken = ModPath("broken.zkm");
   testing::WriteFileText(broken, "{\"format\": \"zkvedit-mod\",\n \"version\" 1}");
   const testkit::Bytes bullets = FileBytes("Game\\bullet.iff");
-  InModsWindow([&](ModsWindow& window) {
-    dialogs_.ExpectOpenFile("Open mod", path);
-    Press(window, "OpenModButton");
-    EXPECT_TRUE(Enabled(window, "ApplyModButton"));
-    EXPECT_FALSE(Enabled(window, "ApplyAnywayButton"));
-    dialogs_.ExpectMessage(
-        "Applied \"mod: Clean\": 1 field of 1 record, as one history entry. History\u2026 "
-        "reverts it.");
-    Press(window, "ApplyModButton");
-    EXPECT_EQ(Rows(*window.table())[0][0], "already applied");
+  InModsWindow(
+      [&](ModsWindow& window) {
+        dialogs_.ExpectOpenFile("Open mod", path);
+        Press(window, "OpenModButton");
+        EXPECT_TRUE(Enabled(window, "ApplyModButton"));
+        EXPECT_FALSE(Enabled(window, "ApplyAnywayButton"));
+        dialogs_.ExpectMessage(
+            "Applied \"mod: Clean\": 1 field of 1 record, as one history entry. History\u2026 "
+            "reverts it.");
+        Press(window, "ApplyModButton");
+        EXPECT_EQ(Rows(*window.table())[0][0], "already applied");
 
-    dialogs_.ExpectOpenFile("Open mod", broken);
-    dialogs_.ExpectError(broken +
-                         ", line 2, column 12: this is no JSON (syntax error while parsing object "
-                         "separator - unexpected number literal; expected ':'). Nothing was "
-                         "changed.");
-    Press(window, "OpenModButton");
-    EXPECT_EQ(window.table()->rowCount(), 0);
-    EXPECT_FALSE(Enabled(window, "ApplyModButton"));
-  });
+        dialogs_.ExpectOpenFile("Open mod", broken);
+        dialogs_.ExpectError(
+            broken +
+            ", line 2, column 12: this is no JSON (syntax error while parsing object "
+            "separator - unexpected number literal; expected ':'). Nothing was "
+            "changed.");
+        Press(window, "OpenModButton");
+        EXPECT_EQ(window.table()->rowCount(), 0);
+        EXPECT_FALSE(Enabled(window, "ApplyModButton"));
+      },
+      /*by_key=*/true);
   ASSERT_EQ(History().Entries().size(), 1u);
   // One step takes the whole mod back.
   History().Revert(History().Entries()[0]);

@@ -22,7 +22,7 @@ failed=0
 fail() { echo "package.sh: $*" >&2; failed=1; }
 
 # Every file of the install rules.
-programs=(zkvedit zkv)
+programs=(zkvedit zkv zkv-render)
 expected=(
   usr/bin/zkvedit usr/bin/zkv-demo-game
   usr/share/applications/zkvedit.desktop

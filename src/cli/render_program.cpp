@@ -91,7 +91,10 @@ int RunRelaying(const std::vector<std::string>& command, std::ostream& out, std:
   while (open_streams > 0) {
     if (::poll(streams.data(), streams.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      break;  // the child is still waited for below
+      // Nothing more is read: the child is not left waiting on a full pipe.
+      out_pipe.CloseRead();
+      err_pipe.CloseRead();
+      break;
     }
     for (std::size_t i = 0; i < streams.size(); ++i) {
       if (streams[i].fd < 0 || streams[i].revents == 0) continue;
@@ -139,7 +142,7 @@ int StartRenderProgram(Context& context) {
     const std::string folder = OwnFolder();
     throw Error(std::string("zkv render draws with the program ") + kRenderProgram +
                 ", which is neither beside zkv" + (folder.empty() ? "" : " in " + folder) +
-                " nor on the PATH. Install it with zkv.");
+                " nor on the PATH (it is built and installed with zkv).");
   }
   std::vector<std::string> command = {program};
   const std::vector<std::string> arguments = RenderProgramArguments(context);

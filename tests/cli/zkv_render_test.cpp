@@ -162,7 +162,7 @@ TEST_F(ZkvRenderTest, ZkvFindsZkvRenderOnThePathWhenItIsNotBesideIt) {
   EXPECT_EQ(missing.output,
             "zkv: zkv render draws with the program zkv-render, which is neither "
             "beside zkv in " +
-                alone.path().string() + " nor on the PATH. Install it with zkv.\n");
+                alone.path().string() + " nor on the PATH (it is built and installed with zkv).\n");
   EXPECT_FALSE(fs::exists(png));
   const std::string built = fs::path(ZKV_PROGRAM).parent_path().string();
   const ProgramResult found = RunProgram(command, {{"PATH", alone.path().string() + ":" + built}});

@@ -40,11 +40,8 @@ class ModsWindowTest : public EditorTest {
       steps(static_cast<ModsWindow&>(dialog));
     };
     if (by_key) {
-      form_->show();
-      QApplication::setActiveWindow(form_.get());
-      QWidget* chooser = Find<QWidget>("ComboBox1");
-      chooser->setFocus();
-      QTest::keyClick(chooser, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+      Activate();
+      PressKey("ComboBox1", Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     } else {
       Click("ModsButton");
     }
@@ -53,12 +50,10 @@ class ModsWindowTest : public EditorTest {
   }
 
   static void Press(QDialog& window, const char* button) {
-    QPushButton* found = window.findChild<QPushButton*>(button);
-    ASSERT_NE(found, nullptr) << button;
-    QTest::mouseClick(found, Qt::LeftButton);
+    testing::WidgetDriver(&window).Click(button);
   }
   static bool Enabled(QDialog& window, const char* button) {
-    return window.findChild<QPushButton*>(button)->isEnabled();
+    return testing::WidgetDriver(&window).Button(button)->isEnabled();
   }
   // Each row: state, kind, record, field, from, to, now.
   static std::vector<std::vector<std::string>> Rows(const QTableWidget& table) {
@@ -166,7 +161,7 @@ TEST_F(ModsWindowTest, TheTableShowsTheThreeStatesAndAppliesOverAConflictOnlyAft
   EXPECT_EQ(entries[0].action, "mod: Three states");
   // The page shows the applied values.
   Choose("ComboBox1", "Kestrel");
-  EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), "520");
+  EXPECT_EQ(Text("Edit15"), "520");
 }
 
 TEST_F(ModsWindowTest, AModWithoutConflictsAppliesAndOneThatIsNoModIsRefused) {

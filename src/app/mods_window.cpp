@@ -90,18 +90,10 @@ ModsWindow::ModsWindow(GameSession& session, SaveHistory& history, DescribeFileC
   summary_->setWordWrap(true);
   layout->addWidget(summary_);
 
-  table_ = new QTableWidget(0, 7, this);
-  table_->setObjectName(QStringLiteral("ModTable"));
-  table_->setAccessibleName(QStringLiteral("The changes of the mod"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("State"), QStringLiteral("Kind"),
-                                     QStringLiteral("Record"), QStringLiteral("Field"),
-                                     QStringLiteral("From"), QStringLiteral("To"),
-                                     QStringLiteral("Now")});
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_ = ReadOnlyTable(this, QStringLiteral("ModTable"), QStringLiteral("The changes of the mod"),
+                         {QStringLiteral("State"), QStringLiteral("Kind"), QStringLiteral("Record"),
+                          QStringLiteral("Field"), QStringLiteral("From"), QStringLiteral("To"),
+                          QStringLiteral("Now")});
   layout->addWidget(table_, 1);
 
   auto* export_button = new QPushButton(QString::fromUtf8("&Export\u2026"), this);

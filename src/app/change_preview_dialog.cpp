@@ -1,12 +1,12 @@
 #include "app/change_preview_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/history_window.h"
 #include "qt/qt_text.h"
 
 namespace zkv {
@@ -30,16 +30,10 @@ ChangePreviewDialog::ChangePreviewDialog(const ChangePreview& preview, QWidget* 
   text->setWordWrap(true);
   layout->addWidget(text);
 
-  table_ = new QTableWidget(static_cast<int>(preview.rows.size()),
-                            static_cast<int>(preview.columns.size()), this);
-  table_->setObjectName(QStringLiteral("PreviewTable"));
-  table_->setAccessibleName(Qs(preview.text));
-  table_->setHorizontalHeaderLabels(QsList(preview.columns));
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_ = ReadOnlyTable(this, QStringLiteral("PreviewTable"), Qs(preview.text),
+                         QsList(preview.columns));
+  table_->setRowCount(static_cast<int>(preview.rows.size()));
   table_->setAlternatingRowColors(true);
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
   for (std::size_t row = 0; row < preview.rows.size(); ++row) {
     const std::vector<std::string>& cells = preview.rows[row];
     for (std::size_t column = 0; column < cells.size() && column < preview.columns.size();

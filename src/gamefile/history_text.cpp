@@ -150,16 +150,24 @@ std::string RevertQuestion(const HistoryEntry& entry, const std::vector<HistoryE
 }
 
 std::string UndoneText(const HistoryEntry& undone, const HistoryEntry* revert) {
-  std::string text = "Undid entry " + std::to_string(undone.id) + " \"" + undone.action + "\"";
-  std::string changes;
+  constexpr std::size_t kNamed = 3;  // the changes named; the rest are counted
+  const std::string text =
+      "Undid entry " + std::to_string(undone.id) + " \"" + undone.action + "\"";
+  std::vector<std::string> changes;
   if (revert) {
     for (const HistoryFile& file : revert->files) {
-      for (const std::string& line : ChangeLines(file)) {
-        changes += (changes.empty() ? "" : "; ") + line;
-      }
+      for (std::string& line : ChangeLines(file)) changes.push_back(std::move(line));
     }
   }
-  return changes.empty() ? text + "." : text + ": " + changes;
+  if (changes.empty()) return text + ".";
+  std::string named;
+  for (std::size_t i = 0; i < changes.size() && i < kNamed; ++i) {
+    named += (named.empty() ? "" : "; ") + changes[i];
+  }
+  const std::size_t more = changes.size() > kNamed ? changes.size() - kNamed : 0;
+  if (more == 1) named += "; and 1 more change";
+  if (more > 1) named += "; and " + std::to_string(more) + " more changes";
+  return text + ": " + named + ".";
 }
 
 std::string RevertReport(const RevertResult& result) {

@@ -32,8 +32,9 @@ std::string ChangeText(const FieldChange& change, const FieldNamer& name = {});
 // file in the swap table are one line: "Kestrel and Tarn Gunboat exchanged
 // ship files" (or "... exchanged ship files back" when that undid it).
 std::vector<std::string> ChangeLines(const HistoryFile& file, const FieldNamer& name = {});
-// After a revert: "Undid entry 2 "zkv set": " + the changes the revert made,
-// "; " between them (the revert's own entry, when it made one).
+// After a revert: "Undid entry 2 "zkv set": " + the first three changes the
+// revert made (its own entry, when it made one), "; " between them, then
+// "and 4 more changes".
 std::string UndoneText(const HistoryEntry& undone, const HistoryEntry* revert);
 // The question before a revert of `entry` (which may list only some of its
 // files); `later` are the later entries that changed those files.

@@ -22,6 +22,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   {
     const testing::FakeWine wine(bin.path().string());
     const auto form = Start();
-    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    testing::WidgetDriver(form.get()).Click("Button1");
   }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
@@ -347,7 +348,7 @@ TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {
   options.install_data = false;
   WriteGame(options);
   const auto form = Start();
-  QTest::mouseClick(form->findChild<QPushButton*>("Button29"), Qt::LeftButton);
+  testing::WidgetDriver(form.get()).Click("Button29");
   auto* help = form->findChild<HelpWindow*>("HelpWindow");
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());

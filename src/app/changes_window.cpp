@@ -20,18 +20,6 @@ constexpr int kFieldRole = Qt::UserRole + 2;   // the index into its fields, -1 
 
 constexpr const char* kArchive = "backup.dat";
 
-// The records of the file that the describer named, each once.
-std::vector<std::string> RecordNames(const BackupChange& change) {
-  std::vector<std::string> names;
-  for (const FieldChange& field : change.changes.fields) {
-    if (field.kind != kOtherFileKind && field.kind != kSettingKind && !field.name.empty() &&
-        std::find(names.begin(), names.end(), field.name) == names.end()) {
-      names.push_back(field.name);
-    }
-  }
-  return names;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -45,7 +33,7 @@ std::string PutBackQuestion(const BackupChange& change) {
     return change.file + " is missing from the game folder. Put it back as " + kArchive +
            " holds it?";
   }
-  const std::vector<std::string> records = RecordNames(change);
+  const std::vector<std::string> records = ChangedRecords(change.changes);
   std::string text = "Put " + change.file + " back as " + kArchive + " holds it? ";
   if (records.empty()) return text + "Every change to it since the backup is undone.";
   return text + Joined(records) + (records.size() == 1 ? " goes" : " go") +
@@ -218,7 +206,7 @@ void ChangesWindow::PutBackSelected() {
   hooks_.PutBack(
       [&] {
         const SaveHistory::Action action(history_, "Changes since backup: Put back");
-        const SaveHistory::Record record(history_, RecordNames(change));
+        const SaveHistory::Record record(history_, ChangedRecords(change.changes));
         PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
       },
       [this] { Fill(); });

@@ -5,6 +5,7 @@
 // keeps them with each save.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,9 @@ namespace zkv {
 // The kind of a key of a settings file: its section is the change's name,
 // the key its field ("uxinfo.dat", "Info", "AskBackup").
 inline constexpr const char* kSettingKind = "setting";
+// The kind of a change of a whole file that no field table describes (its
+// size, its other bytes); the file is its name.
+inline constexpr const char* kOtherFileKind = "file";
 
 struct FieldChange {
   std::string kind;       // "ship", "gun", "missile", "pilot", "hardpoint", "flame", "setting"
@@ -35,6 +39,17 @@ struct FileChanges {
 
   bool operator==(const FileChanges&) const = default;
 };
+
+// The records the changes name, each once, in their order (a key of a
+// settings file or a whole file names none).
+inline std::vector<std::string> ChangedRecords(const FileChanges& changes) {
+  std::vector<std::string> names;
+  for (const FieldChange& c : changes.fields) {
+    if (c.kind == kSettingKind || c.kind == kOtherFileKind || c.name.empty()) continue;
+    if (std::find(names.begin(), names.end(), c.name) == names.end()) names.push_back(c.name);
+  }
+  return names;
+}
 
 // Describes the change from old_file to new_file (paths on disk), both
 // versions of the game file `relative` (a relative game path). Either path may

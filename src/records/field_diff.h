@@ -44,9 +44,8 @@ DescribeFileChanges MakeFreshFileDescriber(GameSession& session);
 // speed_max, from the field tables); the field's name when no table has it.
 std::string FieldCaption(const FieldChange& change);
 
-// The change of a file no record kind describes: one "file" change of its
-// "size" (sizes in bytes, "" for a missing version) when the sizes differ.
-inline constexpr const char* kOtherFileKind = "file";
+// The change of a file no record kind describes: one kOtherFileKind change of
+// its "size" (sizes in bytes, "" for a missing version) when the sizes differ.
 inline constexpr const char* kSizeField = "size";
 
 }  // namespace zkv

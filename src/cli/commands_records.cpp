@@ -94,8 +94,9 @@ int ListCommand(Context& context) {
 int ShowCommand(Context& context) {
   const RecordKind& kind = KindOf(context);
   GameSession& session = context.Session();
-  const std::unique_ptr<Record> record =
-      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry found = FindRecordEntry(kind, session, context.options.name);
+  const ErrorAction loading("loading " + found.name);
+  const std::unique_ptr<Record> record = kind.Load(session, found);
   const RecordEntry& entry = record->entry();
   const std::vector<FieldValue> values = record->Fields();
   if (context.options.json) {
@@ -139,10 +140,12 @@ int SetCommand(Context& context) {
   const RecordKind& kind = KindOf(context);
   const std::vector<FieldEdit> edits = ParseEdits(context.options.edits);
   GameSession& session = context.Session();
-  const std::unique_ptr<Record> record =
-      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry entry = FindRecordEntry(kind, session, context.options.name);
+  const ErrorAction loading("loading " + entry.name);
+  const std::unique_ptr<Record> record = kind.Load(session, entry);
   const std::vector<FieldChange> changes = ApplyEdits(kind, *record, edits);
   // Like the page's button, a save writes every value, changed or not.
+  const ErrorAction saving("saving " + entry.name);
   if (!context.options.dry_run) record->Save();
   PrintChanges(context, changes);
   NoteDryRun(context);

@@ -115,9 +115,24 @@ FileDescriptor OpenExisting(const std::string& file_name) {
   return OpenExisting(file_name, O_RDWR, NoOneMayWrite);
 }
 
-// Opens an existing file for reading only (a source that may be read-only).
+// Opens an existing file for reading only: reading never needs write access.
 FileDescriptor OpenForReading(const std::string& file_name) {
   return OpenExisting(file_name, O_RDONLY, IsFolder);
+}
+
+// The folder a file of that name lies in ("." for a bare name).
+std::string FolderOf(const std::string& file_name) {
+  const std::filesystem::path path(file_name);
+  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+}
+
+// Refuses to add, rename or remove a file in a folder whose permission bits
+// allow no one to write (whoever runs the program, as for files).
+void CheckFolderTakesFiles(const std::string& file_name) {
+  struct stat st {};
+  if (::stat(FolderOf(file_name).c_str(), &st) == 0 && NoOneMayWrite(st.st_mode)) {
+    throw IoError(kIoAccessDenied, file_name);
+  }
 }
 
 // Creates a file or truncates an existing one, for reading and writing.
@@ -131,13 +146,15 @@ FileDescriptor OpenCreate(const std::string& file_name) {
     if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode)) {
       throw IoError(kIoAccessDenied, file_name);
     }
+  } else {
+    CheckFolderTakesFiles(file_name);
   }
   return FileDescriptor::Open(file_name, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
 void ReadExactly(const std::string& file_name, std::int64_t pos, std::uint8_t* buffer,
                  std::size_t count) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   if (file.ReadAt(pos, buffer, count) != count) throw IoError(kIoReadBeyondEnd, file_name);
 }
 
@@ -192,13 +209,13 @@ float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& valu
 std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
                          std::span<std::uint8_t> buffer, std::int32_t count) {
   if (count < 0 || static_cast<std::size_t>(count) > buffer.size()) throw RangeError();
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   return static_cast<std::int32_t>(
       file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
 }
 
 std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   std::int64_t pos = offset;
   std::int32_t consumed = 0;
   std::uint8_t block[256];
@@ -252,7 +269,7 @@ void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t
 
 std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_t, 8> pattern,
                        std::int32_t start_offset) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   if (start_offset < 0) throw IoError(kIoNegativeSeek, file_name);
   const std::int64_t size = file.Size();
   // Blocks overlap by seven bytes so that no candidate position is missed.
@@ -271,7 +288,7 @@ std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_
 }
 
 void AppendFile(const std::string& source_name, const std::string& dest_name, bool keep_dest) {
-  const FileDescriptor source = OpenExisting(source_name);
+  const FileDescriptor source = OpenForReading(source_name);
   const FileDescriptor dest = keep_dest ? OpenExisting(dest_name) : OpenCreate(dest_name);
   std::int64_t out = dest.Size();
   std::int64_t in = 0;
@@ -340,6 +357,13 @@ bool DirectoryExists(const std::string& dir_name) {
   return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MayWrite(const std::string& name) {
+  if (MemoryFor(name)) return true;
+  struct stat st {};
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
+         ::access(name.c_str(), W_OK) == 0;
+}
+
 std::int64_t FileSize(const std::string& file_name) {
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     const Bytes* file = memory->Find(file_name);
@@ -356,6 +380,9 @@ void DeleteFileIfExists(const std::string& file_name) {
     memory->Remove(file_name);
     return;
   }
+  struct stat st {};
+  if (::lstat(file_name.c_str(), &st) != 0) return;
+  CheckFolderTakesFiles(file_name);
   if (::unlink(file_name.c_str()) != 0 && errno != ENOENT) ThrowIoFromErrno(errno, file_name);
 }
 
@@ -395,6 +422,17 @@ void NameWhatIsInTheWay(const std::string& dir_name) {
 
 void ForceDirectories(const std::string& dir_name) {
   if (dir_name.empty() || MemoryFor(dir_name)) return;
+  // The first missing folder goes into the deepest one that exists.
+  std::filesystem::path missing(dir_name);
+  while (!missing.empty() && !DirectoryExists(missing.string())) {
+    const std::filesystem::path parent = missing.parent_path();
+    if (parent == missing) break;
+    if (DirectoryExists(parent.empty() ? "." : parent.string())) {
+      CheckFolderTakesFiles(missing.string());
+      break;
+    }
+    missing = parent;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir_name, ec);
   if (!ec) return;
@@ -445,11 +483,13 @@ AtomicFile::AtomicFile(std::string target_name) {
     if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode) || ::access(target_.c_str(), W_OK) != 0) {
       throw IoError(kIoAccessDenied, target_);
     }
+    CheckFolderTakesFiles(target_);
     mode_ = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode_ = 0666 & ~mask;
+    CheckFolderTakesFiles(target_);
   }
   const std::filesystem::path target_path(target_);
   const std::string dir = target_path.has_parent_path() ? target_path.parent_path().string() : ".";

@@ -67,7 +67,7 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       record = kind.Load(session, entry);
     } catch (const std::exception& e) {
-      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + e.what() +
+      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + OneLine(e) +
                              "), so it was not changed.");
       continue;
     }
@@ -97,6 +97,7 @@ void SaveBatch(BatchPlan& plan,
   for (std::size_t i = 0; i < count; ++i) {
     Record& record = *plan.records[i];
     if (progress) progress(i, count, record.entry().name);
+    const ErrorAction doing("saving " + record.entry().name);
     record.Save();
   }
 }

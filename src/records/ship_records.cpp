@@ -85,9 +85,11 @@ ExchangeValues LoadedExchange(const LoadedShip& loaded) {
   return page;
 }
 
-// The page keeps the first loaded state of every ship as its defaults.
-void KeepDefaults(const GameDir& game, const LoadedShip& loaded) {
-  const std::string defaults = DefaultsFilePath(game, loaded.ship.CurrentShipFile);
+// The page keeps the first loaded state of every ship as its defaults (not
+// on a game that cannot be written).
+void KeepDefaults(const GameSession& session, const LoadedShip& loaded) {
+  if (!session.read_only.empty()) return;
+  const std::string defaults = DefaultsFilePath(session.game, loaded.ship.CurrentShipFile);
   if (!FileExists(defaults)) WriteShipExchange(defaults, LoadedExchange(loaded), loaded.ship);
 }
 
@@ -146,7 +148,7 @@ class ShipRecordImpl : public Record {
   }
 
   void Save() override {
-    KeepDefaults(session_.game, loaded_);
+    KeepDefaults(session_, loaded_);
     SaveShip(session_.game, loaded_.ship, loaded_.ReducedEditing, typed_,
              loaded_.ship.AutoslideInFile);
     loaded_ = LoadShipOf(session_, entry().name).loaded;
@@ -233,7 +235,7 @@ void ImportShipExchange(GameSession& session, const RecordEntry& ship, const std
   if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
   LoadedShip loaded = LoadShipOf(session, ship.name).loaded;
   const ImportedShip imported = ReadShipExchange(path, LoadedExchange(loaded), loaded.ship);
-  KeepDefaults(session.game, loaded);
+  KeepDefaults(session, loaded);
   ShipRecord record = loaded.ship;
   record.GunMounts = imported.ship.GunMounts;
   record.GunTurrets = imported.ship.GunTurrets;

@@ -68,6 +68,7 @@ SwapCheck CheckSwap(int left_position, int right_position, const std::string& le
 
 void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, const std::string& a,
                const std::string& b) {
+  const ErrorAction doing("swapping " + a + " and " + b);
   const std::string file_a = ShipFileOf(game, info, a);
   const std::string file_b = ShipFileOf(game, info, b);
   std::string mapped_a = MappedShip(switches, a, "");

@@ -96,7 +96,7 @@ void ShipsPage::LoadShip(const std::string& key) {
                                 ship.CurrentShipName, ship.MeshName);
   // The first loaded state of every ship is kept as its defaults.
   const std::string defaults = DefaultsFilePath(editor_.game(), file);
-  if (!FileExists(defaults)) ExportShip(defaults);
+  if (editor_.session->read_only.empty() && !FileExists(defaults)) ExportShip(defaults);
 }
 
 void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {

@@ -36,6 +36,7 @@ SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   right_list_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(swap_button_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
+  MarkWriting({swap_button_});
   // A click previews also the item that is selected already (a new selection
   // by mouse or key previews once; the second call finds the model shown).
   for (QListWidget* list : {left_list_, right_list_}) {

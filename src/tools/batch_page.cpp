@@ -146,6 +146,7 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   connect(kind_chooser_, &QComboBox::activated, this,
           [this] { Guard([this] { ChooseBatchKind(); }); });
   connect(apply_button_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
+  MarkWriting({apply_button_});
 }
 
 void BatchPage::FillLists(const ShipLists&) {

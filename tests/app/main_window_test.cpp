@@ -110,7 +110,8 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
   options.write_info_file = false;
   WriteGame(options);
   dialogs_.ExpectMessage(
-      "Couldn't find file zkvinfo.dat. This file must be in the same directory as zkvedit.exe");
+      "Couldn't find file zkvinfo.dat.\nThe folder looked in: " + GameDir(dir_.str()).str() +
+      "\nStart ZKVEdit in the game's folder or give it with --game-dir DIR.");
   Start({}, TForm1::StartOutcome::kEndAtOnce);
 }
 

@@ -421,7 +421,9 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   ChooseKind("Ships");
   ChooseField("Mass");
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
-  dialogs_.ExpectError("File access denied");
+  // The error names the file and what was being done.
+  dialogs_.ExpectError("File access denied\nShips\\tempfgtr.if~ (" +
+                       game.Path("Ships\\tempfgtr.if~") + ") while using Batch: Apply");
   Apply("200");
   ExpectIdle(0);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);

@@ -157,16 +157,32 @@ int BatchCommand(Context& context) {
   BatchPlan plan = PlanBatch(kind, context.Session(), context.options.field,
                              context.options.percent, context.options.only);
   for (const std::string& skipped : plan.skipped) context.err << "zkv: " << skipped << "\n";
+  // The summary comes last, also after a save that failed part way.
+  const auto summary = [&](std::size_t changed) {
+    context.err << "zkv: " << BatchSummary(changed, plan.skipped.size())
+                << (context.options.dry_run ? " (dry run)" : "") << "\n";
+  };
   if (!context.options.dry_run) {
     TerminalProgress progress(context.err, context.err_is_terminal, plan.records.size());
     progress.Begin("Saving", false);
-    SaveBatch(plan,
-              [&](std::size_t, std::size_t, const std::string& name) { progress.ShowFile(name); });
+    std::size_t saved = 0;
+    try {
+      SaveBatch(plan, [&](std::size_t position, std::size_t, const std::string& name) {
+        saved = position;
+        progress.ShowFile(name);
+      });
+    } catch (...) {
+      progress.Finish();
+      summary(saved);
+      throw;
+    }
     progress.Finish();
   }
   PrintChanges(context, plan.changes);
   NoteDryRun(context);
-  return kExitDone;
+  summary(plan.records.size());
+  // A batch that changes nothing is a failure to a script.
+  return plan.records.empty() ? kExitRefused : kExitDone;
 }
 
 }  // namespace zkv::cli

@@ -91,6 +91,10 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
   return plan;
 }
 
+std::string BatchSummary(std::size_t changed, std::size_t skipped) {
+  return std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped";
+}
+
 void SaveBatch(BatchPlan& plan,
                const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
   const std::size_t count = plan.records.size();

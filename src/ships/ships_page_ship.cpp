@@ -164,7 +164,11 @@ ShipValues ShipsPage::ValuesFromPage() const {
   ShipValues values{};
   for (std::size_t v = 0; v < value_edits_.size(); ++v) {
     if (ValueSaved(editor_.ship, static_cast<ShipValue>(v), editor_.ReducedEditing)) {
-      values[v] = StrToInt(Ss(value_edits_[v]->text()));
+      // A number beyond 32 bits is refused by the save, which names the field.
+      const std::string text = Ss(value_edits_[v]->text());
+      const std::optional<std::int64_t> value = TryParseWhole(text);
+      if (!value) throw ConvertError(text);
+      values[v] = *value;
     }
   }
   return values;

@@ -80,7 +80,7 @@ TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
                              {"caption", "Speed, max"},
                              {"unit", ""},
                              {"min", -2147483648LL},
-                             {"max", 2147483647},
+                             {"max", 2147483520},  // the largest single that reads back
                              {"batch", true}}));
   EXPECT_NE(Run({"fields", "ship"}).out.find("decoys\t-\t-2147483648..2147483647\tbatch\tDecoys\n"),
             std::string::npos);
@@ -186,7 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"set", "ship", "Kestrel", "speed_max=640", "hit_points=1x"},
                 "\"hit_points\": '1x' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "mass=2147483648"},
-                "'2147483648' is not a valid integer value"},
+                "\"mass\": Range check error: 2147483648 is outside -2147483648 to 2147483520"},
+        Refusal{{"set", "ship", "Kestrel", "speed_max=2147483647"},
+                "2147483647 is outside -2147483648 to 2147483520"},
+        Refusal{{"set", "gun", "Ion Pulse", "refire_delay=99999999999"},
+                "99999999999 is outside -2147483500 to 2147483500"},
+        Refusal{{"show", "ship", "Kestral"},
+                "There is no ship named \"Kestral\". Did you mean: Kestrel?"},
+        Refusal{{"show", "ship", "tarn"},
+                "There is no ship named \"tarn\". Did you mean: Tarn Gunboat?"},
         Refusal{{"set", "ship", "Kestrel", "mass="}, "'' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "warp=9"}, "A ship has no field \"warp\""},
         Refusal{{"set", "ship", "Sorrow Drone", "hit_points=5"},

@@ -124,11 +124,12 @@ class BatchPageTest : public ::testing::Test {
     QTest::mouseClick(Find<QPushButton>("Button24"), Qt::LeftButton);
   }
 
-  // The page is as after a normal run, saying how many records it saved.
-  void ExpectIdle(int changed) const {
+  // The page is as after a normal run, saying how many records it saved and
+  // how many it skipped.
+  void ExpectIdle(int changed, int skipped = 0) const {
     EXPECT_TRUE(Progress()->isHidden());
     EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(),
-              changed == 1 ? "1 record changed" : std::to_string(changed) + " records changed");
+              std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped");
     EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
   }
 
@@ -401,7 +402,7 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   dialogs_.ExpectMessage("Couldn't find file " + marrow)
       .ExpectMessage("Marrow Lancer was skipped: it could not be loaded, so it was not changed.");
   Apply("50");
-  ExpectIdle(2);
+  ExpectIdle(2, 1);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
   // The Ships page moved on to Sorrow Drone without loading it; it is not saved.

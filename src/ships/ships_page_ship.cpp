@@ -53,7 +53,9 @@ void ShipsPage::SelectShip() {
     return;
   }
   const std::string shown = Ss(ship_chooser_->currentText());
-  ship.CurrentShipName = MappedShip(editor_.session->switches, shown, "");
+  // A ship without a switch entry (a game that cannot be written has no
+  // switch table made at start-up) is itself.
+  ship.CurrentShipName = MappedShip(editor_.session->switches, shown, shown);
   ship.CurrentShipFile = CatalogueShipFile(editor_.info(), ship.CurrentShipName);
   const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
   if (!FileExists(path)) {

@@ -96,7 +96,7 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   if (!item) return;
   const std::string name = SwappedItemLeftName(Ss(item->text()));
   const std::string mesh =
-      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, ""));
+      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, name));
   const std::string path = editor_.game().Path("mesh\\" + mesh);
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;

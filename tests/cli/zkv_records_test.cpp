@@ -86,6 +86,38 @@ TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
             std::string::npos);
 }
 
+// The range zkv fields offers is what the file holds: for every field of
+// every kind, the offered minimum and maximum are stored, read back as
+// themselves, and the record saves again with them; one past is refused.
+TEST_F(ZkvRecordsTest, TheOfferedRangeOfEveryFieldIsStoredReadBackAndSavedAgain) {
+  const std::pair<const char*, const char*> records[] = {
+      {"ship", "Kestrel"}, {"gun", "Ion Pulse"},           {"missile", "Dart"},
+      {"pilot", "1"},      {"hardpoint", "Kestrel/gun_l"}, {"flame", "Ember Wisp/Flame 0"},
+  };
+  for (const auto& [kind, name] : records) {
+    const Json fields = Json::parse(Run({"--json", "fields", kind}).out);
+    ASSERT_FALSE(fields.empty()) << kind;
+    for (const Json& field : fields) {
+      const std::string field_name = field["name"];
+      SCOPED_TRACE(std::string(kind) + " " + field_name);
+      for (const std::int64_t bound :
+           {field["min"].get<std::int64_t>(), field["max"].get<std::int64_t>()}) {
+        const std::string setting = field_name + "=" + std::to_string(bound);
+        const ZkvRun set = Run({"set", kind, name, setting});
+        ASSERT_EQ(set.code, 0) << set.err;
+        EXPECT_EQ(ShowJson(kind, name)["fields"][field_name], bound);
+        const ZkvRun again = Run({"set", kind, name, setting});
+        EXPECT_EQ(again.code, 0) << again.err;
+      }
+      const std::int64_t past = field["max"].get<std::int64_t>() + 1;
+      const ZkvRun refused = Run({"set", kind, name, field_name + "=" + std::to_string(past)});
+      EXPECT_EQ(refused.code, 1);
+      EXPECT_NE(refused.err.find(std::to_string(past) + " is outside"), std::string::npos)
+          << refused.err;
+    }
+  }
+}
+
 // Every field gets its own value in one set; each must come back in its own place.
 TEST_F(ZkvRecordsTest, SetThenShowRoundTripsEveryShipField) {
   std::vector<std::string> args = {"set", "ship", "Kestrel"};

@@ -10,6 +10,7 @@
 
 #include "gamefile/file_access.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/memory_folder.h"
 #include "ships/ship_file.h"
 #include "testkit/demo_content.h"
 #include "testkit/files.h"

@@ -15,8 +15,10 @@
 #include <typeinfo>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/ini_file.h"
+#include "gamefile/memory_folder.h"
 
 namespace zkv::fuzz {
 
@@ -87,7 +89,7 @@ Registrar::Registrar(const char* name, TargetFunction run) { Registry().push_bac
 Verdict RunOne(const Target& target, std::span<const std::uint8_t> input) {
   Verdict verdict;
   // A target that fails half-way must not leave its injected state behind.
-  testing::FailOperationAfter(0);
+  testing::FailAfter(0);
   Memory().Clear();
   try {
     FuzzInput in(input.data(), input.size());

@@ -21,6 +21,7 @@
 
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
+#include "gamefile/memory_folder.h"
 #include "install/backup_archive.h"
 #include "install/setup_config.h"
 #include "session/dialogs.h"

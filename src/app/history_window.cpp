@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "gamefile/history_text.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 

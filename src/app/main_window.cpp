@@ -20,6 +20,7 @@
 #include "app/history_window.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/history_text.h"
 #include "gamefile/iff_reader.h"
 #include "gamefile/save_history.h"
 #include "gamefile/settings_keys.h"

@@ -1,6 +1,7 @@
 // history and undo: the save history the window shows, and its revert.
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "gamefile/history_text.h"
 
 namespace zkv::cli {
 

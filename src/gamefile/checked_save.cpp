@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/iff_reader.h"
 

@@ -16,76 +16,17 @@
 
 #include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_descriptor.h"
 #include "gamefile/game_paths.h"
+#include "gamefile/memory_folder.h"
 
 namespace zkv {
 
 namespace {
 
-ReplacementObserver* g_observer = nullptr;
-testing::MemoryFolder* g_memory = nullptr;
-
-// How many written bytes AtomicFile collects before it starts their writeback.
-constexpr std::int64_t kWritebackStep = 4 << 20;
-
-// --- fault injection (testing::FailOperationAfter and friends) --------------
-
-enum class Operation { kWrite, kSync, kRename };
-
-struct Injection {
-  int countdown = 0;         // 0: off; n > 0: the n-th counted call fails
-  bool writes_only = false;  // FailWriteAfter: syncs count as writes, renames not at all
-  bool raised = false;
-  int counted = 0;
-  std::int64_t free_space = -1;  // negative: no limit
-};
-Injection g_injection;
-
-// Counts one call and raises the injected failure when it is this one.
-void Count(Operation operation, const std::string& file_name) {
-  if (g_injection.writes_only && operation == Operation::kRename) return;
-  ++g_injection.counted;
-  if (g_injection.countdown == 0 || --g_injection.countdown > 0) return;
-  g_injection.raised = true;
-  if (operation == Operation::kWrite || g_injection.writes_only) {
-    throw IoError(kIoDiskFull, file_name);
-  }
-  ThrowIoFromErrno(EIO, file_name);
-}
-
-// How many of `count` new bytes the (limited) disk still takes.
-std::size_t Space(std::size_t count) {
-  if (g_injection.free_space < 0) return count;
-  const auto fits = static_cast<std::size_t>(
-      std::min<std::int64_t>(g_injection.free_space, static_cast<std::int64_t>(count)));
-  g_injection.free_space -= static_cast<std::int64_t>(fits);
-  return fits;
-}
-
 testing::MemoryFolder* MemoryFor(std::string_view path) {
-  return g_memory != nullptr && g_memory->Holds(path) ? g_memory : nullptr;
-}
-
-// The memory file of an existing file's name (the file is looked for first:
-// that is the common case of the fuzz targets); IoError when the name lies
-// in the memory folder but no such file is there; nullptr for a disk file.
-Bytes* ExistingMemoryFile(const std::string& file_name) {
-  if (g_memory == nullptr) return nullptr;
-  if (Bytes* file = g_memory->Find(file_name)) return file;
-  if (g_memory->Holds(file_name)) throw IoError(kIoFileNotFound, file_name);
-  return nullptr;
-}
-
-// One write as the injected faults let it happen: counted, and cut to what
-// the (limited) disk still takes, after which it fails as on a full disk.
-// `transfer` writes the first `fits` bytes.
-template <typename Transfer>
-void InjectedWrite(const std::string& file_name, std::size_t count, Transfer transfer) {
-  Count(Operation::kWrite, file_name);
-  const std::size_t fits = Space(count);
-  transfer(fits);
-  if (fits < count) throw IoError(kIoDiskFull, file_name);
+  return testing::MemoryFolderHolding(path);
 }
 
 // Writes at pos of an open file, counted by the fault injection.
@@ -102,8 +43,8 @@ bool IsFolder(unsigned mode) { return S_ISDIR(mode); }
 // that it may not be opened so. A file of the memory folder is always
 // readable and writable.
 FileDescriptor OpenExisting(const std::string& file_name, int flags, bool (*refused)(unsigned)) {
-  if (Bytes* file = ExistingMemoryFile(file_name)) {
-    return FileDescriptor(*g_memory, *file, file_name);
+  if (Bytes* file = testing::ExistingMemoryFile(file_name)) {
+    return FileDescriptor(*MemoryFor(file_name), *file, file_name);
   }
   FileDescriptor file = FileDescriptor::Open(file_name, flags);
   if (refused(file.Mode())) throw IoError(kIoAccessDenied, file_name);
@@ -113,26 +54,6 @@ FileDescriptor OpenExisting(const std::string& file_name, int flags, bool (*refu
 // Opens an existing file for reading and writing.
 FileDescriptor OpenExisting(const std::string& file_name) {
   return OpenExisting(file_name, O_RDWR, NoOneMayWrite);
-}
-
-// Opens an existing file for reading only: reading never needs write access.
-FileDescriptor OpenForReading(const std::string& file_name) {
-  return OpenExisting(file_name, O_RDONLY, IsFolder);
-}
-
-// The folder a file of that name lies in ("." for a bare name).
-std::string FolderOf(const std::string& file_name) {
-  const std::filesystem::path path(file_name);
-  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
-}
-
-// Refuses to add, rename or remove a file in a folder whose permission bits
-// allow no one to write (whoever runs the program, as for files).
-void CheckFolderTakesFiles(const std::string& file_name) {
-  struct stat st {};
-  if (::stat(FolderOf(file_name).c_str(), &st) == 0 && NoOneMayWrite(st.st_mode)) {
-    throw IoError(kIoAccessDenied, file_name);
-  }
 }
 
 // Creates a file or truncates an existing one, for reading and writing.
@@ -163,22 +84,33 @@ void WriteExisting(const std::string& file_name, std::int64_t pos, const std::ui
   WriteAt(OpenExisting(file_name), pos, bytes, count);
 }
 
-bool IsLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The file that a replacement must change: a symbolic link is followed, so
-// the link stays a link.
-std::string ReplacementTarget(const std::string& target_name) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target_name, ec)) {
-    const auto real = std::filesystem::canonical(target_name, ec);
-    if (!ec) return real.string();
-  }
-  return target_name;
+// The folder a file of that name lies in ("." for a bare name).
+std::string FolderOf(const std::string& file_name) {
+  const std::filesystem::path path(file_name);
+  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
 }
 
 }  // namespace
+
+// Reading never needs write access.
+FileDescriptor OpenForReading(const std::string& file_name) {
+  return OpenExisting(file_name, O_RDONLY, IsFolder);
+}
+
+void CheckFolderTakesFiles(const std::string& file_name) {
+  if (MemoryFor(file_name)) return;
+  struct stat st {};
+  if (::stat(FolderOf(file_name).c_str(), &st) == 0 && NoOneMayWrite(st.st_mode)) {
+    throw IoError(kIoAccessDenied, file_name);
+  }
+}
+
+bool MayWrite(const std::string& name) {
+  if (MemoryFor(name)) return true;
+  struct stat st {};
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
+         ::access(name.c_str(), W_OK) == 0;
+}
 
 std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset) {
   std::uint8_t b = 0;
@@ -357,13 +289,6 @@ bool DirectoryExists(const std::string& dir_name) {
   return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool MayWrite(const std::string& name) {
-  if (MemoryFor(name)) return true;
-  struct stat st {};
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
-         ::access(name.c_str(), W_OK) == 0;
-}
-
 std::int64_t FileSize(const std::string& file_name) {
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     const Bytes* file = memory->Find(file_name);
@@ -441,248 +366,5 @@ void ForceDirectories(const std::string& dir_name) {
   NameWhatIsInTheWay(dir_name);
   ThrowIoFromErrno(ec.value(), dir_name);
 }
-
-bool IsReplacementTempName(std::string_view file_name) {
-  constexpr std::string_view kMark = ".zkv-";
-  constexpr std::size_t kRandom = 6;
-  // "." + at least one character of the target's name + ".zkv-" + six random characters.
-  if (file_name.size() < 1 + 1 + kMark.size() + kRandom || file_name[0] != '.') return false;
-  const std::size_t mark = file_name.size() - kRandom - kMark.size();
-  if (file_name.substr(mark, kMark.size()) != kMark) return false;
-  const std::string_view random = file_name.substr(file_name.size() - kRandom);
-  return std::all_of(random.begin(), random.end(), IsLetterOrDigit);
-}
-
-int RemoveLeftoverReplacementFiles(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> leftovers;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec);
-       !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    if (IsReplacementTempName(it->path().filename().string())) leftovers.push_back(it->path());
-  }
-  int removed = 0;
-  for (const fs::path& path : leftovers) {
-    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) ++removed;
-  }
-  return removed;
-}
-
-AtomicFile::AtomicFile(std::string target_name) {
-  if (testing::MemoryFolder* memory = MemoryFor(target_name)) {
-    target_ = std::move(target_name);
-    in_memory_ = true;
-    temp_ = FolderPart(target_) + "." + FileNamePart(target_) + ".zkv-memory";
-    memory->Put(temp_, {});
-    file_ = FileDescriptor(*memory, *memory->Find(temp_), target_);
-    return;
-  }
-  target_ = ReplacementTarget(target_name);
-  struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0) {
-    if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode) || ::access(target_.c_str(), W_OK) != 0) {
-      throw IoError(kIoAccessDenied, target_);
-    }
-    CheckFolderTakesFiles(target_);
-    mode_ = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_ = 0666 & ~mask;
-    CheckFolderTakesFiles(target_);
-  }
-  const std::filesystem::path target_path(target_);
-  const std::string dir = target_path.has_parent_path() ? target_path.parent_path().string() : ".";
-  std::string pattern = dir + "/." + target_path.filename().string() + ".zkv-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) ThrowIoFromErrno(errno, target_);
-  file_ = FileDescriptor(fd, target_);
-  temp_ = pattern;
-  ::fchmod(fd, static_cast<mode_t>(mode_));
-}
-
-AtomicFile::~AtomicFile() {
-  file_ = FileDescriptor(-1, target_);  // closed first: Windows deletes no open file
-  if (temp_.empty()) return;
-  if (in_memory_) {
-    if (g_memory) g_memory->Remove(temp_);
-  } else {
-    ::unlink(temp_.c_str());
-  }
-}
-
-void AtomicFile::Write(std::span<const std::uint8_t> bytes) {
-  InjectedWrite(target_, bytes.size(), [&](std::size_t fits) { file_.Write(bytes.data(), fits); });
-  if (in_memory_) return;
-  // Large files are handed to the disk while they are written, so that the
-  // fdatasync of Commit only waits for the last few megabytes. A hint only:
-  // durability still comes from Commit.
-  written_ += static_cast<std::int64_t>(bytes.size());
-  if (written_ - started_writeback_ >= kWritebackStep) {
-    ::sync_file_range(file_.get(), started_writeback_, written_ - started_writeback_,
-                      SYNC_FILE_RANGE_WRITE);
-    started_writeback_ = written_;
-  }
-}
-
-void NoContentCheck(const std::string&) {}
-
-ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer) {
-  ReplacementObserver* previous = g_observer;
-  g_observer = observer;
-  return previous;
-}
-
-void AtomicFile::Commit(const ReplacementCheck& check) {
-  Count(Operation::kSync, target_);
-  if (!in_memory_) {
-    if (::fdatasync(file_.get()) != 0) ThrowIoFromErrno(errno, target_);
-  }
-  file_.Close();
-  check(temp_);
-  // The observer's own replacements (its store) are not observed again.
-  ReplacementObserver* const observer = g_observer;
-  if (observer != nullptr) {
-    g_observer = nullptr;
-    try {
-      observer->BeforeReplace(target_, temp_);
-    } catch (...) {
-      g_observer = observer;
-      throw;
-    }
-    g_observer = observer;
-  }
-  Count(Operation::kRename, target_);
-  if (in_memory_) {
-    Bytes* file = g_memory ? g_memory->Find(temp_) : nullptr;
-    if (!file) throw IoError(kIoFileNotFound, temp_);
-    g_memory->Put(target_, *file);
-    g_memory->Remove(temp_);
-  } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    ThrowIoFromErrno(errno, target_);
-  }
-  temp_.clear();
-  if (observer != nullptr) {
-    g_observer = nullptr;
-    observer->AfterReplace(target_);
-    g_observer = observer;
-  }
-}
-
-void ReplaceFile(const std::string& source_name, const std::string& target_name,
-                 const ReplacementCheck& check) {
-  // Only the target is written, so the source may be read-only.
-  const FileDescriptor source = OpenForReading(source_name);
-  AtomicFile target(target_name);
-  std::vector<std::uint8_t> block(64 * 1024);
-  std::int64_t pos = 0;
-  for (;;) {
-    const std::size_t n = source.ReadAt(pos, block.data(), block.size());
-    if (n == 0) break;
-    target.Write(std::span<const std::uint8_t>(block.data(), n));
-    pos += static_cast<std::int64_t>(n);
-  }
-  target.Commit(check);
-}
-
-namespace testing {
-
-void FailOperationAfter(int n) { g_injection = {n, false, false, 0, g_injection.free_space}; }
-void FailWriteAfter(int n) { g_injection = {n, true, false, 0, g_injection.free_space}; }
-int CountedOperations() { return g_injection.counted; }
-bool InjectedFailureRaised() { return g_injection.raised; }
-void LimitFreeSpace(std::int64_t bytes) { g_injection.free_space = bytes; }
-
-MemoryFolder::MemoryFolder(std::string root) : root_(std::move(root)) {
-  if (root_.empty() || root_.front() != '/' || root_.back() != '/') {
-    throw Error("A memory folder needs an absolute root ending with \"/\": " + root_);
-  }
-  if (g_memory != nullptr) throw Error("Only one memory folder may exist at a time.");
-  g_memory = this;
-}
-
-MemoryFolder::~MemoryFolder() { g_memory = nullptr; }
-
-namespace {
-
-// Paths compared from their end (the files of a memory folder share their
-// start) without memcmp, which a fuzzer intercepts at every call.
-bool SamePath(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  std::size_t i = a.size();
-  for (; i >= 8; i -= 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.data() + i - 8, 8);
-    std::memcpy(&y, b.data() + i - 8, 8);
-    if (x != y) return false;
-  }
-  for (; i > 0; --i) {
-    if (a[i - 1] != b[i - 1]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool MemoryFolder::Holds(std::string_view path) const {
-  const std::size_t folder = root_.size() - 1;  // the root without its "/"
-  return path.size() >= folder &&
-         SamePath(path.substr(0, folder), std::string_view(root_).substr(0, folder)) &&
-         (path.size() == folder || path[folder] == '/');
-}
-
-void MemoryFolder::Put(const std::string& path, std::span<const std::uint8_t> bytes) {
-  File* slot = nullptr;
-  for (File& file : files_) {
-    if (SamePath(file.path, path)) slot = &file;
-  }
-  for (auto it = files_.begin(); slot == nullptr && it != files_.end(); ++it) {
-    if (!it->exists) slot = &*it;  // a removed file's buffer
-  }
-  if (slot == nullptr) slot = &files_.emplace_back();
-  if (bytes.data() != slot->bytes.data() || bytes.size() != slot->bytes.size()) {
-    slot->bytes.assign(bytes.begin(), bytes.end());
-  }
-  slot->path = path;
-  slot->exists = true;
-  ++changes_;
-}
-
-Bytes* MemoryFolder::Find(std::string_view path) {
-  for (File& file : files_) {
-    if (file.exists && SamePath(file.path, path)) return &file.bytes;
-  }
-  return nullptr;
-}
-
-void MemoryFolder::Remove(std::string_view path) {
-  for (File& file : files_) {
-    if (file.exists && SamePath(file.path, path)) {
-      file.exists = false;
-      file.bytes.clear();
-      ++changes_;
-    }
-  }
-}
-
-void MemoryFolder::Clear() {
-  for (File& file : files_) {
-    file.exists = false;
-    file.bytes.clear();
-  }
-  ++changes_;
-}
-
-MemoryFolder* MemoryFolderHolding(std::string_view path) { return MemoryFor(path); }
-
-std::vector<std::string> MemoryFolder::Files() const {
-  std::vector<std::string> paths;
-  for (const File& file : files_) {
-    if (file.exists) paths.push_back(file.path);
-  }
-  return paths;
-}
-
-}  // namespace testing
 
 }  // namespace zkv

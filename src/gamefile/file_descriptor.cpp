@@ -15,6 +15,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/memory_folder.h"
 
 namespace zkv {
 

@@ -14,8 +14,10 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/memory_folder.h"
 #include "gamefile/numbers.h"
 #include "gamefile/text_encoding.h"
 

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/field_change.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
@@ -189,22 +190,5 @@ class SaveHistory : public ReplacementObserver {
   };
   std::optional<Pending> pending_;
 };
-
-// --- how the history is shown ------------------------------------------
-
-// The entry's time in the local time zone, "2026-12-22 09:38:41" (the stored
-// text when it cannot be read).
-std::string LocalTime(const std::string& utc);
-// "Ships\kestrel.iff", followed by " (new file)", " (deleted)" or
-// " (earlier version not kept)".
-std::string FileLine(const HistoryFile& file);
-// The changes of a file, a line each: "Kestrel: speed_max 600 → 640", then
-// "3 other bytes changed" (nothing when the file was not compared).
-std::vector<std::string> ChangeLines(const HistoryFile& file);
-// The question before a revert of `entry` (which may list only some of its
-// files); `later` are the later entries that changed those files.
-std::string RevertQuestion(const HistoryEntry& entry, const std::vector<HistoryEntry>& later);
-// What a revert could not do, or "" when it put every file back.
-std::string RevertReport(const RevertResult& result);
 
 }  // namespace zkv

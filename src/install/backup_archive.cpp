@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"

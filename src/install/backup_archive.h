@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "install/stream_file.h"
 #include "session/dialogs.h"

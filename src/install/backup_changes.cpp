@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "install/backup_archive.h"

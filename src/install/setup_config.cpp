@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 
 namespace zkv {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
 #include "gamefile/file_descriptor.h"
 

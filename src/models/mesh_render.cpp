@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"

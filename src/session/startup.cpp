@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
 #include "gamefile/settings_keys.h"
 #include "platform/game_registry.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/byte_order.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 

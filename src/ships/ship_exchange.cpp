@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
 #include "ships/catalogue.h"

@@ -12,6 +12,7 @@
 #include "app/changes_window.h"
 #include "app/editor_fixture.h"
 #include "app/history_window.h"
+#include "gamefile/history_text.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "records/field_diff.h"

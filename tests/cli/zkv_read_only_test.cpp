@@ -2,6 +2,7 @@
 // the exit status of a batch.
 #include <filesystem>
 
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "support/read_only_tree.h"
 #include "zkv_fixture.h"
@@ -12,7 +13,7 @@ namespace {
 class ZkvReadOnlyTest : public ZkvTest {
  protected:
   void SetUp() override { WriteGame(); }
-  void TearDown() override { zkv::testing::FailWriteAfter(0); }
+  void TearDown() override { zkv::testing::FailAfter(0, zkv::testing::Counted::kWritesAndSyncs); }
 
   // "<first line>\n<game path> (<full path>) while <action>" on standard error.
   void ExpectNamedFailure(const ZkvRun& run, const std::string& first, const std::string& file,
@@ -97,9 +98,9 @@ TEST_F(ZkvReadOnlyTest, AFailedWriteNamesTheFileAndTheActionWhateverTheCause) {
       const ReadOnlyTree read_only(GamePath(c.file));
       ExpectNamedFailure(Run(c.args), "zkv: File access denied", c.file, c.action);
     }
-    zkv::testing::FailWriteAfter(1);
+    zkv::testing::FailAfter(1, zkv::testing::Counted::kWritesAndSyncs);
     const ZkvRun full = Run(c.args);
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0, zkv::testing::Counted::kWritesAndSyncs);
     EXPECT_EQ(full.code, 1);
     EXPECT_EQ(full.err.rfind("zkv: Disk full\n", 0), 0u) << full.err;
     EXPECT_NE(full.err.find(" while " + std::string(c.action) + "\n"), std::string::npos)

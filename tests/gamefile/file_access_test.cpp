@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/ini_file.h"
+#include "gamefile/memory_folder.h"
 #include "support/temp_dir.h"
 
 namespace zkv {
@@ -38,7 +41,7 @@ int IoCodeOf(const std::function<void()>& action) {
 class FileAccessTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    zkv::testing::FailOperationAfter(0);
+    zkv::testing::FailAfter(0);
     zkv::testing::LimitFreeSpace(-1);
   }
   TempDir dir_;
@@ -288,12 +291,12 @@ TEST_F(FileAccessTest, AnInterruptedReplacementLeavesTheTargetAsItWas) {
   WriteFileBytes(source, Range(200000));  // several blocks
   WriteFileBytes(file_, {1, 2, 3});
   for (int failing_write = 1; failing_write <= 5; ++failing_write) {
-    zkv::testing::FailWriteAfter(failing_write);
+    zkv::testing::FailAfter(failing_write, zkv::testing::Counted::kWritesAndSyncs);
     EXPECT_EQ(IoCodeOf([&] { ReplaceFile(source, file_, NoContentCheck); }), kIoDiskFull)
         << failing_write;
     EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3}));
   }
-  zkv::testing::FailWriteAfter(0);
+  zkv::testing::FailAfter(0);
   // No temporary file is left behind.
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
@@ -365,13 +368,13 @@ TEST_F(FileAccessTest, InjectedFailuresCountWritesSyncsAndRenames) {
   const std::pair<int, int> cases[] = {
       {1, kIoDiskFull}, {2, kIoDiskFull}, {3, 1000 + EIO}, {4, 1000 + EIO}};
   for (const auto& [k, code] : cases) {
-    zkv::testing::FailOperationAfter(k);
+    zkv::testing::FailAfter(k);
     EXPECT_EQ(IoCodeOf(replace), code) << k;
     EXPECT_TRUE(zkv::testing::InjectedFailureRaised()) << k;
     EXPECT_EQ(zkv::testing::CountedOperations(), k);
     EXPECT_EQ(ReadFileBytes(file_), (std::vector<unsigned char>{1, 2, 3})) << k;
   }
-  zkv::testing::FailOperationAfter(5);
+  zkv::testing::FailAfter(5);
   replace();
   EXPECT_FALSE(zkv::testing::InjectedFailureRaised());
   EXPECT_EQ(zkv::testing::CountedOperations(), 4);

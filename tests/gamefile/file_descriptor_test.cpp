@@ -9,6 +9,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/memory_folder.h"
 #include "support/temp_dir.h"
 
 namespace zkv {

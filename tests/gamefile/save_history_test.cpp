@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <set>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
+#include "gamefile/history_text.h"
 #include "support/temp_dir.h"
 
 namespace zkv {
@@ -33,7 +36,7 @@ std::vector<std::string> StoreFiles(const std::string& folder) {
 
 class SaveHistoryTest : public ::testing::Test {
  protected:
-  ~SaveHistoryTest() override { zkv::testing::FailWriteAfter(0); }
+  ~SaveHistoryTest() override { zkv::testing::FailAfter(0); }
 
   void SetUp() override { std::filesystem::create_directories(dir_.path() / "Ships"); }
 
@@ -372,7 +375,7 @@ TEST_F(SaveHistoryTest, AWriteFailureAnywhereInASaveLeavesTheFileAndTheJournalAs
   const std::vector<std::string> store = StoreFiles(history.Folder());
   bool saved = false;
   for (int n = 1; n < 20 && !saved; ++n) {
-    zkv::testing::FailWriteAfter(n);
+    zkv::testing::FailAfter(n, zkv::testing::Counted::kWritesAndSyncs);
     try {
       const SaveHistory::Action action(&history, "second");
       const Bytes old_bytes = ReadWholeFile(Ship());
@@ -383,7 +386,7 @@ TEST_F(SaveHistoryTest, AWriteFailureAnywhereInASaveLeavesTheFileAndTheJournalAs
     } catch (const IoError& e) {
       EXPECT_EQ(e.code(), kIoDiskFull);
     }
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     if (saved) break;
     EXPECT_EQ(ReadFileBytes(Ship()), (ByteList{4, 5, 6})) << "failing write " << n;
     EXPECT_EQ(history.Entries(), before) << "failing write " << n;
@@ -403,7 +406,7 @@ TEST_F(SaveHistoryTest, AFailureLaterInAnActionLeavesEntriesOfExactlyTheFilesTha
     WriteFileBytes(Ship(), {1});
     WriteFileBytes(other, {1});
     SaveHistory history(game_);
-    zkv::testing::FailWriteAfter(n);
+    zkv::testing::FailAfter(n, zkv::testing::Counted::kWritesAndSyncs);
     try {
       const SaveHistory::Action action(&history, "swap");
       Replace(Ship(), {2});
@@ -411,7 +414,7 @@ TEST_F(SaveHistoryTest, AFailureLaterInAnActionLeavesEntriesOfExactlyTheFilesTha
       done = true;
     } catch (const IoError&) {
     }
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     std::set<std::string> changed, journalled;
     if (ReadFileBytes(Ship()) != ByteList{1}) changed.insert("Ships\\kestrel.iff");
     if (ReadFileBytes(other) != ByteList{1}) changed.insert("Ships\\wasp.iff");

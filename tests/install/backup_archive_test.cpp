@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "recording_progress.h"
 #include "support/scripted_dialogs.h"
@@ -41,7 +42,7 @@ class BackupArchiveTest : public ::testing::Test {
     fs::create_directories(source_);
     fs::create_directories(target_);
   }
-  void TearDown() override { zkv::testing::FailWriteAfter(0); }
+  void TearDown() override { zkv::testing::FailAfter(0); }
 
   void Put(const std::string& name, const Bytes& data) {
     testkit::write_file(testkit::game_path(source_, name), data);
@@ -266,13 +267,15 @@ TEST_F(BackupArchiveTest, ARestoreThatFailsWhileWritingKeepsTheFileItReplaces) {
   WriteArchive({{"big.bin", testkit::pattern_bytes(20000, 9)}});
   const std::function<void()> failures[] = {
       [] { zkv::testing::FailCopyStepAfter(1); },  // while copying
-      [] { zkv::testing::FailWriteAfter(1); },     // while making the file durable
+      [] {
+        zkv::testing::FailAfter(1, zkv::testing::Counted::kWritesAndSyncs);
+      },  // while making the file durable
   };
   for (const auto& fail : failures) {
     fail();
     EXPECT_THROW(Restore(), IoError);
     zkv::testing::FailCopyStepAfter(0);
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     EXPECT_EQ(
         Tree(target_),
         (std::vector<std::pair<std::string, Bytes>>{{"big.bin", testkit::raw("old contents")}}));
@@ -308,7 +311,7 @@ class FailedBackupTest : public BackupArchiveTest {
         {"Disk full",
          [] {
            zkv::testing::UseInKernelCopy(false);
-           zkv::testing::FailWriteAfter(6);
+           zkv::testing::FailAfter(6, zkv::testing::Counted::kWritesAndSyncs);
          }},
     };
   }
@@ -325,7 +328,7 @@ class FailedBackupTest : public BackupArchiveTest {
       message = e.what();
     }
     zkv::testing::FailCopyStepAfter(0);
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     zkv::testing::UseInKernelCopy(true);
     return message;
   }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "gamefile/save_history.h"
 #include "support/temp_dir.h"
@@ -20,7 +21,7 @@ using testkit::Bytes;
 
 class BackupChangesTest : public ::testing::Test {
  protected:
-  void TearDown() override { testing::FailWriteAfter(0); }
+  void TearDown() override { testing::FailAfter(0); }
 
   fs::path At(const std::string& relative) const { return dir_.path() / relative; }
   void Put(const std::string& relative, const Bytes& data) const {
@@ -146,9 +147,9 @@ TEST_F(BackupChangesTest, PutBackRestoresOneFileByteForByteAsAnEntryOfTheHistory
 TEST_F(BackupChangesTest, APutBackThatFailsWhileWritingLeavesTheFileAsItWas) {
   Put("uxinfo.dat", {5, 6, 7});
   WriteArchive({{"uxinfo.dat", {5}}});
-  testing::FailWriteAfter(1);
+  testing::FailAfter(1, zkv::testing::Counted::kWritesAndSyncs);
   EXPECT_THROW(PutBackFromBackup(Game(), Archive(), "uxinfo.dat"), IoError);
-  testing::FailWriteAfter(0);
+  testing::FailAfter(0);
   EXPECT_EQ(testkit::read_file(At("uxinfo.dat")), (Bytes{5, 6, 7}));
   EXPECT_EQ(Changes().size(), 1u);
 }

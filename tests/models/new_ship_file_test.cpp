@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/iff_reader.h"
 #include "models/hardpoint_tables.h"
 #include "ships/ship_file.h"
@@ -51,7 +52,7 @@ class NewShipFileTest : public ::testing::Test {
     std::filesystem::create_directories(dir_.path() / "mesh");
     testing::WriteFileBytes(template_path_, Template());
   }
-  ~NewShipFileTest() override { testing::FailWriteAfter(0); }
+  ~NewShipFileTest() override { testing::FailAfter(0); }
 
   std::string Write(const Bytes& bytes, const std::string& name = "built.iff") {
     const std::string path = dir_ / ("Ships/" + name);
@@ -280,14 +281,14 @@ TEST_F(NewShipFileTest, ARefusedOrFailedBuildLeavesTheOldFileAsItWas) {
     } else if (c.answer) {
       dialogs.ExpectQuestion(GunQuestion("gun"), true).ExpectQuestion(MissileQuestion("gun"), true);
     }
-    testing::FailWriteAfter(c.fail_write);
+    testing::FailAfter(c.fail_write, zkv::testing::Counted::kWritesAndSyncs);
     try {
       EXPECT_FALSE(NewShipFile(game_, dialogs, ship, game_.Path("mesh\\" + c.mesh), {"gun"}));
       EXPECT_EQ(c.io_error, 0);
     } catch (const IoError& e) {
       EXPECT_EQ(e.code(), c.io_error);
     }
-    testing::FailWriteAfter(0);
+    testing::FailAfter(0);
     EXPECT_EQ(testing::ReadFileBytes(ship), old);
     std::vector<std::string> expected = {"old.iff"};
     if (c.tpl_size) expected.insert(expected.begin(), "emptyshp.if~");

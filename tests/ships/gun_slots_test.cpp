@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "ship_fixture.h"
 #include "ships/ship_file.h"
@@ -309,7 +310,7 @@ TEST_F(GunSlotsTest, InterruptedSaveLeavesShipFileAndKeysAsTheyWere) {
   CopyGunSlot(table_, 0);
   int failures = 0;
   for (int n = 1; n < 100; ++n) {
-    zkv::testing::FailWriteAfter(n);
+    zkv::testing::FailAfter(n, zkv::testing::Counted::kWritesAndSyncs);
     bool saved = false;
     try {
       Save();
@@ -318,7 +319,7 @@ TEST_F(GunSlotsTest, InterruptedSaveLeavesShipFileAndKeysAsTheyWere) {
       EXPECT_EQ(e.code(), kIoDiskFull);
       ++failures;
     }
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     if (saved) break;
     const Bytes now = folder_.Bytes();
     if (now == original) {

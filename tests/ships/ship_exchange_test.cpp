@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "support/temp_dir.h"
 
@@ -166,9 +167,9 @@ TEST(ShipExchangeTest, FailedWriteKeepsTheFileItReplaces) {
   TempDir dir;
   const std::string path = dir / "kept.def";
   WriteFileText(path, "[Ship]\r\nhp=1\r\n");
-  zkv::testing::FailWriteAfter(1);
+  zkv::testing::FailAfter(1, zkv::testing::Counted::kWritesAndSyncs);
   EXPECT_THROW(WriteShipExchange(path, DistinctValues(), SmallShip()), IoError);
-  zkv::testing::FailWriteAfter(0);
+  zkv::testing::FailAfter(0);
   EXPECT_EQ(ReadFileText(path), "[Ship]\r\nhp=1\r\n");
 }
 

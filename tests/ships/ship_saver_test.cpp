@@ -10,6 +10,7 @@
 #include <set>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "ship_fixture.h"
 #include "ships/ship_file.h"
@@ -333,7 +334,7 @@ TEST_F(ShipSaverTest, SaveInterruptedAtAnyWriteKeepsTheShipFile) {
     LoadedShip loaded = Load();
     loaded.ship.BoosterWanted = true;
     loaded.values[kSpeedMax] = 999;
-    zkv::testing::FailWriteAfter(n);
+    zkv::testing::FailAfter(n, zkv::testing::Counted::kWritesAndSyncs);
     bool saved = false;
     try {
       Save(loaded, true);
@@ -342,7 +343,7 @@ TEST_F(ShipSaverTest, SaveInterruptedAtAnyWriteKeepsTheShipFile) {
       EXPECT_EQ(e.code(), kIoDiskFull);
       ++failures;
     }
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     if (saved) break;
     ASSERT_EQ(folder_.Bytes(), original) << "write " << n;
     ASSERT_FALSE(loaded.ship.BoosterInFile) << "write " << n;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "ship_fixture.h"
 
@@ -151,7 +152,7 @@ TEST_F(ShipSwapTest, ReadOnlyShipFileIsRefusedBeforeEitherFileChanges) {
 TEST_F(ShipSwapTest, FailedWriteAtAnyPointLosesNothing) {
   int failures = 0;
   for (int n = 1; n < 50; ++n) {
-    zkv::testing::FailWriteAfter(n);
+    zkv::testing::FailAfter(n, zkv::testing::Counted::kWritesAndSyncs);
     bool swapped = false;
     try {
       Swap("A", "B");
@@ -160,7 +161,7 @@ TEST_F(ShipSwapTest, FailedWriteAtAnyPointLosesNothing) {
       EXPECT_EQ(e.code(), kIoDiskFull);
       ++failures;
     }
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
     if (swapped) break;
     ExpectUnchanged("write " + std::to_string(n));
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
 
 namespace zkv::testing {

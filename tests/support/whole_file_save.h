@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "support/temp_dir.h"
 
@@ -51,9 +53,9 @@ inline void ExpectWholeFileSave(const std::string& target, const std::function<v
   }
   {
     SCOPED_TRACE("a write fails");
-    zkv::testing::FailWriteAfter(1);
+    zkv::testing::FailAfter(1, zkv::testing::Counted::kWritesAndSyncs);
     expect_io(kIoDiskFull);
-    zkv::testing::FailWriteAfter(0);
+    zkv::testing::FailAfter(0);
   }
   ReplacementObserver* const previous = SetReplacementObserver(&observer);
   {

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/iff_reader.h"
@@ -207,7 +209,7 @@ class FaultSweep {
     writer_.dialogs(run);
     // Copies go through the writes that the injection counts.
     testing::UseInKernelCopy(false);
-    testing::FailOperationAfter(k);
+    testing::FailAfter(k);
     bool completed = false;
     try {
       writer_.operation(run);
@@ -218,7 +220,7 @@ class FaultSweep {
       error_ = "the program ends";
     }
     injected_ = testing::InjectedFailureRaised();
-    testing::FailOperationAfter(0);
+    testing::FailAfter(0);
     testing::UseInKernelCopy(true);
     return completed;
   }

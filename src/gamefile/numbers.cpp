@@ -24,26 +24,6 @@ float StoreSingle(std::int32_t value, long double factor) {
   return static_cast<float>(static_cast<long double>(value) * factor);
 }
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) return std::nullopt;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > 2147483648LL) return std::nullopt;
-  }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 std::optional<std::int64_t> TryParseWhole(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
@@ -86,6 +66,15 @@ std::int64_t StoredWholeMinimum(long double store, long double show) {
 
 std::int64_t StoredWholeMaximum(long double store, long double show) {
   return StoredWholeFrom(std::numeric_limits<std::int32_t>::max(), store, show);
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+  const std::optional<std::int64_t> value = TryParseWhole(text);
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*value);
 }
 
 std::int32_t StrToInt(std::string_view text) {

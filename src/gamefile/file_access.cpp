@@ -289,6 +289,11 @@ bool DirectoryExists(const std::string& dir_name) {
   return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void CheckReplaceable(const std::string& file_name) {
+  if (FileExists(file_name) && !MayWrite(file_name)) throw IoError(kIoAccessDenied, file_name);
+  CheckFolderTakesFiles(file_name);
+}
+
 std::int64_t FileSize(const std::string& file_name) {
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     const Bytes* file = memory->Find(file_name);

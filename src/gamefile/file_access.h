@@ -84,6 +84,9 @@ bool DirectoryExists(const std::string& dir_name);
 // files): someone may write it by its permission bits, and the program may
 // (its user's rights, a read-only mount).
 bool MayWrite(const std::string& name);
+// Raises code 5 naming the file when it exists and may not be written, or
+// its folder takes no new file: a replacement of it would fail.
+void CheckReplaceable(const std::string& file_name);
 // Size of an existing file; IoError otherwise.
 std::int64_t FileSize(const std::string& file_name);
 // Deletes a file; a file that does not exist is not an error.

@@ -56,12 +56,12 @@ TEST_F(ZkvReadOnlyTest, WritingCommandsOnAReadOnlyGameNameTheFileAndTheAction) {
     const char* first = "zkv: File access denied";
   };
   const Case cases[] = {
-      {{"set", "ship", "Kestrel", "mass=1000"}, "Ships\\tempfgtr.if~", "saving Kestrel"},
+      {{"set", "ship", "Kestrel", "mass=1000"}, "Ships\\kestrel.iff", "saving Kestrel"},
       {{"set", "gun", "Ion Pulse", "speed=5"}, "Game\\bullet.iff", "saving Ion Pulse"},
       {{"set", "missile", "Dart", "speed=5"}, "Game\\missile.iff", "saving Dart"},
-      {{"batch", "ships", "mass", "110"}, "Ships\\tempfgtr.if~", "saving Ember Wisp"},
+      {{"batch", "ships", "mass", "110"}, "Ships\\ember.iff", "saving Ember Wisp"},
       {{"swap", "Kestrel", "Tarn Gunboat"},
-       "Ships\\tempfgtr.if~",
+       "Ships\\kestrel.iff",
        "swapping Kestrel and Tarn Gunboat"},
       {{"backup"}, "uxinfo.dat", "writing the backup"},
       {{"patch"}, "uninstall.dat", "patching data.tre", "Install failed: File access denied"},

@@ -84,6 +84,17 @@ void WriteExisting(const std::string& file_name, std::int64_t pos, const std::ui
   WriteAt(OpenExisting(file_name), pos, bytes, count);
 }
 
+// A folder's name as stat takes it everywhere: without the separators it ends
+// with (Windows finds no "C:\\Games\\"), unless it is a root.
+std::string StatName(const std::string& name) {
+  std::string trimmed = name;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\') &&
+         trimmed[trimmed.size() - 2] != ':') {
+    trimmed.pop_back();
+  }
+  return trimmed;
+}
+
 // The folder a file of that name lies in ("." for a bare name).
 std::string FolderOf(const std::string& file_name) {
   const std::filesystem::path path(file_name);
@@ -108,8 +119,8 @@ void CheckFolderTakesFiles(const std::string& file_name) {
 bool MayWrite(const std::string& name) {
   if (MemoryFor(name)) return true;
   struct stat st {};
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
-         ::access(name.c_str(), W_OK) == 0;
+  return !name.empty() && ::stat(StatName(name).c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
+         ::access(StatName(name).c_str(), W_OK) == 0;
 }
 
 std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset) {
@@ -286,7 +297,7 @@ bool DirectoryExists(const std::string& dir_name) {
     return false;
   }
   struct stat st {};
-  return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !dir_name.empty() && ::stat(StatName(dir_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void CheckReplaceable(const std::string& file_name) {

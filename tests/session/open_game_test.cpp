@@ -58,8 +58,10 @@ TEST(OpenGameTest, AGameThatCannotBeWrittenOpensWithoutWritingAndSaysWhere) {
     const char* place;   // what the session names, after the game folder
   };
   const Case cases[] = {
+#ifndef _WIN32  // a folder's read-only attribute keeps no file out on Windows
       {"", "the game folder "},
       {"Ships", "the folder "},
+#endif
       {"uxinfo.dat", "the settings file "},
   };
   for (const Case& c : cases) {

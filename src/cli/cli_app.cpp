@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/render_program.h"
 #include "gamefile/file_access.h"
 #include "records/field_diff.h"
 #include "session/open_game.h"
@@ -28,6 +29,10 @@ constexpr const char* kFooter = R"(JSON (--json):
   history [{"id", "time", "action", "reverts", "files": [{"file", "records",
           "existed", "exists", "kept", "changes": [...], "other_bytes"}]}]
   The other commands print {"messages": [TEXT, ...]}.
+
+render starts the program zkv-render (the one beside zkv, else the one on the
+PATH), which draws with Qt and OpenGL and so needs a display (or xvfb-run);
+zkv itself needs no Qt.
 
 Exit status: 0 done, 1 refused input or failed operation (the reason on
 standard error; no file was changed), 2 usage error.)";
@@ -120,11 +125,10 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
   undo->add_flag("--yes", o.yes, "revert without asking");
   reads();  // a revert is an entry of its own
 
-  auto* picture = add(
-      "render", "Draws a ship's model as the viewer shows it, into a PNG file.",
-      render ? render : [](Context&) -> int {
-        throw Error("This zkv was built without pictures (render needs Qt and OpenGL).");
-      });
+  auto* picture = add("render",
+                      "Draws a ship's model as the viewer shows it, into a PNG file (by "
+                      "zkv-render).",
+                      render ? render : StartRenderProgram);
   picture->add_option("name", o.name, "the ship's name")->required();
   picture->add_option("file", o.file, "the picture")->required()->type_name("FILE.png");
   picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")

@@ -24,6 +24,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -252,7 +253,7 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   {
     const testing::FakeWine wine(bin.path().string());
     const auto form = Start();
-    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    testing::WidgetDriver(form.get()).Click("Button1");
   }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
@@ -394,7 +395,7 @@ TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {
   options.install_data = false;
   WriteGame(options);
   const auto form = Start();
-  QTest::mouseClick(form->findChild<QPushButton*>("Button29"), Qt::LeftButton);
+  testing::WidgetDriver(form.get()).Click("Button29");
   auto* help = form->findChild<HelpWindow*>("HelpWindow");
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());

@@ -34,7 +34,7 @@ class SwitcherPageTest : public testing::ShipsPageTest {
   void Swap(int left, int right) {
     ClickRow("ListBox4", left);
     ClickRow("ListBox5", right);
-    Find<QPushButton>("Button10")->click();
+    Click("Button10");
   }
   testkit::Bytes File(const std::string& file) const { return testkit::read_file(ShipPath(file)); }
   std::string Mapping(const std::string& ship) const {

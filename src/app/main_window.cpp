@@ -215,7 +215,10 @@ TForm1::StartOutcome TForm1::FormCreate() {
 
     OpenedGame opened;
     try {
-      opened = OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_);
+      // The changes in the words of the field tables, a describer of its own
+      // for each file: the catalogue it names records by may have changed.
+      opened =
+          OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_, MakeFreshFileDescriber);
     } catch (const GameFolderError& e) {
       dialogs_.Message(e.what());
       return StartOutcome::kEndAtOnce;

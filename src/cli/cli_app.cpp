@@ -141,7 +141,10 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
 }  // namespace
 
 GameSession& Context::Session() {
-  if (!game_.session) game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher);
+  // A describer of its own for each file: a command may change the catalogue.
+  if (!game_.session) {
+    game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher, MakeFreshFileDescriber);
+  }
   return *game_.session;
 }
 

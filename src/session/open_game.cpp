@@ -1,9 +1,8 @@
 #include "session/open_game.h"
 
 #include "gamefile/file_access.h"
-#include "records/field_diff.h"
+#include "gamefile/ini_file.h"
 #include "session/startup.h"
-#include "ships/catalogue.h"
 
 namespace zkv {
 
@@ -48,7 +47,7 @@ std::string ReadOnlyReason(const GameSession& session) {
 }
 
 OpenedGame OpenGameFolder(const std::string& folder, const std::string& program, Dialogs& dialogs,
-                          Launcher& launcher) {
+                          Launcher& launcher, DescriberOf describer) {
   const std::string named = folder.empty() ? std::string(".") : folder;
   if (!DirectoryExists(named)) throw GameFolderError(MissingFolderMessage(program, named));
   const GameDir game(named);
@@ -64,19 +63,9 @@ OpenedGame OpenGameFolder(const std::string& folder, const std::string& program,
   OpenedGame opened;
   opened.session = std::make_unique<GameSession>(game, info_name, dialogs, launcher);
   opened.session->read_only = ReadOnlyPlace(game, info_name);
-  // The changes in the words of the field tables. A describer of its own for
-  // each file: the catalogue it names records by may have changed.
-  opened.describe = MakeFreshFileDescriber(*opened.session);
+  opened.describe = describer(*opened.session);
   opened.history = std::make_unique<SaveHistory>(game, HistoryOptions{.describe = opened.describe});
   return opened;
-}
-
-void MakeSwapTable(GameSession& session) {
-  if (!session.read_only.empty()) return;
-  if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
-      DirectoryExists(session.game.Path("Ships"))) {
-    SyncSwitchEntries(session);
-  }
 }
 
 }  // namespace zkv

@@ -26,11 +26,15 @@ struct OpenedGame {
   std::unique_ptr<SaveHistory> history;
 };
 
+// How the history describes the changes of the session's files (the field
+// tables' describer, records/field_diff.h).
+using DescriberOf = DescribeFileChanges (*)(GameSession& session);
+
 // Opens the game in `folder` for `program` ("ZKVEdit", "zkv"), which the
 // messages name. GameFolderError when the folder or its settings file is
 // missing. Writes nothing.
 OpenedGame OpenGameFolder(const std::string& folder, const std::string& program, Dialogs& dialogs,
-                          Launcher& launcher);
+                          Launcher& launcher, DescriberOf describer);
 
 // The messages of a missing folder and of a missing settings file: the
 // sentence, the folder looked in and the hint.
@@ -48,10 +52,5 @@ std::string ReadOnlyPlace(const GameDir& game, const std::string& info_file_name
 // tooltip of every control that would write.
 std::string ReadOnlyMessage(const GameSession& session);
 std::string ReadOnlyReason(const GameSession& session);
-
-// Makes the swap table Ships\switch.dat when it is missing (and there is a
-// Ships folder), so that a backup holds it and a restore puts it back with
-// the ship files. Nothing on a game that cannot be written.
-void MakeSwapTable(GameSession& session);
 
 }  // namespace zkv

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gamefile/file_access.h"
+#include "ships/catalogue.h"
 #include "support/read_only_tree.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
@@ -15,6 +16,8 @@ namespace zkv {
 namespace {
 
 namespace fs = std::filesystem;
+
+DescribeFileChanges DescribeAsBytes(GameSession&) { return DescribeChangedBytes; }
 
 // Every file and folder below a folder, with its size.
 std::vector<std::pair<std::string, std::uintmax_t>> Listing(const fs::path& root) {
@@ -33,7 +36,7 @@ TEST(OpenGameTest, AMissingFolderOrSettingsFileNamesTheFolderAndTheHint) {
   const std::string missing = dir / "nowhere";
   const auto message = [&](const std::string& folder, const std::string& program) {
     try {
-      OpenGameFolder(folder, program, dialogs, launcher);
+      OpenGameFolder(folder, program, dialogs, launcher, DescribeAsBytes);
     } catch (const GameFolderError& e) {
       return std::string(e.what());
     }
@@ -73,7 +76,7 @@ TEST(OpenGameTest, AGameThatCannotBeWrittenOpensWithoutWritingAndSaysWhere) {
       const testing::ReadOnlyTree read_only(locked);
       testing::ScriptedDialogs dialogs;
       testing::RecordingLauncher launcher;
-      OpenedGame opened = OpenGameFolder(dir.str(), "zkv", dialogs, launcher);
+      OpenedGame opened = OpenGameFolder(dir.str(), "zkv", dialogs, launcher, DescribeAsBytes);
       const std::string& place = opened.session->read_only;
       EXPECT_EQ(place.rfind(c.place, 0), 0u) << c.locked << ": " << place;
       EXPECT_NE(place.find(c.locked), std::string::npos) << place;
@@ -90,7 +93,7 @@ TEST(OpenGameTest, TheSwapTableIsMadeOnceOnAGameThatCanBeWritten) {
   testkit::writeDemoGame(dir.path());
   testing::ScriptedDialogs dialogs;
   testing::RecordingLauncher launcher;
-  OpenedGame opened = OpenGameFolder(dir.str(), "ZKVEdit", dialogs, launcher);
+  OpenedGame opened = OpenGameFolder(dir.str(), "ZKVEdit", dialogs, launcher, DescribeAsBytes);
   EXPECT_EQ(opened.session->read_only, "");
   EXPECT_FALSE(FileExists(dir / "Ships/switch.dat"));  // opening writes nothing
   MakeSwapTable(*opened.session);

@@ -18,6 +18,7 @@
 #include "app/guru_window.h"
 #include "app/help_window.h"
 #include "app/history_window.h"
+#include "app/mods_window.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/history_text.h"
@@ -174,18 +175,23 @@ void TForm1::BuildWindow() {
   changes_button_ = new QPushButton(QString::fromUtf8("Changes\u2026"), this);
   changes_button_->setObjectName(QStringLiteral("ChangesButton"));
   changes_button_->setToolTip(QStringLiteral("What changed since backup.dat (Ctrl+Shift+D)"));
+  mods_button_ = new QPushButton(QString::fromUtf8("Mods\u2026"), this);
+  mods_button_->setObjectName(QStringLiteral("ModsButton"));
+  mods_button_->setToolTip(
+      QStringLiteral("Export the changes as a mod, or check and apply one (Ctrl+Shift+M)"));
   help_button_ = new QPushButton(QStringLiteral("&Help"), this);
   help_button_->setObjectName(QStringLiteral("Button29"));
   SetHelpContext(help_button_, 10000);
   exit_ = new QPushButton(QStringLiteral("E&xit"), this);
   exit_->setObjectName(QStringLiteral("Exit"));
-  buttons->addWidget(launch_button_);
-  buttons->addWidget(show_model_button_);
-  buttons->addStretch(1);
-  buttons->addWidget(history_button_);
-  buttons->addWidget(changes_button_);
-  buttons->addWidget(help_button_);
-  buttons->addWidget(exit_);
+  // Seven buttons share the fixed width by the length of their captions, so
+  // that none is cut below its text as the style's minimum width would.
+  for (QPushButton* button : {launch_button_, show_model_button_, history_button_, changes_button_,
+                              mods_button_, help_button_, exit_}) {
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setMinimumWidth(0);
+    buttons->addWidget(button, button->fontMetrics().horizontalAdvance(button->text()) + 12);
+  }
   layout->addLayout(buttons);
 
   connect(launch_button_, &QPushButton::clicked, this,
@@ -197,6 +203,8 @@ void TForm1::BuildWindow() {
           [this] { Guarded(dialogs_, [this] { ShowHistory(); }); });
   connect(changes_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { ShowChangesSinceBackup(); }); });
+  connect(mods_button_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { ShowMods(); }); });
   connect(help_button_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -344,6 +352,12 @@ void TForm1::ShowChangesSinceBackup() {
   run_modal(window);
 }
 
+void TForm1::ShowMods() {
+  if (!history_) return;
+  ModsWindow window(*session_, *history_, describe_, dialogs_, RevertHooks(), this);
+  run_modal(window);
+}
+
 void TForm1::RevertLastSave() {
   Page* page = CurrentPage();
   if (!history_ || !page || !page->TracksRecord()) return;
@@ -435,6 +449,11 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
   if (event->key() == Qt::Key_D &&
       event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && session_) {
     Guarded(dialogs_, [this] { ShowChangesSinceBackup(); });
+    return true;
+  }
+  if (event->key() == Qt::Key_M &&
+      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && session_) {
+    Guarded(dialogs_, [this] { ShowMods(); });
     return true;
   }
   if (event->modifiers() == Qt::ControlModifier && session_) {

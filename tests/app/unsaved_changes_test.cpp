@@ -234,7 +234,7 @@ TEST_F(UnsavedChangesTest, TheBatchNeverAsksAndLeavesNoPageChanged) {
     for (int row : {0, 1, 2}) records->item(row)->setSelected(true);
     SetText("Edit75", "110");
     Click("Button24");  // every dialog is scripted: none may come
-    EXPECT_EQ(Find<QLabel>("Label74")->text(), "3 records changed");
+    EXPECT_EQ(Find<QLabel>("Label74")->text(), "3 changed, 0 skipped");
     EXPECT_FALSE(form_->HasUnsavedChanges());
     EXPECT_EQ(Caption(), kCaption);
   }

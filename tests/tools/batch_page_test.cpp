@@ -110,11 +110,12 @@ class BatchPageTest : public ::testing::Test, public testing::WidgetDriver {
     Click("Button24");
   }
 
-  // The page is as after a normal run, saying how many records it saved.
-  void ExpectIdle(int changed) const {
+  // The page is as after a normal run, saying how many records it saved and
+  // how many it skipped.
+  void ExpectIdle(int changed, int skipped = 0) const {
     EXPECT_TRUE(Progress()->isHidden());
     EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(),
-              changed == 1 ? "1 record changed" : std::to_string(changed) + " records changed");
+              std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped");
     EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
   }
 
@@ -387,7 +388,7 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   dialogs_.ExpectMessage("Couldn't find file " + marrow)
       .ExpectMessage("Marrow Lancer was skipped: it could not be loaded, so it was not changed.");
   Apply("50");
-  ExpectIdle(2);
+  ExpectIdle(2, 1);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
   // The Ships page moved on to Sorrow Drone without loading it; it is not saved.
@@ -407,7 +408,9 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   ChooseKind("Ships");
   ChooseField("Mass");
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
-  dialogs_.ExpectError("File access denied");
+  // The error names the file and what was being done.
+  dialogs_.ExpectError("File access denied\nShips\\tempfgtr.if~ (" +
+                       game.Path("Ships\\tempfgtr.if~") + ") while using Batch: Apply");
   Apply("200");
   ExpectIdle(0);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);

@@ -32,6 +32,7 @@
 #include "models/mesh_page.h"
 #include "models/viewer_link.h"
 #include "records/field_diff.h"
+#include "session/open_game.h"
 #include "session/startup.h"
 #include "ships/add_guns_page.h"
 #include "ships/catalogue.h"
@@ -220,42 +221,40 @@ TForm1::StartOutcome TForm1::FormCreate() {
     // conversions are locale-free; Qt's default locale is set in main).
     IffInit();
 
+    OpenedGame opened;
+    try {
+      // The changes in the words of the field tables, a describer of its own
+      // for each file: the catalogue it names records by may have changed.
+      opened =
+          OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_, MakeFreshFileDescriber);
+    } catch (const GameFolderError& e) {
+      dialogs_.Message(e.what());
+      return StartOutcome::kEndAtOnce;
+    }
+    session_ = std::move(opened.session);
+    describe_ = std::move(opened.describe);
+    history_ = std::move(opened.history);
+    editor_.session = session_.get();
+    editor_.align_source = &session_->info;
+    editor_.history = history_.get();
+    IniFile& info = session_->info;
+    const bool writable = session_->read_only.empty();
+
     // The game folder becomes the current folder.
     std::error_code ec;
     std::filesystem::current_path(game_dir_.str(), ec);
     if (ec) Guarded(dialogs_, [&] { ThrowIoFromErrno(ec.value(), game_dir_.str()); });
-    RemoveLeftoverTempFiles(game_dir_);
-
-    const std::string info_name = ChooseInfoFileName(game_dir_);
-    if (!FileExists(game_dir_.Path(info_name))) {
-      dialogs_.Message(MissingSettingsMessage(info_name));
-      return StartOutcome::kEndAtOnce;
+    if (writable) {
+      RemoveLeftoverTempFiles(game_dir_);
+      Guarded(dialogs_, [this] { MakeSwapTable(*session_); });
+      AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
+    } else {
+      // One message instead of every step that would write failing on its own.
+      dialogs_.Message(ReadOnlyMessage(*session_));
     }
-
-    for (const char* name : {"Ships\\switch.dat", "Game\\bullet.def", "Game\\missile.def"}) {
-      FlushIniFile(game_dir_.Path(name));
-    }
-    FlushIniFile(game_dir_.Path(info_name));
-    session_ = std::make_unique<GameSession>(game_dir_, info_name, dialogs_, launcher_);
-    editor_.session = session_.get();
-    editor_.align_source = &session_->info;
-    // The changes in the words of the field tables. A describer of its own
-    // for each file: the catalogue it names records by may have changed.
-    describe_ = MakeFreshFileDescriber(*session_);
-    history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
-    editor_.history = history_.get();
-    IniFile& info = session_->info;
-
-    // The swap table exists before the first backup, so that the backup holds
-    // it and a restore puts it back with the ship files.
-    if (!FileExists(game_dir_.Path("Ships\\switch.dat")) &&
-        DirectoryExists(game_dir_.Path("Ships"))) {
-      Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
-    }
-    AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
 
     session_->game_executable = ChooseGameExecutable(game_dir_, info);
-    WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
+    if (writable) WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
 
     move(info.ReadInteger(settings::kInfo, settings::kLeft, 50),
          info.ReadInteger(settings::kInfo, settings::kTop, 54));
@@ -263,6 +262,9 @@ TForm1::StartOutcome TForm1::FormCreate() {
     ReconcileCatalogue();
 
     RestartPages();
+    if (!writable) {
+      for (Page* page : pages_) page->ApplyReadOnly();
+    }
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -274,7 +276,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
 
     SetPageVisible(kPilotsPage, info.ReadBool(settings::kInfo, settings::kPilotTab, false));
 
-    TestArchivePatch();
+    if (writable) TestArchivePatch();
 
     editor_.about->ShowGameName(info.ReadString(settings::kInfo, settings::kGameName, ""));
     editor_.about->ShowRestoreButton(FileExists(game_dir_.Path("backup.dat")));
@@ -408,7 +410,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (session_) {
+  if (session_ && session_->read_only.empty()) {
     // The placement is the program's own bookkeeping, never a change to revert.
     const SaveHistory::Pause pause(history_.get());
     Guarded(dialogs_, [this] {
@@ -463,6 +465,10 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
         // The catalogue changes and the Ships page loads another ship.
         const bool delete_file = event->key() == Qt::Key_K;
         action = [this, ships, delete_file] {
+          if (!session_->read_only.empty()) {
+            dialogs_.Message(ReadOnlyReason(*session_));
+            return;
+          }
           Page* page = CurrentPage();
           if (page && !page->ConfirmLeave(true)) return;
           const SaveHistory::Action remove(history_.get(), delete_file
@@ -502,6 +508,7 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
 // --- start-up steps of other parts of the program ---------------------------
 
 void TForm1::BackupGameFiles() {
+  const ErrorAction doing("writing the backup");
   const std::vector<std::string> names = BackupFileList(game_dir_, dialogs_);
   TFormBackup window(this);
   WriteBackupArchive(window, names, game_dir_.Path("backup.dat"), game_dir_.str(), true,
@@ -511,8 +518,9 @@ void TForm1::BackupGameFiles() {
 void TForm1::ReconcileCatalogue() {
   // One listing of each folder serves every lookup of the step.
   const FolderIndexScope folders;
-  // Each step is reported on its own; start-up goes on and the lists are filled.
-  zkv::ReconcileCatalogue(*session_);
+  // Each step is reported on its own; start-up goes on and the lists are
+  // filled. A game that cannot be written is shown as it is.
+  if (session_->read_only.empty()) zkv::ReconcileCatalogue(*session_);
   Guarded(dialogs_, [this] { RefillLists(); });
 }
 
@@ -529,6 +537,7 @@ void TForm1::HandleAddShipSwitch() {
 }
 
 void TForm1::TestArchivePatch() {
+  const ErrorAction doing("patching data.tre");
   Guarded(dialogs_, [this] { DataTreIsPatched(game_dir_, session_->info, dialogs_); });
 }
 

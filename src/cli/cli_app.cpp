@@ -9,7 +9,7 @@
 #include "cli/render_program.h"
 #include "gamefile/file_access.h"
 #include "records/field_diff.h"
-#include "session/startup.h"
+#include "session/open_game.h"
 
 namespace zkv::cli {
 
@@ -199,30 +199,16 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
 }  // namespace
 
 GameSession& Context::Session() {
-  if (!session_) {
-    const std::string folder = options.game_dir.empty() ? "." : options.game_dir;
-    if (!DirectoryExists(folder)) {
-      throw Error("The game folder " + folder + " does not exist.");
-    }
-    const GameDir game(folder);
-    const std::string info = ChooseInfoFileName(game);
-    if (!FileExists(game.Path(info))) {
-      throw Error("There is no settings file " + info + " in " + game.str() +
-                  ". Give the game's folder with --game-dir.");
-    }
-    session_ = std::make_unique<GameSession>(game, info, dialogs, launcher);
+  // A describer of its own for each file: a command may change the catalogue.
+  if (!game_.session) {
+    game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher, MakeFreshFileDescriber);
   }
-  return *session_;
+  return *game_.session;
 }
 
 SaveHistory& Context::History() {
-  if (!history_) {
-    GameSession& session = Session();
-    // A describer of its own for each file: a command may change the catalogue.
-    history_ = std::make_unique<SaveHistory>(
-        session.game, HistoryOptions{.describe = MakeFreshFileDescriber(session)});
-  }
-  return *history_;
+  Session();
+  return *game_.history;
 }
 
 void Context::PrintMessages(std::ostream& to) {

@@ -11,7 +11,7 @@
 #include "cli/cli_dialogs.h"
 #include "gamefile/errors.h"
 #include "gamefile/save_history.h"
-#include "session/session.h"
+#include "session/open_game.h"
 
 namespace zkv::cli {
 
@@ -70,8 +70,7 @@ class Context {
   NoLauncher launcher;
 
  private:
-  std::unique_ptr<GameSession> session_;
-  std::unique_ptr<SaveHistory> history_;
+  OpenedGame game_;
 };
 
 int ListCommand(Context& context);

@@ -51,11 +51,6 @@ std::vector<std::size_t> ChosenPositions(const RecordKind& kind,
 
 }  // namespace
 
-std::string BatchResultText(const BatchResult& result) {
-  return std::to_string(result.changed) + " changed, " + std::to_string(result.skipped) +
-         " skipped";
-}
-
 BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_view field_name,
                     std::string_view percent, const std::vector<std::string>& only) {
   BatchPlan plan;
@@ -72,7 +67,7 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       record = kind.Load(session, entry);
     } catch (const std::exception& e) {
-      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + e.what() +
+      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + OneLine(e) +
                              "), so it was not changed.");
       continue;
     }
@@ -96,18 +91,19 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
   return plan;
 }
 
-BatchResult SaveBatch(
-    BatchPlan& plan,
-    const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
-  BatchResult result{0, plan.skipped.size()};
+std::string BatchSummary(std::size_t changed, std::size_t skipped) {
+  return std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped";
+}
+
+void SaveBatch(BatchPlan& plan,
+               const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
   const std::size_t count = plan.records.size();
   for (std::size_t i = 0; i < count; ++i) {
     Record& record = *plan.records[i];
     if (progress) progress(i, count, record.entry().name);
+    const ErrorAction doing("saving " + record.entry().name);
     record.Save();
-    ++result.changed;
   }
-  return result;
 }
 
 }  // namespace zkv

@@ -24,16 +24,6 @@ struct BatchPlan {
   std::vector<std::string> skipped;
 };
 
-// What a batch did: the records it saved and those it left out. The Batch
-// page and zkv batch report it alike.
-struct BatchResult {
-  std::size_t changed = 0;
-  std::size_t skipped = 0;
-};
-
-// "2 changed, 1 skipped".
-std::string BatchResultText(const BatchResult& result);
-
 // Plans the batch over the records named in `only` (every record of the list
 // when it is empty). Refuses (Error) a field that a batch cannot change, an
 // unknown name, a percentage that is no whole number and a new value the
@@ -42,10 +32,12 @@ std::string BatchResultText(const BatchResult& result);
 BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_view field,
                     std::string_view percent, const std::vector<std::string>& only);
 
+// What a batch did: "<changed> changed, <skipped> skipped".
+std::string BatchSummary(std::size_t changed, std::size_t skipped);
+
 // Saves the planned records in order; `progress` hears of each one before it
 // is saved (its 0-based position and the number of records).
-BatchResult SaveBatch(
-    BatchPlan& plan,
-    const std::function<void(std::size_t, std::size_t, const std::string&)>& progress);
+void SaveBatch(BatchPlan& plan,
+               const std::function<void(std::size_t, std::size_t, const std::string&)>& progress);
 
 }  // namespace zkv

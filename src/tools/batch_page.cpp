@@ -47,13 +47,14 @@ class BatchRun {
   }
   ~BatchRun() {
     progress_->hide();
-    label_->setText(Qs(BatchResultText(result)));
+    label_->setText(Qs(BatchSummary(changed, skipped)));
     apply_->setEnabled(true);
   }
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
-  BatchResult result;
+  std::size_t changed = 0;
+  std::size_t skipped = 0;
 
  private:
   QPushButton* apply_;
@@ -184,6 +185,7 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
           [this] { Guard([this] { ChooseBatchKind(); }); });
   connect(apply_button_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
   connect(select_all_button_, &QPushButton::clicked, record_list_, &QListWidget::selectAll);
+  MarkWriting({apply_button_});
 }
 
 void BatchPage::FillLists(const ShipLists&) {
@@ -283,7 +285,7 @@ void BatchPage::ApplyBatch() {
       std::string skipped;
       for (const std::string& note : plan.skipped) skipped += " " + note;
       dialogs().Message("Nothing was changed:" + skipped);
-      current_record_label_->setText(Qs(BatchResultText({0, plan.skipped.size()})));
+      current_record_label_->setText(Qs(BatchSummary(0, plan.skipped.size())));
       return;
     }
     if (!dialogs().ConfirmChanges(PreviewOf(plan, batch_field, percent_edit_->text()))) {
@@ -293,7 +295,7 @@ void BatchPage::ApplyBatch() {
   }
 
   BatchRun run(apply_button_, progress_bar_, current_record_label_, count);
-  run.result.skipped = plan.skipped.size();
+  run.skipped = plan.skipped.size();
   // One listing of a folder serves the lookups of every record (again after
   // a save changed the folder).
   const FolderIndexScope folders;
@@ -306,14 +308,14 @@ void BatchPage::ApplyBatch() {
     if (!LoadRecord(i)) {
       // Whatever the page shows now belongs to another record.
       dialogs().Message(name + " was skipped: it could not be loaded, so it was not changed.");
-      ++run.result.skipped;
+      ++run.skipped;
       continue;
     }
     if (Ss(field->text()) != change->old_value) {
       dialogs().Message(name + " was skipped: its " + batch_field.caption + " is " +
                         Ss(field->text()) + " now, not " + change->old_value +
                         " as shown before, so it was not changed.");
-      ++run.result.skipped;
+      ++run.skipped;
       continue;
     }
     current_record_label_->setText(Chooser()->currentText());
@@ -322,7 +324,7 @@ void BatchPage::ApplyBatch() {
     field->setText(
         QString::number(ScaleTextByPercent(Ss(field->text()), Ss(percent_edit_->text()))));
     SaveRecord();
-    ++run.result.changed;
+    ++run.changed;
   }
 }
 

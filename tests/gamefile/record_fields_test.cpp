@@ -121,7 +121,7 @@ TEST(RecordFieldsTest, AValueOutsideItsRowWritesNothing) {
   };
   const Case cases[] = {
       {0, 2147483648LL,
-       "\"Plain\": expected -2147483648 to 2147483647, got 2147483648. Nothing "
+       "\"Plain\": expected -2147483648 to 2147483520, got 2147483648. Nothing "
        "was saved."},
       {2, -2147483649LL,
        "\"Whole\": expected -2147483648 to 2147483647, got -2147483649. Nothing "

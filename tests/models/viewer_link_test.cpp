@@ -374,7 +374,7 @@ TEST_F(ViewerLinkTest, ABrokenMeshReachesTheErrorBoxAndTheViewerStaysOpen) {
   const std::string broken = GameDir(dir_.str()).Path("mesh\\broken.iff");
   const testkit::BuiltMesh mesh = testkit::build_mesh(testkit::demo_ships()[0].mesh);
   testing::WriteFileBytes(broken, testkit::truncated(mesh.bytes, mesh.layout.face + 8 + 10));
-  dialogs_.ExpectError("Read beyond end of file");
+  dialogs_.ExpectError("Read beyond end of file\nmesh\\broken.iff (" + broken + ")");
   EXPECT_FALSE(
       Guarded(dialogs_, [&] { link.ShowShipModel(broken, "Kestrel", "broken", "Kestrel"); }));
   EXPECT_TRUE(link.IsOpen());

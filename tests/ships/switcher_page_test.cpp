@@ -113,7 +113,8 @@ TEST_F(SwitcherPageTest, RefusedExchangesChangeNothing) {
 
   // A ship file that can't be replaced stops the exchange with its short text.
   ASSERT_EQ(::chmod(ShipPath("tarn.iff").c_str(), 0444), 0);
-  dialogs_.ExpectError("File access denied");
+  dialogs_.ExpectError("File access denied\nShips\\tarn.iff (" + ShipPath("tarn.iff") +
+                       ") while swapping Ember Wisp and Tarn Gunboat");
   Swap(0, kTarn);
   EXPECT_EQ(File("tarn.iff"), tarn);
   EXPECT_EQ(Mapping("Ember Wisp"), "Ember Wisp");

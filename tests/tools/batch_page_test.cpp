@@ -128,10 +128,12 @@ class BatchPageTest : public ::testing::Test, public testing::WidgetDriver {
     return {};
   }
 
-  // The page is as after a normal run, saying what it did.
-  void ExpectIdle(const std::string& result) const {
+  // The page is as after a normal run, saying how many records it saved and
+  // how many it skipped.
+  void ExpectIdle(int changed, int skipped = 0) const {
     EXPECT_TRUE(Progress()->isHidden());
-    EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(), result);
+    EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(),
+              std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped");
     EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
   }
 
@@ -189,7 +191,7 @@ TEST_F(BatchPageTest, GunFieldIsScaledAndEveryOtherFieldWrittenFromItsShownValue
                                                    {"Flak Repeater", "999 \u2192 1098"}}));
   EXPECT_EQ(shown,
             (std::vector<std::pair<std::string, int>>{{"Ion Pulse", 0}, {"Flak Repeater", 1}}));
-  ExpectIdle("2 changed, 0 skipped");
+  ExpectIdle(2);
 
   SelectRecords({2});
   ExpectPreview("Speed", "50", 1, true);
@@ -235,7 +237,7 @@ TEST_F(BatchPageTest, WithoutASelectionApplyOnlyShowsAndHidesTheBar) {
   VisibilityLog log(Progress());
   Apply("110");
   EXPECT_EQ(log.events, (std::vector<std::string>{"show", "hide"}));
-  ExpectIdle("0 changed, 0 skipped");
+  ExpectIdle(0);
   EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
 }
 
@@ -418,7 +420,7 @@ TEST_F(BatchPageTest, PreviewCancelledWritesNothingAndOkWritesWhatItShowed) {
   ExpectPreview("Hitpoints", "150", 2, true);
   Apply("150");
   EXPECT_EQ(PreviewRows(), shown);
-  ExpectIdle("2 changed, 0 skipped");
+  ExpectIdle(2);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 570);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 2100);
 }
@@ -456,7 +458,7 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
             (std::vector<std::string>{"Marrow Lancer was skipped: it could not be loaded "
                                       "(Couldn't find file " +
                                       marrow + "), so it was not changed."}));
-  ExpectIdle("2 changed, 1 skipped");
+  ExpectIdle(2, 1);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
   // The Ships page moved on to Sorrow Drone without loading it; it is not saved.
@@ -477,9 +479,11 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   ChooseField("Mass");
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
   ExpectPreview("Mass", "200", 2, true);
-  dialogs_.ExpectError("File access denied");
+  // The error names the file and what was being done.
+  dialogs_.ExpectError("File access denied\nShips\\tempfgtr.if~ (" +
+                       game.Path("Ships\\tempfgtr.if~") + ") while using Batch: Apply");
   Apply("200");
-  ExpectIdle("0 changed, 0 skipped");
+  ExpectIdle(0);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\tarn.iff")), tarn);
   EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentText(), "Kestrel");  // not loaded any further

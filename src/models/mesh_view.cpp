@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
@@ -92,7 +93,11 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   hint_label_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   hint_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont small = hint_label_->font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
+  if (small.pointSizeF() > 0) {
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+  } else {
+    small.setPixelSize(std::max(8, small.pixelSize() * 85 / 100));
+  }
   hint_label_->setFont(small);
   QPalette hint_palette = hint_label_->palette();
   hint_palette.setColor(QPalette::WindowText, QColor(200, 200, 200));

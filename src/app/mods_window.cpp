@@ -136,17 +136,20 @@ void ModsWindow::Export() {
     dialogs_.Message("There is no backup (backup.dat) of this game folder to make a mod from.");
     return;
   }
-  const std::string title = dialogs_.Prompt("Export a mod", "Title of the mod:", "");
+  // What the mod holds is known before anything is asked: a backup that
+  // gives no mod says so at once.
+  ModExport made = ModSinceBackup(session_, describe_);
+  RefuseEmptyMod(made);
+  const std::optional<std::string> title =
+      dialogs_.PromptOrCancel("Export a mod", "Title of the mod:", "");
+  if (!title) return;
   FileDialogOptions options = ModFileDialog("Export mod", session_);
   options.confirm_overwrite = true;
+  options.file_name = ModFileName(*title);
   const std::optional<std::string> path = dialogs_.SaveFile(options);
   if (!path) return;
-  std::string cut_short;
-  ModExport made = ModSinceBackup(session_, describe_, cut_short);
-  made.mod.title = title;
-  std::vector<std::string> lines = WriteMadeMod(*path, made);
-  if (!cut_short.empty()) lines.insert(lines.begin(), cut_short);
-  dialogs_.Message(Sentences(lines));
+  made.mod.title = *title;
+  dialogs_.Message(Sentences(WriteMadeMod(*path, made)));
 }
 
 void ModsWindow::Open() {

@@ -11,10 +11,12 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
+#include "gamefile/input_file.h"
 #include "gamefile/numbers.h"
 #include "gamefile/save_history.h"
 #include "install/backup_changes.h"
 #include "records/field_diff.h"
+#include "ships/ship_saver.h"
 
 namespace zkv {
 
@@ -394,7 +396,8 @@ Mod ParseMod(std::string_view text, const std::string& where) {
 }
 
 Mod ReadModFile(const std::string& path) {
-  const Bytes bytes = ReadWholeFile(path);
+  const ErrorAction reading("reading the mod");
+  const Bytes bytes = ReadInputFile(path, kInputFileLimit, "a mod file");
   return ParseMod(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                   path);
 }
@@ -415,6 +418,7 @@ ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files) {
   std::map<const RecordKind*, std::vector<RecordEntry>> lists;
   std::map<std::tuple<std::string, std::string, std::string>, std::size_t> positions;
   for (const ChangedFile& file : files) {
+    if (IsWorkFile(file.file)) continue;
     std::vector<std::string> reasons;
     const auto add_reason = [&](std::string reason) {
       if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
@@ -490,14 +494,17 @@ std::string LeftOutText(const std::vector<LeftOut>& left_out) {
          Joined(files, ". ") + ".";
 }
 
-ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe,
-                         std::string& cut_short) {
+ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe) {
   const std::string archive = session.game.Path("backup.dat");
   if (!FileExists(archive)) {
     throw Error("There is no backup (" + archive + ") of this game folder to make a mod from.");
   }
   const BackupComparison comparison = ChangesSinceBackup(session.game, archive, describe);
-  cut_short = comparison.cut_short;
+  if (!comparison.cut_short.empty()) {
+    throw Error(comparison.cut_short +
+                "\nA mod made from part of the backup would miss the changes of the files after "
+                "the cut, so no mod was written.");
+  }
   std::vector<ChangedFile> files;
   for (const BackupChange& change : comparison.changes) {
     files.push_back({change.file, change.changes});
@@ -505,14 +512,21 @@ ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& descri
   return MakeMod(session, files);
 }
 
-std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made) {
+void RefuseEmptyMod(const ModExport& made) {
+  if (!made.mod.changes.empty()) return;
   std::vector<std::string> lines;
   if (const std::string left_out = LeftOutText(made.left_out); !left_out.empty()) {
     lines.push_back(left_out);
   }
-  if (made.mod.changes.empty()) {
-    lines.push_back("No field changed, so no mod was written.");
-    throw Error(Joined(lines, " "));
+  lines.push_back("No field changed, so no mod was written.");
+  throw Error(Joined(lines, " "));
+}
+
+std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made) {
+  RefuseEmptyMod(made);
+  std::vector<std::string> lines;
+  if (const std::string left_out = LeftOutText(made.left_out); !left_out.empty()) {
+    lines.push_back(left_out);
   }
   WriteModFile(path, made.mod);
   std::set<std::pair<std::string, std::string>> records;
@@ -520,6 +534,23 @@ std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& 
   lines.push_back("Wrote " + Counted(made.mod.changes.size(), "change", "changes") + " of " +
                   Counted(records.size(), "record", "records") + " to " + path + ".");
   return lines;
+}
+
+std::string ModFileName(const std::string& title) {
+  std::string name;
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+      name += ' ';
+    } else {
+      name += c;
+    }
+  }
+  // No leading or trailing blanks or dots (Windows drops the trailing ones).
+  const std::size_t first = name.find_first_not_of(" .");
+  name =
+      first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(" .") - first + 1);
+  return (name.empty() ? std::string("mod") : name) + "." + kModSuffix;
 }
 
 const char* ModStateText(ModState state) {

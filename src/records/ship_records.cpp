@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "gamefile/file_access.h"
+#include "gamefile/input_file.h"
 #include "gamefile/numbers.h"
 #include "gamefile/record_fields.h"
 #include "ships/catalogue.h"
@@ -230,7 +231,7 @@ void ExportShipExchange(GameSession& session, const RecordEntry& ship, const std
 }
 
 void ImportShipExchange(GameSession& session, const RecordEntry& ship, const std::string& path) {
-  if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
+  CheckInputFile(path, kInputFileLimit, "an exchange file");
   LoadedShip loaded = LoadShipOf(session, ship.name).loaded;
   const ImportedShip imported = ReadShipExchange(path, LoadedExchange(loaded), loaded.ship);
   KeepDefaults(session, loaded);

@@ -89,13 +89,16 @@ TEST_F(ModsWindowTest, ExportWritesTheChangesSinceTheBackupAsAMod) {
         "change of 1 record to " +
         path + ".");
     Press(window, "ExportModButton");
-    // The save dialog offers mod files and asks before replacing one.
+    // The save dialog offers mod files named after the title and asks before replacing one.
     const FileDialogOptions& options = dialogs_.seen()[dialogs_.seen().size() - 2].options;
     EXPECT_EQ(options.default_suffix, "zkm");
+    EXPECT_EQ(options.file_name, "Faster Kestrel.zkm");
     EXPECT_TRUE(options.confirm_overwrite);
-    // Cancelled at the file dialog: nothing is written.
+    // Cancelled at the file dialog, or at the title: nothing is written.
     dialogs_.ExpectPrompt("Title of the mod:", "Other");
     dialogs_.ExpectSaveFile("Export mod", std::nullopt);
+    Press(window, "ExportModButton");
+    dialogs_.ExpectPromptCancel("Title of the mod:");
     Press(window, "ExportModButton");
   });
   Mod expected;

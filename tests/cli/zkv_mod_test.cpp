@@ -308,6 +308,35 @@ TEST_F(ZkvModTest, ExportLeavesOutWhatNoFieldCoversAndSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(Mod("none.zkm")));
 }
 
+// A backup cut short gives no mod: one of the files before the cut would
+// silently miss the changes of those after it.
+TEST_F(ZkvModTest, ExportFromABackupCutShortIsRefused) {
+  MakeMod();
+  const std::string archive = GamePath("backup.dat");
+  std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+  const ZkvRun exported = Run({"mod", "export", Mod("cut.zkm")});
+  EXPECT_EQ(exported.code, 1);
+  EXPECT_NE(exported.err.find("ends inside the file"), std::string::npos) << exported.err;
+  EXPECT_NE(exported.err.find("no mod was written"), std::string::npos) << exported.err;
+  EXPECT_EQ(exported.out, "");
+  EXPECT_FALSE(std::filesystem::exists(Mod("cut.zkm")));
+}
+
+// The work file of structural edits is the editor's scratch: a mod neither
+// holds it nor lists it as left out.
+TEST_F(ZkvModTest, ExportPassesOverTheWorkFile) {
+  // The backup holds the work file as the first start left it.
+  const std::string work = GamePath("Ships\\tempfgtr.if~");
+  WriteFileText(work, "x");
+  std::filesystem::remove(GamePath("backup.dat"));
+  ASSERT_EQ(Run({"backup"}).code, 0);
+  ASSERT_EQ(Run({"set", "ship", "Kestrel", "speed_max=640"}).code, 0);
+  WriteFileText(work, "y");
+  const ZkvRun exported = Run({"mod", "export", Mod()});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(exported.out, "Wrote 1 change of 1 record to " + Mod() + ".\n");
+}
+
 TEST_F(ZkvModTest, ExportOfHistoryEntriesTakesTheirFieldsFromFirstToLast) {
   ASSERT_EQ(Run({"set", "ship", "Kestrel", "speed_max=600"}).code, 0);
   ASSERT_EQ(Run({"set", "gun", "Mass Driver", "damage=46"}).code, 0);

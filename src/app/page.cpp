@@ -215,7 +215,10 @@ std::string Page::RecordName() const {
 
 void Page::SaveChanges() {
   if (!tracked_ || !tracking_.save) return;
-  const SaveHistory::Action action(editor_.history, Ss(windowTitle()) + ": Save");
+  // Named as the save button names it, however the save came about.
+  const SaveHistory::Action action(
+      editor_.history, tracking_.save_buttons.empty() ? Ss(windowTitle()) + ": Save"
+                                                      : ActionName(tracking_.save_buttons.front()));
   const SaveHistory::Record record(editor_.history, {RecordName()});
   tracking_.save();
 }

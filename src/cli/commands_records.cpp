@@ -161,8 +161,9 @@ int BatchCommand(Context& context) {
                              context.options.percent, context.options.only);
   for (const std::string& skipped : plan.skipped) context.err << "zkv: " << skipped << "\n";
   // The summary comes last, also after a save that failed part way.
-  const auto summary = [&](std::size_t changed) {
-    context.err << "zkv: " << BatchSummary(changed, plan.skipped.size())
+  const auto summary = [&](std::size_t done) {
+    const std::size_t changed = plan.Changed(done);
+    context.err << "zkv: " << BatchSummary(changed, done - changed, plan.skipped.size())
                 << (context.options.dry_run ? " (dry run)" : "") << "\n";
   };
   if (!context.options.dry_run) {
@@ -182,11 +183,12 @@ int BatchCommand(Context& context) {
     }
     progress.Finish();
   }
-  PrintChanges(context, plan.changes);
+  // A record saved without a byte of its file changing is no change.
+  PrintChanges(context, plan.Changes());
   NoteDryRun(context);
   summary(plan.records.size());
   // A batch that changes nothing is a failure to a script.
-  return plan.records.empty() ? kExitRefused : kExitDone;
+  return plan.Changed() == 0 ? kExitRefused : kExitDone;
 }
 
 }  // namespace zkv::cli

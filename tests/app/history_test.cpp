@@ -422,6 +422,20 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
   EXPECT_EQ(opened.size(), 2u);
 }
 
+// A save made from the question about unsaved changes is the save button's:
+// the history names it alike.
+TEST_F(HistoryTest, ASaveFromTheQuestionIsNamedAsTheButtonNamesIt) {
+  Start();
+  Activate();
+  ShowPage(4);
+  SetText("Edit30", "2100");
+  dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kSave);
+  Choose("ComboBox4", 1);
+  const std::vector<HistoryEntry> entries = History().Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().action, "Guns: Save Modifications");
+}
+
 TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {
   Start();
   Activate();

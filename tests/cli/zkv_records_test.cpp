@@ -339,6 +339,30 @@ TEST_F(ZkvRecordsTest, BatchScalesTheFieldOfTheChosenShipsAndSkipsThoseWithoutIt
   EXPECT_EQ(ShowJson("ship", "Varkan Raider")["fields"]["speed_max"], varkan["speed_max"]);
 }
 
+// A record saved without a byte of its file changing is not "changed": a
+// batch at 100 % lists nothing, counts its records unchanged and, having
+// changed nothing, fails to a script. A dry run judges by the shown values.
+TEST_F(ZkvRecordsTest, BatchCountsRecordsWhoseBytesStayTheSameAsUnchanged) {
+  const ZkvRun dry = Run({"batch", "guns", "damage", "100", "--dry-run"});
+  EXPECT_EQ(dry.code, 1);
+  EXPECT_EQ(dry.out, "");
+  EXPECT_NE(dry.err.find("zkv: 0 changed, 12 unchanged, 0 skipped (dry run)\n"), std::string::npos)
+      << dry.err;
+  // The first run stores Rail Spitter's needs-ammo byte (2) as the page shows it (1).
+  const ZkvRun first = Run({"batch", "guns", "damage", "100"});
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, "gun \"Rail Spitter\" damage: 60 \u2192 60\n");
+  EXPECT_NE(first.err.find("zkv: 1 changed, 11 unchanged, 0 skipped\n"), std::string::npos)
+      << first.err;
+  const std::string history = Run({"history"}).out;
+  const ZkvRun again = Run({"batch", "guns", "damage", "100"});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(again.out, "");
+  EXPECT_NE(again.err.find("zkv: 0 changed, 12 unchanged, 0 skipped\n"), std::string::npos)
+      << again.err;
+  EXPECT_EQ(Run({"history"}).out, history);  // nothing was written
+}
+
 TEST_F(ZkvRecordsTest, LongOperationsShowProgressOnlyOnATerminal) {
   const ZkvRun plain = Run({"batch", "ships", "mass", "100"});
   EXPECT_EQ(plain.err.find("\r"), std::string::npos) << plain.err;

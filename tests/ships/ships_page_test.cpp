@@ -159,6 +159,27 @@ TEST_F(ShipsPageTest, FileThatIsNoShipIsRefusedAndNothingCanBeSaved) {
   EXPECT_EQ(editor().ship.GunsOffset, -1);
 }
 
+// The values the page still shows after a failed load are another ship's:
+// nothing offers to save, export or import them until a ship loads, and the
+// error says which ship was being loaded.
+TEST_F(ShipsPageTest, AfterAFailedLoadNothingActsOnTheValuesShown) {
+  WriteGame();
+  Start();
+  ChooseShip("Ember Wisp");
+  testkit::write_file(ShipPath("halden.iff"), {});
+  const char* const acting[] = {"Button2", "Button5", "Button6", "Button9", "Button11"};
+  dialogs_.ExpectError("Read beyond end of file\nShips\\halden.iff (" + ShipPath("halden.iff") +
+                       ") while loading Halden Freighter");
+  ChooseShip("Halden Freighter");
+  for (const char* button : acting) EXPECT_FALSE(Find<QPushButton>(button)->isEnabled()) << button;
+  for (const char* group : {"GroupBox1", "GroupBox6"}) {
+    EXPECT_FALSE(Find<QGroupBox>(group)->isEnabled()) << group;
+  }
+  ChooseShip("Kestrel");  // has a booster
+  for (const char* button : acting) EXPECT_TRUE(Find<QPushButton>(button)->isEnabled()) << button;
+  EXPECT_TRUE(Find<QGroupBox>("GroupBox1")->isEnabled());
+}
+
 TEST_F(ShipsPageTest, SavedValuesAutoslideAndBoosterSurviveARestart) {
   WriteGame();
   Start();

@@ -91,8 +91,7 @@ ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
   layout->addLayout(ActionAndCloseButtons(this, put_back_));
   connect(put_back_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { PutBackSelected(); }); });
-  connect(table_, &QTableWidget::currentCellChanged, this,
-          [this] { put_back_->setEnabled(Selected() != nullptr); });
+  connect(table_, &QTableWidget::currentCellChanged, this, [this] { UpdatePutBack(); });
   Fill();
 }
 
@@ -167,7 +166,14 @@ void ChangesWindow::Fill() {
   summary_->setText(summary);
   summary_->setWordWrap(true);
   if (table_->rowCount() > 0) table_->selectRow(0);
-  put_back_->setEnabled(Selected() != nullptr);
+  UpdatePutBack();
+}
+
+void ChangesWindow::UpdatePutBack() {
+  const BackupChange* selected = Selected();
+  hooks_.EnableWriting(
+      put_back_, selected != nullptr,
+      selected ? std::vector<std::string>{selected->file} : std::vector<std::string>{});
 }
 
 const BackupChange* ChangesWindow::Selected() const {

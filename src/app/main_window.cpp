@@ -33,6 +33,7 @@
 #include "models/viewer_link.h"
 #include "records/field_diff.h"
 #include "session/open_game.h"
+#include "session/read_only.h"
 #include "session/startup.h"
 #include "ships/add_guns_page.h"
 #include "ships/catalogue.h"
@@ -228,7 +229,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
       opened =
           OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_, MakeFreshFileDescriber);
     } catch (const GameFolderError& e) {
-      dialogs_.Message(e.what());
+      dialogs_.ShowError(e.what());  // the editor cannot go on
       return StartOutcome::kEndAtOnce;
     }
     session_ = std::move(opened.session);
@@ -262,9 +263,8 @@ TForm1::StartOutcome TForm1::FormCreate() {
     ReconcileCatalogue();
 
     RestartPages();
-    if (!writable) {
-      for (Page* page : pages_) page->ApplyReadOnly();
-    }
+    // Each page's writing controls as their own files allow.
+    for (Page* page : pages_) page->ApplyReadOnly();
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -333,6 +333,9 @@ HistoryWindow::Hooks TForm1::RevertHooks() {
     return !page || page->ConfirmLeave(false);
   };
   hooks.after_revert = [this] { ReloadAfterRevert(); };
+  hooks.unwritable = [this](const std::vector<std::string>& files) {
+    return UnwritablePlace(game_dir_, files);
+  };
   return hooks;
 }
 

@@ -233,8 +233,8 @@ void ModsWindow::Fill() {
     table_->resizeColumnToContents(column);
   }
   const bool something = report_.Count(ModState::kApplied) < report_.checks.size();
-  apply_->setEnabled(report_.Clean() && something);
-  apply_anyway_->setEnabled(!report_.Clean() && !report_.Blocked());
+  hooks_.EnableWriting(apply_, report_.Clean() && something, report_.Files(false));
+  hooks_.EnableWriting(apply_anyway_, !report_.Clean() && !report_.Blocked(), report_.Files(true));
 }
 
 }  // namespace zkv

@@ -17,6 +17,15 @@ class QLabel;
 
 namespace zkv {
 
+// The game files a control writes, asked whenever it matters (they may
+// follow the record shown).
+using WrittenFiles = std::function<std::vector<std::string>()>;
+
+// Shows whether a control can write: with `place` (UnwritablePlace) not
+// empty it is disabled and its tooltip gives the reason; otherwise the
+// tooltip it had comes back (enabling it is the caller's).
+void ShowWritable(QWidget* control, const std::string& place);
+
 class Page : public QWidget {
   Q_OBJECT
 
@@ -56,9 +65,10 @@ class Page : public QWidget {
   // (cancelled, or the save failed and said why).
   bool ConfirmLeave(bool reload_on_discard);
 
-  // On a game that cannot be written: disables every control of the page
-  // that would write, with the reason as its tooltip. Loads and handlers
-  // that enable such a control disable it again when they end.
+  // Disables every control of the page whose files cannot be written, with
+  // the reason as its tooltip (UnwritablePlace, the rule zkv follows too);
+  // a control whose files can be written gets its own tooltip back. Loads
+  // and handlers that enable such a control disable it again when they end.
   void ApplyReadOnly();
 
  signals:
@@ -78,10 +88,14 @@ class Page : public QWidget {
     std::function<std::string()> record_name{};
     // What the record holds outside the controls (values of a dialog).
     std::function<QString()> outside_state{};
+    // The game files the save writes (relative game paths).
+    WrittenFiles saved_files{};
   };
   void TrackRecord(RecordTracking tracking);
-  // The controls that write game files, besides the save buttons.
-  void MarkWriting(std::vector<QWidget*> controls);
+  // The controls that write game files, besides the save buttons, and the
+  // files they write; without those, the game's bookkeeping (the game
+  // folder and the settings file).
+  void MarkWriting(std::vector<QWidget*> controls, WrittenFiles files = {});
   // Marks the controls as showing what the file holds; put one at the start
   // of every load (it marks when the load ends, also when it fails). What a
   // load writes (defaults files) is bookkeeping the history leaves out.
@@ -123,7 +137,13 @@ class Page : public QWidget {
   std::string ActionName(const QObject* sender) const;
   void ShowSaved(QAbstractButton* button);
 
-  std::vector<QWidget*> writing_;
+  struct Writing {
+    std::vector<QWidget*> controls;
+    WrittenFiles files;
+  };
+  void ApplyReadOnly(const Writing& writing) const;
+
+  std::vector<Writing> writing_;
   std::vector<QMetaObject::Connection> watches_;
   bool tracked_ = false;
   bool has_loaded_ = false;

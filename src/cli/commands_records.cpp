@@ -8,6 +8,7 @@
 #include "records/mesh_records.h"
 #include "records/record_access.h"
 #include "records/record_batch.h"
+#include "session/read_only.h"
 
 namespace zkv::cli {
 
@@ -147,6 +148,7 @@ int SetCommand(Context& context) {
   // Like the page's button, a save writes every value, changed or not.
   const ErrorAction saving("saving " + entry.name);
   if (!context.options.dry_run) {
+    RefuseUnwritable(session.game, kind.SavedFiles(entry));
     const SaveHistory::Record named(&context.History(), {entry.name});
     record->Save();
   }

@@ -16,6 +16,7 @@
 #include "gamefile/save_history.h"
 #include "install/backup_changes.h"
 #include "records/field_diff.h"
+#include "session/read_only.h"
 #include "ships/ship_saver.h"
 
 namespace zkv {
@@ -232,6 +233,7 @@ Plan PlanMod(GameSession& session, const Mod& mod) {
       done(ModState::kConflict, "the record is missing (" + std::string(e.what()) + ")", true);
       continue;
     }
+    check.files = kind.SavedFiles(*resolved.entry);
     const std::pair<const RecordKind*, std::string> key{&kind, resolved.entry->name};
     if (unloadable.count(key)) {
       done(ModState::kConflict, unloadable[key], true);
@@ -585,6 +587,19 @@ bool ModReport::Blocked() const {
   });
 }
 
+std::vector<std::string> ModReport::Files(bool force) const {
+  std::vector<std::string> files;
+  for (const ModCheck& check : checks) {
+    const bool writes =
+        check.state == ModState::kApplies || (force && check.state == ModState::kConflict);
+    if (!writes || check.missing) continue;
+    for (const std::string& file : check.files) {
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+  }
+  return files;
+}
+
 ModReport CheckMod(GameSession& session, const Mod& mod) { return PlanMod(session, mod).report; }
 
 std::string ModCheckLine(const ModCheck& check) {
@@ -730,10 +745,13 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
   const std::int64_t before = options.dry_run ? 0 : NewestEntry(history);
   ModApplied applied;
   try {
+    const ErrorAction applying("applying the mod " +
+                               (mod.title.empty() ? FileNamePart(file) : mod.title));
     // One action from the check to the last save, so that what the mod was
     // checked against is what it changes.
     const SaveHistory::Action action(options.dry_run ? nullptr : &history, action_name);
     const std::vector<ModEdits> records = PlanEdits(session, mod, options.force, applied);
+    if (!options.dry_run) RefuseUnwritable(session.game, applied.report.Files(options.force));
     for (std::size_t i = 0; i < records.size(); ++i) {
       const ModEdits& edits = records[i];
       if (!options.dry_run && options.progress) {
@@ -744,6 +762,7 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
       const std::unique_ptr<Record> record = edits.kind->Load(session, edits.entry);
       const std::vector<FieldChange> changes = ApplyEdits(*edits.kind, *record, edits.edits);
       if (!options.dry_run) {
+        const ErrorAction saving("saving " + edits.entry.name);
         const SaveHistory::Record names(&history, {edits.entry.name});
         record->Save();
       }
@@ -753,7 +772,9 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
     throw;
   } catch (const std::exception& e) {
     if (options.dry_run) throw;
-    throw Error("The mod could not be applied: " + std::string(e.what()) + " " +
+    // The error's own lines (its text, then the file and the action), then
+    // what became of what had been written.
+    throw Error("The mod could not be applied: " + std::string(e.what()) + "\n" +
                 PutBackPartial(history, before, action_name));
   }
   return applied;

@@ -128,9 +128,10 @@ const char* ModStateText(ModState state);
 struct ModCheck {
   ModChange change;
   ModState state = ModState::kApplies;
-  std::string found;     // the record's value now ("" when it is missing)
-  std::string reason;    // why it conflicts or is refused ("" otherwise)
-  bool missing = false;  // a conflict of a record (or field) that is not there
+  std::string found;               // the record's value now ("" when it is missing)
+  std::string reason;              // why it conflicts or is refused ("" otherwise)
+  bool missing = false;            // a conflict of a record (or field) that is not there
+  std::vector<std::string> files;  // what a save of its record writes (none when missing)
 };
 
 struct ModReport {
@@ -143,6 +144,8 @@ struct ModReport {
   bool Clean() const;
   // What --force cannot override: unknown fields, refused values, missing records.
   bool Blocked() const;
+  // The game files an apply would write (with force, those of the conflicts too).
+  std::vector<std::string> Files(bool force) const;
 };
 
 // Reads every record the mod names and compares; nothing is written.
@@ -194,7 +197,8 @@ std::vector<std::string> ModAppliedText(const ModApplied& applied, const std::st
 // zkv set does) inside one action of `history` named ModAction. Refuses
 // (ModRefused, nothing written) when a change is refused or names an unknown
 // field or a missing record, and, without force, when one conflicts or the
-// mod was made for the other game; the message names each. On a failure
+// mod was made for the other game; the message names each. Refuses too
+// when a file it would write cannot be written (UnwritablePlace). On a failure
 // part way the files already written are put back from the history and the
 // error says so.
 ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,

@@ -6,6 +6,7 @@
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "session/read_only.h"
 #include "tools/batch.h"
 
 namespace zkv {
@@ -74,6 +75,11 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     }
     if (!record->Has(field)) {
       plan.skipped.push_back(entry.name + " was skipped: it has no " + field.name + ".");
+      continue;
+    }
+    if (const std::string place = UnwritablePlace(session.game, kind.SavedFiles(entry));
+        !place.empty()) {
+      plan.skipped.push_back(entry.name + " was skipped: " + ReadOnlyReason(place));
       continue;
     }
     const std::string old_value = record->Value(field);

@@ -27,7 +27,8 @@ struct BatchPlan {
   // Per record: whether it changes. Planned, whether its value as shown
   // does; once saved (SaveBatch), whether the save changed its file's bytes.
   std::vector<bool> changed;
-  // Why records were left out: they could not be loaded, or lack the field.
+  // Why records were left out: they could not be loaded, lack the field, or
+  // their files cannot be written.
   std::vector<std::string> skipped;
 
   // How many of the first `count` records change (of all by default).

@@ -7,6 +7,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/numbers.h"
+#include "session/read_only.h"
 #include "ships/ship_file.h"
 
 namespace zkv {
@@ -181,7 +182,7 @@ void RemoveShipEntries(GameSession& session, const std::string& ship_name) {
 }
 
 void MakeSwapTable(GameSession& session) {
-  if (!session.read_only.empty()) return;
+  if (!MayKeep(session, "Ships\\switch.dat")) return;
   if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
       DirectoryExists(session.game.Path("Ships"))) {
     SyncSwitchEntries(session);

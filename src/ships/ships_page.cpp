@@ -13,6 +13,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "qt/qt_text.h"
+#include "ships/ship_saver.h"
 #include "ships/up_down.h"
 
 namespace zkv {
@@ -72,8 +73,17 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
                .reload = [this] { SelectShip(); },
                // The mount choosers and edits show the selected line; the lines hold the mounts.
                .untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_},
-               .outside_state = booster_values});
-  MarkWriting({add_ship_button_});
+               .outside_state = booster_values,
+               // The ship's file and the work file a structural save builds it in.
+               .saved_files =
+                   [this] {
+                     return std::vector<std::string>{"Ships\\" + editor_.ship.CurrentShipFile,
+                                                     std::string("Ships\\") + kWorkFileName};
+                   }});
+  // A new ship goes into the catalogue and the swap table.
+  MarkWriting({add_ship_button_}, [this] {
+    return std::vector<std::string>{editor_.session->info_file_name, "Ships\\switch.dat"};
+  });
 }
 
 QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& geometry,

@@ -12,6 +12,7 @@
 #include "gamefile/numbers.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
+#include "session/read_only.h"
 #include "ships/booster_dialog.h"
 #include "ships/catalogue.h"
 #include "ships/mount_lines.h"
@@ -114,7 +115,7 @@ void ShipsPage::LoadShip(const std::string& key) {
                                 Ss(ship_chooser_->currentText()));
   // The first loaded state of every ship is kept as its defaults.
   const std::string defaults = DefaultsFilePath(editor_.game(), file);
-  if (editor_.session->read_only.empty() && !FileExists(defaults)) ExportShip(defaults);
+  if (MayKeep(*editor_.session, defaults) && !FileExists(defaults)) ExportShip(defaults);
 }
 
 void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {

@@ -191,7 +191,14 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   connect(select_all_button_, &QPushButton::clicked, record_list_, &QListWidget::selectAll);
   connect(field_chooser_, &QComboBox::currentIndexChanged, this, &BatchPage::UpdateApply);
   connect(record_list_, &QListWidget::itemSelectionChanged, this, &BatchPage::UpdateApply);
-  MarkWriting({apply_button_});
+  // A ship that cannot be written is skipped like one that cannot be loaded;
+  // guns and missiles share their table.
+  MarkWriting({apply_button_}, [this] {
+    std::vector<std::string> files;
+    if (kind_ && kind_->kind == BatchKind::kGuns) files.push_back("Game\\bullet.iff");
+    if (kind_ && kind_->kind == BatchKind::kMissiles) files.push_back("Game\\missile.iff");
+    return files;
+  });
   UpdateApply();
 }
 

@@ -89,7 +89,8 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
                .save_buttons = {save_button},
                .save = [this] { SavePilot(); },
                .reload = [this] { LoadPilot(); },
-               .record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); }});
+               .record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); },
+               .saved_files = [] { return std::vector<std::string>{"pilots\\pilots.iff"}; }});
 }
 
 void PilotsPage::PageChanged() {

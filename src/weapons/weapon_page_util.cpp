@@ -89,8 +89,12 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
                .save_buttons = {save_button_},
                .save = handlers_.save,
                .reload = [this] { StartUpLoad(); },
-               .untracked = std::move(untracked)});
-  MarkWriting({set_defaults_button_});
+               .untracked = std::move(untracked),
+               .saved_files = [table = std::string(
+                                   handlers_.table)] { return std::vector<std::string>{table}; }});
+  MarkWriting({set_defaults_button_}, [defaults = std::string(handlers_.defaults)] {
+    return std::vector<std::string>{defaults};
+  });
 }
 
 void WeaponPage::StartUpSelect() {

@@ -261,8 +261,11 @@ Plan PlanMod(GameSession& session, const Mod& mod) {
     }
     try {
       record.Set(*field, change.to);
+    } catch (const FieldError& e) {
+      done(ModState::kRefused, e.brief());  // a line of a listing
+      continue;
     } catch (const std::exception& e) {
-      done(ModState::kRefused, e.what());
+      done(ModState::kRefused, OneLine(e));
       continue;
     }
     // The value as the page shows it once saved (a hand-written "0640").

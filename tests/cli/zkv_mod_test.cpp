@@ -257,8 +257,9 @@ TEST_F(ZkvModTest, HandEditedModsAreRefusedNamingTheChange) {
        "change 1 does"},
       {mod(good + R"(, {"kind": "ship", "name": "Kestrel", "field": "speed_max", "from": 520,
           "to": 99999999999})"),
-       "ship \"Kestrel\" speed_max: 520 \u2192 99999999999; \"speed_max\": expected "
-       "-2147483648 to 2147483520, got 99999999999.",
+       // A line of the listing: no "Nothing was saved." inside it.
+       "ship \"Kestrel\" speed_max: 520 \u2192 99999999999; speed_max: 99999999999 is outside "
+       "-2147483648 to 2147483520\n",
        "change 2, refused: "},
       {mod(R"({"kind": "ship", "name": "Kestrel", "field": "warp", "from": 1, "to": 2})"),
        "ship \"Kestrel\" warp: 1 \u2192 2; a ship has no field \"warp\"",

@@ -112,7 +112,7 @@ TEST_F(ZkvRecordsTest, TheOfferedRangeOfEveryFieldIsStoredReadBackAndSavedAgain)
       const std::int64_t past = field["max"].get<std::int64_t>() + 1;
       const ZkvRun refused = Run({"set", kind, name, field_name + "=" + std::to_string(past)});
       EXPECT_EQ(refused.code, 1);
-      EXPECT_NE(refused.err.find(", got " + std::to_string(past)), std::string::npos)
+      EXPECT_NE(refused.err.find(": " + std::to_string(past) + " is outside "), std::string::npos)
           << refused.err;
     }
   }
@@ -219,11 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"set", "ship", "Kestrel", "speed_max=640", "hit_points=1x"},
                 "\"hit_points\": '1x' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "mass=2147483648"},
-                "\"mass\": expected -2147483648 to 2147483520, got 2147483648"},
+                "zkv: Range check error\nmass: 2147483648 is outside -2147483648 to 2147483520\n"},
         Refusal{{"set", "ship", "Kestrel", "speed_max=2147483647"},
-                "expected -2147483648 to 2147483520, got 2147483647"},
+                "speed_max: 2147483647 is outside -2147483648 to 2147483520"},
         Refusal{{"set", "gun", "Ion Pulse", "refire_delay=99999999999"},
-                "expected -2147483500 to 2147483500, got 99999999999"},
+                "refire_delay: 99999999999 is outside -2147483500 to 2147483500"},
         Refusal{{"show", "ship", "Kestral"},
                 "There is no ship named \"Kestral\". Did you mean: Kestrel?"},
         Refusal{{"show", "ship", "tarn"},

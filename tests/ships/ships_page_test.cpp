@@ -226,9 +226,8 @@ TEST_F(ShipsPageTest, RejectedSaveChangesNoFile) {
   Edit("Edit22")->setText("16");
   for (const char* typed : {"2147483647", "99999999999"}) {
     Edit("Edit15")->setText(QString::fromLatin1(typed));
-    dialogs_.ExpectError(
-        std::string("Range check error\nMax speed: expected -2147483648 to 2147483520, got ") +
-        typed);
+    dialogs_.ExpectError(std::string("Range check error\nMax speed: ") + typed +
+                         " is outside -2147483648 to 2147483520");
     QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
     EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
   }
@@ -248,11 +247,8 @@ TEST_F(ShipsPageTest, EveryInputIsNamedFilteredAndInItsHelpContext) {
   PageHolder()->show();
   for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
     if (edit->parentWidget()->inherits("QComboBox")) continue;
-    // The mount counts apply every change: an empty or partial number is reported at once.
-    if (edit->objectName() == "Edit28" || edit->objectName() == "Edit9") {
-      dialogs_.ExpectError("'' is not a valid integer value")
-          .ExpectError("'12-' is not a valid integer value");
-    }
+    // The mount counts apply every change that is a number; an empty or
+    // partial one waits for the check on leaving the edit.
     edit->setText("");
     QTest::keyClicks(edit, "1a2-b");
     EXPECT_EQ(edit->text(), "12-") << edit->objectName().toStdString();

@@ -202,6 +202,8 @@ void ChangesWindow::PutBackSelected() {
     hooks_.PutBack(
         [&] {
           const SaveHistory::Action action(history_, "Changes since backup: Put back");
+          const ErrorAction doing("putting back [" + setting.name + "] " + setting.field + " of " +
+                                  setting.file);
           PutBackSetting(game_, setting);
         },
         [this] { Fill(); });
@@ -213,6 +215,7 @@ void ChangesWindow::PutBackSelected() {
       [&] {
         const SaveHistory::Action action(history_, "Changes since backup: Put back");
         const SaveHistory::Record record(history_, ChangedRecords(change.changes));
+        const ErrorAction doing("putting back " + change.file + " from backup.dat");
         PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
       },
       [this] { Fill(); });

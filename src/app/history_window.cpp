@@ -143,7 +143,12 @@ void HistoryWindow::RevertSelected() {
   if (!entry) return;
   if (!dialogs_.Question(RevertQuestion(*entry, history_.LaterChanges(*entry)))) return;
   RevertResult result;
-  hooks_.PutBack([&] { result = history_.Revert(*entry); }, [this] { Fill(); });
+  hooks_.PutBack(
+      [&] {
+        const ErrorAction reverting("reverting \"" + EntryAction(*entry) + "\"");
+        result = history_.Revert(*entry);
+      },
+      [this] { Fill(); });
   const std::string report = RevertReport(result);
   if (!report.empty()) dialogs_.Message(report);
 }

@@ -373,9 +373,16 @@ void TForm1::RevertLastSave() {
     dialogs_.Message("There is no save of " + record + " to revert.");
     return;
   }
+  std::vector<std::string> files;
+  for (const HistoryFile& file : entry->files) files.push_back(file.file);
+  if (const std::string place = UnwritablePlace(game_dir_, files); !place.empty()) {
+    dialogs_.Message(ReadOnlyReason(place));
+    return;
+  }
   if (!dialogs_.Question(RevertQuestion(*entry, history_->LaterChanges(*entry)))) return;
   RevertResult result;
   try {
+    const ErrorAction reverting("reverting \"" + EntryAction(*entry) + "\"");
     result = history_->Revert(*entry);
   } catch (...) {
     ReloadAfterRevert();

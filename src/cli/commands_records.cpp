@@ -39,7 +39,13 @@ std::vector<FieldEdit> ParseEdits(const std::vector<std::string>& texts) {
     if (eq == std::string::npos || eq == 0) {
       throw UsageError("expected FIELD=VALUE, got \"" + text + "\".");
     }
-    edits.push_back({text.substr(0, eq), text.substr(eq + 1)});
+    const std::string field = text.substr(0, eq);
+    // Which of two values was meant is not for zkv to guess.
+    if (std::any_of(edits.begin(), edits.end(),
+                    [&](const FieldEdit& e) { return e.field == field; })) {
+      throw UsageError(field + " is given twice; give each field once. Nothing was saved.");
+    }
+    edits.push_back({field, text.substr(eq + 1)});
   }
   return edits;
 }

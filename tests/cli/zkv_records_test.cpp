@@ -252,6 +252,8 @@ TEST_F(ZkvRecordsTest, UsageErrorsExitWithTwo) {
       {{"show", "ship"}, ""},
       {{"set", "ship", "Kestrel", "speed_max"}, "zkv: expected FIELD=VALUE, got \"speed_max\".\n"},
       {{"set", "ship", "Kestrel", "=5"}, "zkv: expected FIELD=VALUE, got \"=5\".\n"},
+      {{"set", "ship", "Kestrel", "speed_max=1", "mass=5", "speed_max=2"},
+       "zkv: speed_max is given twice; give each field once. Nothing was saved.\n"},
       {{"list", "weapons"},
        "zkv: unknown kind of record \"weapons\"; kinds: ship, gun, missile, pilot, hardpoint, "
        "flame (zkv list also takes mesh).\n"},
@@ -278,6 +280,13 @@ TEST_F(ZkvRecordsTest, HelpListsTheCommandsAndTheJsonShapes) {
         "patch", "unpatch", R"({"kind", "name", "file", "fields": {FIELD: VALUE, ...}})",
         R"([{"kind", "name", "file", "field", "caption", "old", "new"}, ...])"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
+  // The formats are told once, at the top: a command's help is its own.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"mod", "--help"}, {"mod", "export", "--help"}, {"set", "--help"}}) {
+    const ZkvRun sub = Run(args);
+    EXPECT_EQ(sub.code, 0) << args[0];
+    EXPECT_EQ(sub.out.find("JSON (--json)"), std::string::npos) << sub.out;
   }
   const ZkvRun version = Run({"--version"});
   EXPECT_EQ(version.code, 0) << version.err;

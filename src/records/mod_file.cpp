@@ -244,7 +244,7 @@ Plan PlanMod(GameSession& session, const Mod& mod) {
       try {
         loaded = records.emplace(key, kind.Load(session, *resolved.entry)).first;
       } catch (const std::exception& e) {
-        unloadable[key] = "the record cannot be loaded (" + std::string(e.what()) + ")";
+        unloadable[key] = "the record cannot be loaded (" + OneLine(e) + ")";
         done(ModState::kConflict, unloadable[key], true);
         continue;
       }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -16,7 +17,16 @@ namespace zkv::testing {
 
 class ScriptedDialogs : public Dialogs {
  public:
-  enum class Kind { kMessage, kQuestion, kSaveChanges, kPrompt, kOpenFile, kSaveFile, kError };
+  enum class Kind {
+    kMessage,
+    kQuestion,
+    kSaveChanges,
+    kChoice,
+    kPrompt,
+    kOpenFile,
+    kSaveFile,
+    kError
+  };
 
   struct Step {
     Kind kind;
@@ -25,6 +35,8 @@ class ScriptedDialogs : public Dialogs {
     bool yes = false;     // question answer
     bool cancel = false;  // prompt or file dialog cancelled
     SaveChoice choice = SaveChoice::kCancel;  // answer to the unsaved-changes question
+    std::vector<std::string> answers = {};    // a question's own answers, and the one chosen
+    std::size_t chosen = 0;
   };
 
   struct Seen {
@@ -51,6 +63,17 @@ class ScriptedDialogs : public Dialogs {
   ScriptedDialogs& ExpectSaveChanges(std::string text, SaveChoice choice) {
     Step step{Kind::kSaveChanges, std::move(text), "", false, false};
     step.choice = choice;
+    script_.push_back(std::move(step));
+    return *this;
+  }
+  // A question with answers of its own; `chosen` names the answer given.
+  ScriptedDialogs& ExpectChoice(std::string text, std::vector<std::string> answers,
+                                const std::string& chosen) {
+    Step step{Kind::kChoice, std::move(text), "", false, false};
+    const auto at = std::find(answers.begin(), answers.end(), chosen);
+    EXPECT_NE(at, answers.end()) << chosen;
+    step.chosen = static_cast<std::size_t>(at - answers.begin());
+    step.answers = std::move(answers);
     script_.push_back(std::move(step));
     return *this;
   }
@@ -95,6 +118,12 @@ class ScriptedDialogs : public Dialogs {
   SaveChoice SaveChanges(const std::string& text) override {
     const auto step = Take(Kind::kSaveChanges, text);
     return step ? step->choice : SaveChoice::kCancel;
+  }
+  std::size_t Choose(const std::string& text, const std::vector<std::string>& answers) override {
+    const auto step = Take(Kind::kChoice, text);
+    if (!step) return answers.empty() ? 0 : answers.size() - 1;
+    EXPECT_EQ(step->answers, answers) << text;
+    return step->chosen;
   }
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override {

@@ -153,7 +153,9 @@ TransactionOptions WriterOptions(Context& context, const std::vector<std::string
       continue;
     }
     if (args[i].starts_with("--game-dir=") || args[i].starts_with("--wait=")) continue;
-    options.command += (options.command.empty() ? "" : " ") + args[i];
+    const bool spaced = args[i].find(' ') != std::string::npos;
+    options.command +=
+        (options.command.empty() ? "" : " ") + (spaced ? "\"" + args[i] + "\"" : args[i]);
   }
   options.wait = std::chrono::milliseconds(
       static_cast<std::int64_t>(std::min(context.options.wait_seconds, 1e6) * 1000));

@@ -42,22 +42,20 @@ std::vector<RunningProcess> ListProcesses() {
        it.increment(ec)) {
     const std::string id = it->path().filename().string();
     if (!AllDigits(id) || id == own) continue;
+    // The command line alone, NUL-separated: one read per process. Kernel
+    // threads and processes that ended meanwhile have none and are no game.
+    const std::string line = ReadSmallFile(it->path() / "cmdline");
+    if (line.empty()) continue;
     RunningProcess process;
     process.pid = std::stoll(id);
-    process.name = ReadSmallFile(it->path() / "comm");
-    while (!process.name.empty() && process.name.back() == '\n') process.name.pop_back();
-    // NUL-separated arguments (an ended process leaves nothing to read).
-    const std::string line = ReadSmallFile(it->path() / "cmdline");
     for (std::size_t start = 0; start < line.size();) {
       std::size_t end = line.find('\0', start);
       if (end == std::string::npos) end = line.size();
       process.arguments.push_back(line.substr(start, end - start));
       start = end + 1;
     }
-    std::error_code link_ec;
-    const fs::path image = fs::read_symlink(it->path() / "exe", link_ec);
-    if (!link_ec) process.image = image.string();
-    if (process.name.empty() && process.arguments.empty()) continue;
+    const std::string& program = process.arguments.front();
+    process.name = program.substr(program.find_last_of("/\\") + 1);
     processes.push_back(std::move(process));
   }
   return processes;

@@ -1,6 +1,7 @@
 // The processes running on this computer, as the system lists them: on Linux
-// from /proc (a program running under wine shows its Windows path, or just
-// its name, in its command line), on Windows from the system's process list.
+// from the command lines in /proc (a program running under wine shows its
+// Windows path there, or just its name), on Windows from the system's process
+// list, with the program's file.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace zkv {
 
 struct RunningProcess {
   std::int64_t pid = 0;
-  std::string name;                    // the system's short name ("umbrex.exe")
+  std::string name;                    // the program's name ("umbrex.exe")
   std::vector<std::string> arguments;  // the command line, the program first
   std::string image;                   // the program's file, where the system tells it
 

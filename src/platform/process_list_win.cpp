@@ -1,7 +1,8 @@
-#include <tlhelp32.h>
-
 #include "gamefile/windows_api.h"
 #include "platform/process_list.h"
+
+// After the Windows headers, which it needs.
+#include <tlhelp32.h>
 
 namespace zkv {
 

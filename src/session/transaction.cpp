@@ -27,6 +27,7 @@ struct Transaction::Folder {
   std::unique_ptr<FolderLock> lock;
   bool stale = false;  // another process changed the folder before the lock came
   LockHolder changer;
+  bool wrote = false;  // a replacement passed the gate
   bool game_looked = false;
   bool game_refused = false;
   std::set<std::string> replaced;  // the game files replaced, as the disk names them
@@ -95,6 +96,7 @@ void Gate(const std::string& target) {
     TakeLock(*folder);
     if (folder->stale) throw FolderChanged(folder->changer);
     folder->lock->NoteChange();
+    folder->wrote = true;
     if (!path.starts_with(folder->store)) folder->replaced.insert(path);
     return;
   }
@@ -187,6 +189,27 @@ Transaction::~Transaction() {
 }
 
 bool Transaction::Locked() const { return folder_->lock != nullptr; }
+
+bool Transaction::LetGoWhile(GameSession& session, const std::function<void()>& ask) {
+  const std::string root = AsFolder(Canonical(session.game.str()));
+  const std::vector<std::unique_ptr<Folder>>& open = OpenFolders();
+  const auto held = std::find_if(open.begin(), open.end(),
+                                 [&](const std::unique_ptr<Folder>& f) { return f->root == root; });
+  Folder* const folder = held == open.end() ? nullptr : held->get();
+  if (!folder || folder->depth != 1 || folder->wrote || !folder->lock) {
+    ask();
+    return false;
+  }
+  folder->lock.reset();
+  try {
+    ask();
+  } catch (...) {
+    TakeLock(*folder);
+    throw;
+  }
+  TakeLock(*folder);
+  return true;
+}
 
 bool TransactionOpen() { return !OpenFolders().empty(); }
 

@@ -88,6 +88,13 @@ class Transaction {
   // its first replacement does not hold it).
   bool Locked() const;
 
+  // Runs `ask` (a question to the user, who may take his time) with the
+  // folder free for other writers, when the session's folder is held by one
+  // transaction that has replaced nothing yet; the lock is taken again after
+  // it (raising FolderBusy as at the start). True when the folder was let
+  // go: what was read before may have changed since.
+  static bool LetGoWhile(GameSession& session, const std::function<void()>& ask);
+
   struct Folder;
 
  private:

@@ -30,6 +30,7 @@ RunningProcess Process(std::int64_t pid, std::string name, std::vector<std::stri
   return {pid, std::move(name), std::move(arguments), std::move(image)};
 }
 
+#ifndef _WIN32
 TEST(RunningGameTest, TheGameOfThisFolderIsFoundAsWineAndLinuxShowIt) {
   const testing::TempDir dir;
   const fs::path prefix = dir.path() / "prefix";
@@ -79,6 +80,24 @@ TEST(RunningGameTest, TheGameOfThisFolderIsFoundAsWineAndLinuxShowIt) {
   EXPECT_TRUE(FindRunningGame(game, GameExecutables(game, info),
                               {Process(22, "game.exe", {"C:\\Games\\Umbrex\\bin\\game.exe"})}));
 }
+#else
+TEST(RunningGameTest, TheGameOfThisFolderIsFoundByItsProgramFile) {
+  const testing::TempDir dir;
+  testkit::writeDemoGame(dir.path(), {});
+  testing::WriteFileText(dir / "other.exe", "another");
+  const GameDir game(dir.str());
+  const IniFile info(game.Path("uxinfo.dat"));
+  const std::vector<std::string> executables = GameExecutables(game, info);
+  ASSERT_EQ(executables, std::vector<std::string>{"umbrex.exe"});
+  EXPECT_TRUE(
+      FindRunningGame(game, executables, {Process(1, "umbrex.exe", {}, game.Path("UMBREX.EXE"))}));
+  EXPECT_TRUE(FindRunningGame(game, executables, {Process(2, "umbrex.exe", {})}));
+  EXPECT_FALSE(FindRunningGame(game, executables,
+                               {Process(3, "umbrex.exe", {}, "C:\\Elsewhere\\umbrex.exe")}));
+  EXPECT_FALSE(
+      FindRunningGame(game, executables, {Process(4, "other.exe", {}, dir / "other.exe")}));
+}
+#endif
 
 class TransactionTest : public ::testing::Test {
  protected:
@@ -97,19 +116,16 @@ class TransactionTest : public ::testing::Test {
   }
   std::string Text(const std::string& relative) const { return ReadFileText(game_.Path(relative)); }
 
-  // Options under which the game runs, as wine shows it.
-  static TransactionOptions GameRuns(TransactionOptions options = {}) {
-    options.processes = [] {
-      return std::vector<RunningProcess>{
-          Process(4711, "umbrex.exe", {"C:\\Games\\Umbrex\\umbrex.exe", "-window"})};
+  // Options under which the game of the folder runs.
+  TransactionOptions GameRuns(TransactionOptions options = {}) const {
+    options.processes = [exe = game_.Path("umbrex.exe")] {
+      return std::vector<RunningProcess>{Process(4711, "umbrex.exe", {exe, "-window"})};
     };
     return options;
   }
 
   testing::TempDir dir_;
   GameDir game_{dir_.str()};
-  // No Wine prefix: a Windows path cannot be told from this folder's.
-  testing::EnvScope wine_{"WINEPREFIX", (dir_.str() + "no-prefix").c_str()};
   testing::ScriptedDialogs dialogs_;
   testing::RecordingLauncher launcher_;
   std::unique_ptr<GameSession> session_;
@@ -152,9 +168,9 @@ TEST_F(TransactionTest, WhileTheGameRunsTheFirstChangeIsRefusedForcedOrAsked) {
         try {
           Replace(file, std::string("new ") + c.what);
         } catch (const GameRunning& e) {
-          EXPECT_STREQ(e.what(),
-                       "The game is running (pid 4711: C:\\Games\\Umbrex\\umbrex.exe -window) and "
-                       "may overwrite or ignore this change. Nothing was written.");
+          EXPECT_EQ(e.what(), "The game is running (pid 4711: " + game_.Path("umbrex.exe") +
+                                  " -window) and may overwrite or ignore this change. Nothing "
+                                  "was written.");
           EXPECT_FALSE(c.written);
         } catch (const Cancelled&) {
           EXPECT_FALSE(c.written);

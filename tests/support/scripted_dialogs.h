@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class ScriptedDialogs : public Dialogs {
     SaveChoice choice = SaveChoice::kCancel;  // answer to the unsaved-changes question
     std::vector<std::string> answers = {};    // a question's own answers, and the one chosen
     std::size_t chosen = 0;
+    bool text_begins = false;  // `text` is only how the dialog's text begins
   };
 
   struct Seen {
@@ -67,9 +69,11 @@ class ScriptedDialogs : public Dialogs {
     return *this;
   }
   // A question with answers of its own; `chosen` names the answer given.
+  // With text_begins, the question's text need only begin with `text`.
   ScriptedDialogs& ExpectChoice(std::string text, std::vector<std::string> answers,
-                                const std::string& chosen) {
+                                const std::string& chosen, bool text_begins = false) {
     Step step{Kind::kChoice, std::move(text), "", false, false};
+    step.text_begins = text_begins;
     const auto at = std::find(answers.begin(), answers.end(), chosen);
     EXPECT_NE(at, answers.end()) << chosen;
     step.chosen = static_cast<std::size_t>(at - answers.begin());
@@ -97,6 +101,10 @@ class ScriptedDialogs : public Dialogs {
     script_.push_back({Kind::kError, std::move(text), "", false, false});
     return *this;
   }
+
+  // Runs `action` while the next dialog is open, before it is answered
+  // (another program at work while the user thinks).
+  void WhileNextDialogIsOpen(std::function<void()> action) { meanwhile_ = std::move(action); }
 
   // Accept every message and error without a script (for set-up code).
   void AllowUnscriptedMessages(bool allow) { allow_messages_ = allow; }
@@ -147,6 +155,7 @@ class ScriptedDialogs : public Dialogs {
   std::optional<Step> Take(Kind kind, const std::string& text, const std::string& title = "",
                            const FileDialogOptions& options = {}) {
     seen_.push_back({kind, text, title, options});
+    if (meanwhile_) std::exchange(meanwhile_, {})();
     if (script_.empty()) {
       if (allow_messages_ && (kind == Kind::kMessage || kind == Kind::kError)) return std::nullopt;
       ADD_FAILURE() << "unexpected dialog: " << text;
@@ -155,11 +164,16 @@ class ScriptedDialogs : public Dialogs {
     Step step = script_.front();
     script_.pop_front();
     EXPECT_EQ(static_cast<int>(step.kind), static_cast<int>(kind)) << "dialog kind for: " << text;
-    EXPECT_EQ(step.text, text);
+    if (step.text_begins) {
+      EXPECT_TRUE(text.starts_with(step.text)) << text;
+    } else {
+      EXPECT_EQ(step.text, text);
+    }
     return step;
   }
 
   std::deque<Step> script_;
+  std::function<void()> meanwhile_;
   std::vector<Seen> seen_;
   bool allow_messages_ = false;
 };

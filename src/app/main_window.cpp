@@ -238,8 +238,6 @@ void TForm1::ShowStatus(const std::string& text) {
   status_->setGeometry(QRect(at, QSize(window.width(), height)));
   status_->show();
   status_->raise();
-  // Also while a handler waits and the event loop does not run.
-  status_->repaint();
   status_timer_->start(kStatusMilliseconds);
 }
 
@@ -247,8 +245,14 @@ TransactionOptions TForm1::WindowTransactions() {
   TransactionOptions options;
   options.program = "ZKVEdit";
   options.waiting = [this](const LockHolder& holder) {
-    ShowStatus("Waiting for " + holder.Text() + "...");
+    if (holder.pid == 0) {
+      status_->hide();  // the wait is over
+    } else {
+      ShowStatus("Waiting for " + holder.Text() + "...");
+    }
   };
+  // The window keeps painting while it waits; what the user does waits too.
+  options.idle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   options.game_running = [this](const RunningProcess&) {
     return dialogs_.Question(kGameRunningQuestion);
   };
@@ -471,6 +475,12 @@ void TForm1::moveEvent(QMoveEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // While an action waits for another writer: once it is over.
+  if (TransactionWaiting()) {
+    event->ignore();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   Page* page = CurrentPage();
   if (created_ && page && !page->ConfirmLeave(false)) {
     event->ignore();

@@ -160,7 +160,7 @@ TransactionOptions WriterOptions(Context& context, const std::vector<std::string
   options.wait = std::chrono::milliseconds(
       static_cast<std::int64_t>(std::min(context.options.wait_seconds, 1e6) * 1000));
   options.waiting = [&context](const LockHolder& holder) {
-    context.err << "zkv: waiting for " << holder.Text() << "\n";
+    if (holder.pid != 0) context.err << "zkv: waiting for " << holder.Text() << "\n";
   };
   options.force = context.options.force;
   return options;

@@ -284,10 +284,12 @@ FolderLock::FolderLock(const GameDir& game, const LockRequest& request) {
       folders.erase(key);
       throw FolderBusy(holder.pid != 0 ? holder : told);
     }
+    if (request.idle) request.idle();
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(25));
   }
+  if (told.pid != 0 && request.waiting) request.waiting({});
   held.before = Parse(held.file.Read());
   held.self = {OwnPid(), request.program, request.command};
   held.file.Write(Format({held.before.changes, held.self, held.before.changed_by}));

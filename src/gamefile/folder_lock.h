@@ -53,8 +53,11 @@ struct LockRequest {
   std::string command;
   // How long to wait for another holder before giving up.
   std::chrono::milliseconds wait = kDefaultLockWait;
-  // Told while waiting, once for each holder seen.
+  // Told while waiting, once for each holder seen, and told nobody (pid 0)
+  // once the lock is taken after a wait.
   std::function<void(const LockHolder& holder)> waiting = {};
+  // Called every few milliseconds while waiting (a window keeps painting).
+  std::function<void()> idle = {};
 };
 
 // The lock was still held by another process when the wait ended.

@@ -27,7 +27,8 @@ struct Transaction::Folder {
   std::unique_ptr<FolderLock> lock;
   bool stale = false;  // another process changed the folder before the lock came
   LockHolder changer;
-  bool wrote = false;  // a replacement passed the gate
+  bool taking = false;  // waiting for the lock
+  bool wrote = false;   // a replacement passed the gate
   bool game_looked = false;
   bool game_refused = false;
   std::set<std::string> replaced;  // the game files replaced, as the disk names them
@@ -77,11 +78,20 @@ std::map<std::string, Stamp>& OwnVersions() {
 
 void TakeLock(Transaction::Folder& folder) {
   if (folder.lock) return;
+  // Work that the wait itself lets run (a window's timer) waits its turn.
+  if (folder.taking) throw Error("The game folder is busy; try again.");
   const TransactionOptions& o = folder.options;
-  folder.lock = std::make_unique<FolderLock>(
-      folder.session->game,
-      LockRequest{o.program, o.command.empty() ? "\"" + folder.what + "\"" : o.command, o.wait,
-                  o.waiting});
+  folder.taking = true;
+  try {
+    folder.lock = std::make_unique<FolderLock>(
+        folder.session->game,
+        LockRequest{o.program, o.command.empty() ? "\"" + folder.what + "\"" : o.command, o.wait,
+                    o.waiting, o.idle});
+  } catch (...) {
+    folder.taking = false;
+    throw;
+  }
+  folder.taking = false;
   if (folder.when_writing && folder.lock->ChangesBefore() != folder.changes_seen) {
     folder.stale = true;
     folder.changer = folder.lock->LastChanger();
@@ -212,6 +222,11 @@ bool Transaction::LetGoWhile(GameSession& session, const std::function<void()>& 
 }
 
 bool TransactionOpen() { return !OpenFolders().empty(); }
+
+bool TransactionWaiting() {
+  return std::any_of(OpenFolders().begin(), OpenFolders().end(),
+                     [](const std::unique_ptr<Transaction::Folder>& f) { return f->taking; });
+}
 
 bool WrittenByThisProcess(const std::string& path) {
   const std::map<std::string, Stamp>& versions = OwnVersions();

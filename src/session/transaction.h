@@ -33,8 +33,10 @@ struct TransactionOptions {
   std::string program = "ZKVEdit";
   std::string command;
   std::chrono::milliseconds wait = kDefaultLockWait;
-  // Told while another writer holds the folder.
+  // Told while another writer holds the folder (and told nobody, pid 0, once
+  // the wait is over), and called every few milliseconds while waiting.
   std::function<void(const LockHolder& holder)> waiting;
+  std::function<void()> idle;
   // Writes while the game runs, without asking (zkv --force).
   bool force = false;
   // Asked before the first change while the game runs; true goes on, false
@@ -107,8 +109,10 @@ class Transaction {
 inline constexpr const char* kGameRunningQuestion =
     "The game is running and may overwrite or ignore this change. Save anyway?";
 
-// Whether a transaction is open in this process (of any folder).
+// Whether a transaction is open in this process (of any folder), and whether
+// one waits for another writer (what runs meanwhile is the event loop's).
 bool TransactionOpen();
+bool TransactionWaiting();
 
 // Whether the file is as this process left it when a transaction that
 // replaced it ended (its size and time unchanged since): a change of it came

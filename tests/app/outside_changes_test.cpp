@@ -330,11 +330,13 @@ TEST_F(OutsideChangesTest, TheWindowSavingWhileZkvWritesWaitsForItAndSaysForWhom
     const auto shown = options.waiting;
     options.waiting = [&](const LockHolder& holder) {
       shown(holder);
+      if (holder.pid == 0) return;  // the wait is over
       waited.push_back(Status());
       std::ofstream(hold.path() / "go") << "go\n";
     };
     Click("Button2");
     options.waiting = shown;
+    EXPECT_EQ(Status(), "");  // said once the wait was over
     EXPECT_EQ(waited, std::vector<std::string>{"Waiting for zkv set ship \"Ember Wisp\" "
                                                "hit_points=5 (pid " +
                                                std::to_string(zkv.pid()) + ")..."});

@@ -3,12 +3,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "gamefile/history_text.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
+#include "records/field_diff.h"
 
 namespace zkv {
 
@@ -53,6 +55,20 @@ void HistoryWindow::Hooks::PutBack(const std::function<void()>& put_back,
   refill();
 }
 
+QTableWidget* ReadOnlyTable(QWidget* parent, const QString& name, const QString& accessible,
+                            const QStringList& headers) {
+  auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+  table->setObjectName(name);
+  table->setAccessibleName(accessible);
+  table->setHorizontalHeaderLabels(headers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setStretchLastSection(true);
+  return table;
+}
+
 QHBoxLayout* ActionAndCloseButtons(QDialog* window, QPushButton* action) {
   auto* buttons = new QHBoxLayout;
   auto* close = new QPushButton(QStringLiteral("Close"), window);
@@ -94,12 +110,13 @@ HistoryWindow::HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks
 void HistoryWindow::Fill() {
   list_->clear();
   for (const HistoryEntry& entry : history_.Entries()) {
-    auto* item =
-        new QTreeWidgetItem(list_, {Qs(LocalTime(entry.time)), Qs(entry.action), Records(entry)});
+    auto* item = new QTreeWidgetItem(
+        list_, {Qs(LocalTime(entry.time)), Qs(EntryAction(entry)), Records(entry)});
     item->setData(0, kEntryRole, QVariant::fromValue<qlonglong>(entry.id));
     for (const HistoryFile& file : entry.files) {
       auto* file_item = new QTreeWidgetItem(item, {QString(), Qs(FileLine(file))});
-      for (const std::string& line : ChangeLines(file)) {
+      // The fields as the pages call them.
+      for (const std::string& line : ChangeLines(file, FieldCaption)) {
         new QTreeWidgetItem(file_item, {QString(), Qs(line)});
       }
     }

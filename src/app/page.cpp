@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "qt/qt_text.h"
+#include "session/open_game.h"
 
 namespace zkv {
 
@@ -68,10 +69,13 @@ void Page::Guard(const std::function<void()>& handler) {
                                 button) != tracking_.save_buttons.end();
   const int loads = loads_;
   const bool done = Guarded(dialogs(), [&] {
+    const std::string name = ActionName(from);
+    // An error names what was being done.
+    const ErrorAction doing(saving ? "saving " + RecordName() : "using " + name);
     // A click reads what it writes: the lock from its start. A changed text
     // or a selection seldom writes: the lock when it does.
     const bool clicked = button || qobject_cast<QAction*>(from);
-    const Work work(*this, ActionName(from),
+    const Work work(*this, name,
                     clicked ? TransactionKind::kAction : TransactionKind::kWhenWriting);
     const SaveHistory::Record record(editor_.history, saving
                                                           ? std::vector<std::string>{RecordName()}
@@ -84,6 +88,25 @@ void Page::Guard(const std::function<void()>& handler) {
   });
   if (saving && done && loads_ != loads) ShowSaved(button);
   if (tracked_) NoteChange();
+  ApplyReadOnly();
+}
+
+void Page::MarkWriting(std::vector<QWidget*> controls) {
+  writing_.insert(writing_.end(), controls.begin(), controls.end());
+}
+
+void Page::ApplyReadOnly() {
+  const GameSession* session = editor_.session;
+  if (!session || session->read_only.empty()) return;
+  const QString reason = Qs(ReadOnlyReason(*session));
+  std::vector<QWidget*> controls = writing_;
+  if (tracked_) {
+    controls.insert(controls.end(), tracking_.save_buttons.begin(), tracking_.save_buttons.end());
+  }
+  for (QWidget* control : controls) {
+    control->setEnabled(false);
+    control->setToolTip(reason);
+  }
 }
 
 // --- unsaved changes ---------------------------------------------------
@@ -188,6 +211,7 @@ void Page::SetChooserState(const QString& state) {
 }
 
 void Page::MarkLoaded() {
+  ApplyReadOnly();
   if (!tracked_) return;
   clean_ = Snapshot();
   clean_chooser_ = ChooserState();

@@ -68,6 +68,11 @@ class Page : public QWidget {
   // The file watcher runs it when a file changes.
   void CheckFilesOnDisk();
 
+  // On a game that cannot be written: disables every control of the page
+  // that would write, with the reason as its tooltip. Loads and handlers
+  // that enable such a control disable it again when they end.
+  void ApplyReadOnly();
+
  signals:
   // HasUnsavedChanges() may have changed.
   void UnsavedChangesChanged();
@@ -104,6 +109,8 @@ class Page : public QWidget {
    private:
     std::optional<Transaction> transaction_;
   };
+  // The controls that write game files, besides the save buttons.
+  void MarkWriting(std::vector<QWidget*> controls);
   // Marks the controls as showing what the file holds; put one at the start
   // of every load (it marks when the load ends, also when it fails). A load
   // holds the folder's lock, so that what it reads is one version; what it
@@ -167,6 +174,7 @@ class Page : public QWidget {
   QStringList UnsavedEdits() const;
   void WatchFiles();
 
+  std::vector<QWidget*> writing_;
   std::vector<QMetaObject::Connection> watches_;
   bool tracked_ = false;
   bool has_loaded_ = false;

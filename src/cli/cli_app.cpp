@@ -6,9 +6,10 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/render_program.h"
 #include "gamefile/file_access.h"
 #include "records/field_diff.h"
-#include "session/startup.h"
+#include "session/open_game.h"
 #include "session/transaction.h"
 
 namespace zkv::cli {
@@ -20,15 +21,31 @@ constexpr const char* kFooter = R"(JSON (--json):
   show    {"kind", "name", "file", "fields": {FIELD: VALUE, ...}}
   fields  [{"name", "caption", "unit", "min", "max", "batch"}, ...]
   set, batch, diff
-          [{"kind", "name", "file", "field", "old", "new"}, ...]
-  Values are numbers when the page shows a whole number, else strings; a value
-  that is not there (a file or record only one side has) is null. diff adds
+          [{"kind", "name", "file", "field", "caption", "old", "new"}, ...]
+  "field" is zkv's name of the field, "caption" the page's. A key of a settings
+  file is of kind "setting" with its "section" and "key". Values are numbers
+  when the page shows a whole number, else strings; a value that is not there
+  (a file, record or key only one side has) is null. diff adds
   {"kind": "file", "name": FILE, "file": FILE, "field": "other_bytes",
   "old": null, "new": COUNT} for the bytes outside known fields that differ,
   and describes other files by their "size".
   history [{"id", "time", "action", "reverts", "files": [{"file", "records",
           "existed", "exists", "kept", "changes": [...], "other_bytes"}]}]
+  mod check
+          {"game", "other_game", "applies", "changes": [{"kind", "name", "field",
+          "from", "to", "state", "found", "reason"}]}
+  mod apply
+          {"changes": [...as set...], "messages": [TEXT, ...]}
   The other commands print {"messages": [TEXT, ...]}.
+
+A mod file (.zkm) is JSON: {"format": "zkvedit-mod", "version": 1, "title",
+"author", "description" (each optional), "game": "Vorune" or "Umbrex",
+"changes": [{"kind", "name", "field", "from", "to"}, ...]}, the records named
+as zkv list shows them, the values as zkv show shows them.
+
+render starts the program zkv-render (the one beside zkv, else the one on the
+PATH), which draws with Qt and OpenGL and so needs a display (or xvfb-run);
+zkv itself needs no Qt.
 
 A writing command waits for another writer of the game folder (ZKVEdit or
 another zkv) for up to --wait seconds, saying for whom, and refuses to write
@@ -44,8 +61,8 @@ struct Command {
   std::function<int(Context&)> run;
   // Writing commands run as one transaction of the game folder, under its
   // lock: their replacements are one entry of the history, named after the
-  // command; a revert names its entry itself.
-  enum class Access { kReads, kWrites, kReverts } access = Access::kWrites;
+  // command; a revert or a mod names its entry itself.
+  enum class Access { kReads, kWrites, kNamesItsEntry } access = Access::kWrites;
 };
 
 std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& render) {
@@ -126,13 +143,58 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
                    UndoCommand);
   undo->add_option("--entry", o.entry, "the history entry to revert")->type_name("ID");
   undo->add_flag("--yes", o.yes, "revert without asking");
-  commands.back().access = Command::Access::kReverts;  // a revert is an entry of its own
+  commands.back().access = Command::Access::kNamesItsEntry;  // a revert is an entry of its own
 
-  auto* picture = add(
-      "render", "Draws a ship's model as the viewer shows it, into a PNG file.",
-      render ? render : [](Context&) -> int {
-        throw Error("This zkv was built without pictures (render needs Qt and OpenGL).");
-      });
+  // mod export|check|apply: the leaves are the commands.
+  auto* mod = app.add_subcommand("mod",
+                                 "Field changes as a mod file (.zkm) that another game "
+                                 "folder checks, applies and undoes.");
+  mod->require_subcommand(1);
+  auto add_mod = [&](const char* name, const char* description, std::function<int(Context&)> run) {
+    CLI::App* sub = mod->add_subcommand(name, description);
+    commands.push_back({sub, std::move(run)});
+    sub->add_option("file", o.file, "the mod file")->required()->type_name("FILE.zkm");
+    return sub;
+  };
+  auto* mod_export = add_mod("export",
+                             "Writes the field changes since backup.dat (or of history entries) "
+                             "as a mod; other byte changes are left out, and said so.",
+                             ModExportCommand);
+  mod_export->footer(
+      "Exit status: 0 written, 1 refused or failed (no mod written), 2 usage error.");
+  mod_export->add_flag("--since-backup", o.since_backup,
+                       "the changes since backup.dat (the default)");
+  mod_export->add_option("--entry", o.entries, "the changes of these history entries instead")
+      ->type_name("ID");
+  mod_export->add_option("--title", o.title, "the mod's title (its history entry's name)");
+  mod_export->add_option("--author", o.author, "who made it");
+  mod_export->add_option("--description", o.description, "what it does");
+  mod_export->add_flag("--yes", o.yes, "replace an existing file");
+  reads();  // writes outside the game folder only
+  auto* mod_check = add_mod("check",
+                            "Lists every change of a mod as applies, already applied, conflict "
+                            "or unknown field; writes nothing.",
+                            ModCheckCommand);
+  mod_check->footer(
+      "Exit status: 0 every change applies or is applied already, 1 otherwise (or the mod "
+      "cannot be read), 2 usage error.");
+  reads();
+  auto* mod_apply = add_mod("apply",
+                            "Applies a mod, all or nothing, as one history entry \"mod: TITLE\" "
+                            "(zkv undo takes it back); changes applied already are passed over.",
+                            ModApplyCommand);
+  mod_apply->footer(
+      "Exit status: 0 applied, 1 refused (a conflict, an unknown field or a refused value: "
+      "each is named and nothing is written) or failed, 2 usage error.");
+  mod_apply->add_flag("--dry-run", o.dry_run, "print old -> new and write nothing");
+  mod_apply->add_flag("--force", o.force,
+                      "apply over conflicts (their fields are set to the mod's values)");
+  commands.back().access = Command::Access::kNamesItsEntry;  // "mod: TITLE"
+
+  auto* picture = add("render",
+                      "Draws a ship's model as the viewer shows it, into a PNG file (by "
+                      "zkv-render).",
+                      render ? render : StartRenderProgram);
   picture->add_option("name", o.name, "the ship's name")->required();
   picture->add_option("file", o.file, "the picture")->required()->type_name("FILE.png");
   picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")
@@ -162,37 +224,23 @@ TransactionOptions WriterOptions(Context& context, const std::vector<std::string
   options.waiting = [&context](const LockHolder& holder) {
     if (holder.pid != 0) context.err << "zkv: waiting for " << holder.Text() << "\n";
   };
-  options.force = context.options.force;
+  options.force = context.options.force_game;
   return options;
 }
 
 }  // namespace
 
 GameSession& Context::Session() {
-  if (!session_) {
-    const std::string folder = options.game_dir.empty() ? "." : options.game_dir;
-    if (!DirectoryExists(folder)) {
-      throw Error("The game folder " + folder + " does not exist.");
-    }
-    const GameDir game(folder);
-    const std::string info = ChooseInfoFileName(game);
-    if (!FileExists(game.Path(info))) {
-      throw Error("There is no settings file " + info + " in " + game.str() +
-                  ". Give the game's folder with --game-dir.");
-    }
-    session_ = std::make_unique<GameSession>(game, info, dialogs, launcher);
+  // A describer of its own for each file: a command may change the catalogue.
+  if (!game_.session) {
+    game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher, MakeFreshFileDescriber);
   }
-  return *session_;
+  return *game_.session;
 }
 
 SaveHistory& Context::History() {
-  if (!history_) {
-    GameSession& session = Session();
-    // A describer of its own for each file: a command may change the catalogue.
-    history_ = std::make_unique<SaveHistory>(
-        session.game, HistoryOptions{.describe = MakeFreshFileDescriber(session)});
-  }
-  return *history_;
+  Session();
+  return *game_.history;
 }
 
 void Context::PrintMessages(std::ostream& to) {
@@ -212,7 +260,8 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.add_option("--game-dir", o.game_dir, "the game's folder (default: the current folder)")
       ->type_name("DIR");
   app.add_flag("--json", o.json, "machine-readable output");
-  app.add_flag("--force", o.force, "write even while the game is running");
+  app.add_flag("--force", o.force_game,
+               "write even while the game is running (before the command's name)");
   app.add_option("--wait", o.wait_seconds,
                  "how long a writing command waits for another writer of the game folder "
                  "(default 10)")
@@ -246,7 +295,8 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     return command->run(context);
   } catch (const GameRunning& e) {
-    err << "zkv: " << e.what() << " Close the game, or give --force to write anyway.\n";
+    err << "zkv: " << e.what()
+        << " Close the game, or give --force before the command to write anyway.\n";
     return kExitRefused;
   } catch (const UsageError& e) {
     err << "zkv: " << e.what() << "\n";

@@ -65,6 +65,7 @@ int ExportCommand(Context& context) {
   if (FileExists(path) && !context.options.yes) {
     throw Error(path + " already exists. Give --yes to replace it; nothing was written.");
   }
+  const ErrorAction exporting("exporting " + ship.name);
   ExportShipExchange(context.Session(), ship, path);
   return Done(context, "Exported " + ship.name + " to " + path + ".");
 }
@@ -72,7 +73,11 @@ int ExportCommand(Context& context) {
 int ImportCommand(Context& context) {
   const RecordEntry ship = ShipEntry(context, context.options.name);
   const std::vector<FieldValue> before = ShipRecords().Load(context.Session(), ship)->Fields();
-  ImportShipExchange(context.Session(), ship, context.options.file);
+  {
+    const ErrorAction importing("importing " + context.options.file + " into " + ship.name);
+    const SaveHistory::Record named(&context.History(), {ship.name});
+    ImportShipExchange(context.Session(), ship, context.options.file);
+  }
   const std::vector<FieldChange> changes = ShipChanges(context, ship, before);
   if (context.options.json) {
     PrintJson(context.out, ChangesJson(changes));
@@ -104,12 +109,16 @@ int SwapCommand(Context& context) {
     case SwapCheck::kGoesAhead:
       break;
   }
-  SwapShips(session.game, session.info, session.switches, a.name, b.name);
+  {
+    const SaveHistory::Record named(&context.History(), {a.name, b.name});
+    SwapShips(session.game, session.info, session.switches, a.name, b.name);
+  }
   return Done(context, "Swapped " + a.name + " and " + b.name + ".");
 }
 
 int BackupCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("writing the backup");
   const std::string archive = session.game.Path(kBackupFile);
   // A complete backup holds the files as they were before the first change;
   // only the records of a backup that stopped part way are made whole.
@@ -120,10 +129,7 @@ int BackupCommand(Context& context) {
   }
   // As at the first start, the swap table exists before the backup, so that a
   // restore brings it back with the ship files.
-  if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
-      DirectoryExists(session.game.Path("Ships"))) {
-    SyncSwitchEntries(session);
-  }
+  MakeSwapTable(session);
 
   bool asked_about_tre = false;
   context.dialogs.SetAnswerRule([&](const std::string& question) -> std::optional<bool> {
@@ -159,6 +165,7 @@ int BackupCommand(Context& context) {
 
 int RestoreCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("restoring the backup");
   const std::string archive = session.game.Path(kBackupFile);
   if (!FileExists(archive)) throw Error("There is no backup " + archive + " to restore.");
   if (!context.options.yes) {
@@ -167,7 +174,7 @@ int RestoreCommand(Context& context) {
   // As "&Restore all files" does: the swap table comes back with the ship files.
   TerminalProgress progress(context.err, context.err_is_terminal);
   if (RestoreGameFiles(progress, session.game, context.dialogs) == RestoreResult::kRejected) {
-    throw Error(archive + " is no backup archive; nothing was restored.");
+    throw Error(archive + " is not a backup archive; nothing was restored.");
   }
   session.info.WriteBool(settings::kInfo, settings::kAskBackup, false);
   return Done(context, "All files restored.");
@@ -175,6 +182,7 @@ int RestoreCommand(Context& context) {
 
 int PatchCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("patching data.tre");
   const std::int32_t count = session.info.ReadInteger(settings::kInstallData, settings::kCount, 0);
   if (session.info.ReadInteger(settings::kInstallData, std::to_string(std::int64_t{count} - 1),
                                0) == 0) {
@@ -187,6 +195,7 @@ int PatchCommand(Context& context) {
 
 int UnpatchCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("undoing the patch of data.tre");
   UninstallDataTre(session.game, context.dialogs);
   return Done(context, "");
 }

@@ -17,7 +17,7 @@ std::string KindNames() {
   std::string names;
   for (const RecordKind* kind : RecordKinds()) {
     if (!names.empty()) names += ", ";
-    names += kind->plural();
+    names += kind->singular();
   }
   return names;
 }
@@ -25,8 +25,8 @@ std::string KindNames() {
 const RecordKind& KindOf(const Context& context) {
   const RecordKind* kind = FindRecordKind(context.options.kind);
   if (!kind) {
-    throw UsageError("\"" + context.options.kind + "\" is no kind of record; zkv knows " +
-                     KindNames() + " (and lists meshes).");
+    throw UsageError("unknown kind of record \"" + context.options.kind +
+                     "\"; kinds: " + KindNames() + " (zkv list also takes mesh).");
   }
   return *kind;
 }
@@ -36,7 +36,7 @@ std::vector<FieldEdit> ParseEdits(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0) {
-      throw UsageError("\"" + text + "\" is no FIELD=VALUE.");
+      throw UsageError("expected FIELD=VALUE, got \"" + text + "\".");
     }
     edits.push_back({text.substr(0, eq), text.substr(eq + 1)});
   }
@@ -94,8 +94,9 @@ int ListCommand(Context& context) {
 int ShowCommand(Context& context) {
   const RecordKind& kind = KindOf(context);
   GameSession& session = context.Session();
-  const std::unique_ptr<Record> record =
-      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry found = FindRecordEntry(kind, session, context.options.name);
+  const ErrorAction loading("loading " + found.name);
+  const std::unique_ptr<Record> record = kind.Load(session, found);
   const RecordEntry& entry = record->entry();
   const std::vector<FieldValue> values = record->Fields();
   if (context.options.json) {
@@ -139,11 +140,16 @@ int SetCommand(Context& context) {
   const RecordKind& kind = KindOf(context);
   const std::vector<FieldEdit> edits = ParseEdits(context.options.edits);
   GameSession& session = context.Session();
-  const std::unique_ptr<Record> record =
-      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry entry = FindRecordEntry(kind, session, context.options.name);
+  const ErrorAction loading("loading " + entry.name);
+  const std::unique_ptr<Record> record = kind.Load(session, entry);
   const std::vector<FieldChange> changes = ApplyEdits(kind, *record, edits);
   // Like the page's button, a save writes every value, changed or not.
-  if (!context.options.dry_run) record->Save();
+  const ErrorAction saving("saving " + entry.name);
+  if (!context.options.dry_run) {
+    const SaveHistory::Record named(&context.History(), {entry.name});
+    record->Save();
+  }
   PrintChanges(context, changes);
   NoteDryRun(context);
   return kExitDone;
@@ -154,16 +160,33 @@ int BatchCommand(Context& context) {
   BatchPlan plan = PlanBatch(kind, context.Session(), context.options.field,
                              context.options.percent, context.options.only);
   for (const std::string& skipped : plan.skipped) context.err << "zkv: " << skipped << "\n";
+  // The summary comes last, also after a save that failed part way.
+  const auto summary = [&](std::size_t changed) {
+    context.err << "zkv: " << BatchSummary(changed, plan.skipped.size())
+                << (context.options.dry_run ? " (dry run)" : "") << "\n";
+  };
   if (!context.options.dry_run) {
     TerminalProgress progress(context.err, context.err_is_terminal, plan.records.size());
     progress.Begin("Saving", false);
-    SaveBatch(plan,
-              [&](std::size_t, std::size_t, const std::string& name) { progress.ShowFile(name); });
+    std::size_t saved = 0;
+    try {
+      SaveBatch(plan, [&](std::size_t position, std::size_t, const std::string& name) {
+        saved = position;
+        progress.ShowFile(name);
+        context.History().NameRecords({name});
+      });
+    } catch (...) {
+      progress.Finish();
+      summary(saved);
+      throw;
+    }
     progress.Finish();
   }
   PrintChanges(context, plan.changes);
   NoteDryRun(context);
-  return kExitDone;
+  summary(plan.records.size());
+  // A batch that changes nothing is a failure to a script.
+  return plan.records.empty() ? kExitRefused : kExitDone;
 }
 
 }  // namespace zkv::cli

@@ -1,29 +1,18 @@
 #include "cli/json_output.h"
 
 #include "gamefile/numbers.h"
+#include "records/field_diff.h"
+#include "records/mod_file.h"
 
 namespace zkv::cli {
 
 namespace {
 
-bool WholeNumber(const std::string& text) {
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size() || text.size() - i > 18) return false;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
-
 std::string Shown(const std::string& value) { return value.empty() ? "(none)" : value; }
 
 }  // namespace
 
-Json JsonValue(const std::string& text) {
-  if (text.empty()) return nullptr;
-  if (WholeNumber(text)) return std::stoll(text);
-  return text;
-}
+Json JsonValue(const std::string& text) { return ShownValueJson(text); }
 
 Json ChangeJson(const FieldChange& change) {
   Json json;
@@ -31,6 +20,13 @@ Json ChangeJson(const FieldChange& change) {
   json["name"] = change.name;
   json["file"] = change.file;
   json["field"] = change.field;
+  if (change.kind == kSettingKind) {
+    json["section"] = change.name;
+    json["key"] = change.field;
+    json["caption"] = "[" + change.name + "] " + change.field;
+  } else {
+    json["caption"] = FieldCaption(change);
+  }
   json["old"] = JsonValue(change.old_value);
   json["new"] = JsonValue(change.new_value);
   return json;
@@ -43,8 +39,12 @@ Json ChangesJson(const std::vector<FieldChange>& changes) {
 }
 
 std::string ChangeLine(const FieldChange& change) {
+  if (change.kind == kSettingKind) {
+    return change.file + " [" + change.name + "] " + change.field + ": " + Shown(change.old_value) +
+           " \u2192 " + Shown(change.new_value);
+  }
   return change.kind + " \"" + change.name + "\" " + change.field + ": " + Shown(change.old_value) +
-         " -> " + Shown(change.new_value);
+         " \u2192 " + Shown(change.new_value);
 }
 
 void PrintJson(std::ostream& out, const Json& json) {

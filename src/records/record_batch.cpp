@@ -67,7 +67,7 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       record = kind.Load(session, entry);
     } catch (const std::exception& e) {
-      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + e.what() +
+      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + OneLine(e) +
                              "), so it was not changed.");
       continue;
     }
@@ -80,8 +80,8 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       scaled = ScaleTextByPercent(old_value, percent);
     } catch (const Error& e) {
-      throw Error(entry.name + ", " + field.name + " " + old_value + " x " + std::string(percent) +
-                  " %: " + e.what() + ". Nothing was saved.");
+      throw Error(entry.name + ": " + field.name + " " + old_value + " \u00d7 " +
+                  std::string(percent) + " %: " + e.what() + ". Nothing was saved.");
     }
     record->Set(field, std::to_string(scaled));
     plan.changes.push_back(
@@ -91,12 +91,17 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
   return plan;
 }
 
+std::string BatchSummary(std::size_t changed, std::size_t skipped) {
+  return std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped";
+}
+
 void SaveBatch(BatchPlan& plan,
                const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
   const std::size_t count = plan.records.size();
   for (std::size_t i = 0; i < count; ++i) {
     Record& record = *plan.records[i];
     if (progress) progress(i, count, record.entry().name);
+    const ErrorAction doing("saving " + record.entry().name);
     record.Save();
   }
 }

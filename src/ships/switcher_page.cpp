@@ -6,6 +6,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "gamefile/file_access.h"
+#include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "ships/catalogue.h"
 #include "ships/ship_swap.h"
@@ -36,6 +37,7 @@ SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   right_list_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(swap_button_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
+  MarkWriting({swap_button_});
   // A click previews also the item that is selected already (a new selection
   // by mouse or key previews once; the second call finds the model shown).
   for (QListWidget* list : {left_list_, right_list_}) {
@@ -82,8 +84,13 @@ void SwitcherPage::SwapShips() {
       break;
   }
   GameSession& session = *editor_.session;
-  zkv::SwapShips(session.game, session.info, session.switches,
-                 ships_[static_cast<std::size_t>(left)], ships_[static_cast<std::size_t>(right)]);
+  const std::string& a = ships_[static_cast<std::size_t>(left)];
+  const std::string& b = ships_[static_cast<std::size_t>(right)];
+  {
+    // The history names the two ships whose files the exchange changes.
+    const SaveHistory::Record named(editor_.history, {a, b});
+    zkv::SwapShips(session.game, session.info, session.switches, a, b);
+  }
   editor_.host->RefillLists();
   SelectRow(left_list_, left);
   SelectRow(right_list_, right);
@@ -95,12 +102,12 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   if (!item) return;
   const std::string name = SwappedItemLeftName(Ss(item->text()));
   const std::string mesh =
-      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, ""));
+      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, name));
   const std::string path = editor_.game().Path("mesh\\" + mesh);
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;
   if (FileExists(path)) {
-    viewer.LoadAndFit(path);
+    viewer.LoadAndFit(path, name);
   } else {
     viewer.ShowLoadFailure(path);
   }

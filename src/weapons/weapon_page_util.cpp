@@ -92,6 +92,7 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
                .untracked = std::move(untracked),
                .files = [this] { return std::vector<std::string>{handlers_.table_file}; },
                .shared_files = true});
+  MarkWriting({set_defaults_button_});
 }
 
 void WeaponPage::StartUpSelect() {

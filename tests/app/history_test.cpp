@@ -13,6 +13,7 @@
 #include "app/editor_fixture.h"
 #include "app/history_window.h"
 #include "gamefile/history_text.h"
+#include "gamefile/ini_file.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "records/field_diff.h"
@@ -96,7 +97,7 @@ std::vector<Writer> Writers() {
        [](EditorTest& t) {
          t.ShowPage(1);
          t.Choose("ComboBox8", "Kestrel");
-         t.Find<QListWidget>("ListBoxHards")->setCurrentRow(1);
+         t.ClickRow("ListBoxHards", 1);
          t.SetText("Edit50", "-250");
          t.Click("Button17");
          t.Click("Button16");
@@ -107,7 +108,7 @@ std::vector<Writer> Writers() {
        [](EditorTest& t) {
          t.ShowPage(1);
          t.Choose("ComboBox8", "Ember Wisp");
-         t.Find<QListWidget>("ListBoxCones")->setCurrentRow(0);
+         t.ClickRow("ListBoxCones", 0);
          t.SetText("Edit55", "77");
          t.Click("Button15");
          t.Click("Button18");
@@ -118,7 +119,7 @@ std::vector<Writer> Writers() {
        [](EditorTest& t) {
          t.ShowPage(2);
          t.Choose("ComboBox6", "Kestrel");
-         t.Find<QListWidget>("ListBox3")->setCurrentRow(0);
+         t.ClickRow("ListBox3", 0);
          t.Click("Button13");
          t.Click("Button14");
        },
@@ -127,12 +128,16 @@ std::vector<Writer> Writers() {
       {"Ship Switcher: < Swap >",
        [](EditorTest& t) {
          t.ShowPage(3);
-         t.Find<QListWidget>("ListBox4")->setCurrentRow(2);  // Kestrel
-         t.Find<QListWidget>("ListBox5")->setCurrentRow(0);  // Ember Wisp
+         t.ClickRow("ListBox4", 2);  // Kestrel
+         t.ClickRow("ListBox5", 0);  // Ember Wisp
          t.Click("Button10");
        },
        {"ships\\kestrel.iff", "ships\\ember.iff", "ships\\switch.dat"},
-       {}},
+       {"Kestrel", "Ember Wisp"},
+       false,
+       {},
+       // The swap table by section and key.
+       {"ships\\switch.dat", "swships", "Kestrel", "Ember Wisp"}},
       {"Guns: Save Modifications",
        [](EditorTest& t) {
          t.ShowPage(4);
@@ -290,14 +295,15 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
                                 "later changes to it (\"Guns: Save Modifications\" of " +
                                 later + ") are undone too.",
                             true);
-    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
-    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Revert: Guns: Save Modifications");
+    WidgetDriver(&window).Click("RevertButton");
+    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(),
+              "Revert: Guns: Save Modifications (undoes entry 1)");
   };
   form_->ShowHistory();
-  // The field by name, with its old and new value; no other byte changed.
+  // The field as the page calls it, with its old and new value; no other byte changed.
   const std::vector<std::vector<std::string>> expected = {
-      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: speed 2000 → 2100"},
-      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: speed 1800 → 2000"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: Speed 2000 → 2100"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: Speed 1800 → 2000"},
   };
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), table);
@@ -305,19 +311,53 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
   EXPECT_NE(first, table);
 }
 
+TEST_F(HistoryTest, TheHistoryWindowNamesEveryFieldAsItsPageDoes) {
+  Start();
+  struct Save {
+    int page;
+    const char* chooser;
+    const char* record;
+    const char* edit;
+    const char* button;
+    const char* value;
+    const char* caption;  // what the page shows beside the edit
+  };
+  const Save saves[] = {
+      {0, "ComboBox1", "Kestrel", "Edit15", "Button2", "640", "Max speed"},
+      {0, "ComboBox1", "Kestrel", "Edit27", "Button2", "400", "Hitpoints"},
+      {4, "ComboBox4", "Ion Pulse", "Edit44", "Button7", "500", "Charging time (ms)"},
+  };
+  std::vector<std::string> want;
+  for (const Save& s : saves) {
+    ShowPage(s.page);
+    Choose(s.chooser, s.record);
+    const std::string old_value = Ss(Find<QLineEdit>(s.edit)->text());
+    EXPECT_EQ(Ss(Find<QLineEdit>(s.edit)->accessibleName()), s.caption) << s.edit;
+    SetText(s.edit, s.value);
+    Click(s.button);
+    want.insert(want.begin(),
+                std::string(s.record) + ": " + s.caption + " " + old_value + " \u2192 " + s.value);
+  }
+  std::vector<std::string> lines;
+  on_modal_ = [&](QDialog& dialog) {
+    QTreeWidget* list = static_cast<HistoryWindow&>(dialog).list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* file = list->topLevelItem(i)->child(0);
+      for (int k = 0; k < file->childCount(); ++k) lines.push_back(Ss(file->child(k)->text(1)));
+    }
+  };
+  form_->ShowHistory();
+  EXPECT_EQ(lines, want);
+}
+
 TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const testkit::Bytes table = FileBytes("Game\\bullet.iff");
   ChangeGunSpeed("2000");
   const testkit::Bytes first = FileBytes("Game\\bullet.iff");
   ChangeGunSpeed("2100");
-  QWidget* chooser = Find<QWidget>("ComboBox4");
-  const auto undo = [&] {
-    chooser->setFocus();
-    QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
-  };
+  const auto undo = [&] { PressKey("ComboBox4", Qt::Key_Z, Qt::ControlModifier); };
   const auto question = [&](std::int64_t id) {
     return "Revert \"Guns: Save Modifications\" of " + LocalTime(History().Find(id)->time) +
            "? Game\\bullet.iff goes back to how it was before it.";
@@ -337,26 +377,21 @@ TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
   undo();
 
   // Typing is undone by the edit itself first.
-  QLineEdit* speed = Find<QLineEdit>("Edit30");
-  speed->setFocus();
-  QTest::keyClicks(speed, "5");
-  QTest::keyClick(speed, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(speed->text(), "1800");
+  Type("Edit30", "5");
+  PressKey("Edit30", Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text("Edit30"), "1800");
 }
 
 TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const testkit::Bytes marrow = FileBytes("Ships\\marrow.iff");
   const Files before = GameFiles();
   Choose("ComboBox1", "Marrow Lancer");
-  QWidget* chooser = Find<QWidget>("ComboBox1");
-  chooser->setFocus();
   dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?\nIts ship file " +
                               GamePath("Ships\\marrow.iff") + " will be deleted.",
                           true);
-  QTest::keyClick(chooser, Qt::Key_K, Qt::ControlModifier);
+  PressKey("ComboBox1", Qt::Key_K, Qt::ControlModifier);
   ASSERT_FALSE(FileExists(GamePath("Ships\\marrow.iff")));
 
   std::vector<std::string> opened;
@@ -369,10 +404,9 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
     list->setCurrentItem(list->topLevelItem(0));
     dialogs_.ExpectQuestion(RevertQuestion(*History().Find(1), {}),
                             true);  // checked word for word elsewhere
-    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
+    WidgetDriver(&window).Click("RevertButton");
   };
-  chooser->setFocus();
-  QTest::keyClick(chooser, Qt::Key_H, Qt::ControlModifier);
+  PressKey("ComboBox1", Qt::Key_H, Qt::ControlModifier);
   EXPECT_EQ(opened, std::vector<std::string>{"HistoryWindow"});
   // The file and the catalogue entries are back, and the ship can be chosen again.
   EXPECT_EQ(FileBytes("Ships\\marrow.iff"), marrow);
@@ -390,22 +424,18 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
 
 TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   ChangeGunSpeed("2000");
   SetText("Edit31", "1");  // not saved
-  QWidget* chooser = Find<QWidget>("ComboBox4");
-  chooser->setFocus();
   dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kCancel);
-  QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
+  PressKey("ComboBox4", Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Find<QLineEdit>("Edit31")->text(), "1");
   EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "2000");
 }
 
 TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
   Start(true);
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const std::optional<std::vector<testkit::PackedFile>> archive =
       testkit::read_backup_archive(FileBytes("backup.dat"));
   ASSERT_TRUE(archive);
@@ -443,7 +473,7 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
     // The saved field by record and name, backed-up value and now; the save
     // changed no byte outside the fields.
     const std::vector<std::vector<std::string>> expected_rows = {
-        {"Kestrel", "speed_max", speed, "640"}};
+        {"Kestrel", "Max speed", speed, "640"}};
     EXPECT_EQ(kestrel_rows, expected_rows);
     EXPECT_EQ(listed, differing);
     ASSERT_GE(kestrel, 0);
@@ -453,20 +483,18 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
         "Put Ships\\kestrel.iff back as backup.dat holds it? Kestrel goes back to the backed-up "
         "values, with every other change to the file since the backup.",
         false);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    WidgetDriver(&dialog).Click("PutBackButton");
     EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), "640");
     dialogs_.ExpectQuestion(
         "Put Ships\\kestrel.iff back as backup.dat holds it? Kestrel goes back to the backed-up "
         "values, with every other change to the file since the backup.",
         true);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    WidgetDriver(&dialog).Click("PutBackButton");
     for (int row = 0; row < table->rowCount(); ++row) {
       EXPECT_NE(Lower(Ss(table->item(row, 0)->text())), "ships\\kestrel.iff");
     }
   };
-  QWidget* chooser = Find<QWidget>("ComboBox1");
-  chooser->setFocus();
-  QTest::keyClick(chooser, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  PressKey("ComboBox1", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(opened, std::vector<std::string>{"ChangesWindow"});
   EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Kestrel"), 0) << "Ctrl+D removed nothing";
   for (const testkit::PackedFile& f : *archive) {
@@ -491,6 +519,78 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
   dialogs_.ExpectMessage("There is no backup (backup.dat) of this game folder to compare with.");
   Click("ChangesButton");
   EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(HistoryTest, ASettingsFileIsListedByKeyAndAKeyIsPutBackAlone) {
+  Start(true);
+  // What a user changes in the settings file after the backup, as the
+  // program writes it: a value and two keys more.
+  IniFile info(GamePath("uxinfo.dat"));
+  // The backup holds the file from before the backup question was answered.
+  const std::string ask_backup = "1";
+  ASSERT_EQ(info.ReadString("Info", "AskBackup", ""), "0");
+  info.WriteStrings("Info", {{"AskBackup", "7"}, {"Top", "12"}, {"Left", "40"}});
+  const auto rows = [](QTableWidget* table) {
+    std::vector<std::vector<std::string>> found;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (Ss(table->item(row, 0)->text()) != "uxinfo.dat") continue;
+      std::vector<std::string> cells;
+      for (int column = 1; column < table->columnCount(); ++column) {
+        cells.push_back(Ss(table->item(row, column)->text()));
+      }
+      found.push_back(cells);
+    }
+    return found;
+  };
+  const auto select = [](QTableWidget* table, const std::string& key) {
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (Ss(table->item(row, 0)->text()) == "uxinfo.dat" && Ss(table->item(row, 2)->text()) == key)
+        table->selectRow(row);
+    }
+  };
+  std::vector<std::vector<std::string>> before, after;
+  on_modal_ = [&](QDialog& dialog) {
+    QTableWidget* table = static_cast<ChangesWindow&>(dialog).table();
+    before = rows(table);
+    select(table, "AskBackup");
+    dialogs_.ExpectQuestion("Put [Info] AskBackup in uxinfo.dat back to " + ask_backup +
+                                ", as backup.dat holds it? The file's other lines stay as they "
+                                "are.",
+                            true);
+    WidgetDriver(&dialog).Click("PutBackButton");
+    select(table, "Top");
+    dialogs_.ExpectQuestion(
+        "Remove [Info] Top from uxinfo.dat, as backup.dat has no such key? The file's other "
+        "lines stay as they are.",
+        true);
+    WidgetDriver(&dialog).Click("PutBackButton");
+    after = rows(table);
+  };
+  form_->ShowChangesSinceBackup();
+  // Key by key, not as bytes; the backed-up value, or "(none)" for a key it lacks.
+  ASSERT_GE(before.size(), 3u);
+  const std::vector<std::string> changed = {"[Info]", "AskBackup", ask_backup, "7"};
+  const std::vector<std::string> top = {"[Info]", "Top", "(none)", "12"};
+  const std::vector<std::string> left = {"[Info]", "Left", "(none)", "40"};
+  for (const auto& row : {changed, top, left}) {
+    EXPECT_NE(std::find(before.begin(), before.end(), row), before.end())
+        << ::testing::PrintToString(row) << " in " << ::testing::PrintToString(before);
+  }
+  for (const auto& row : before) EXPECT_EQ(row[0].front(), '[') << row[0];
+  // Each put back changed its key alone.
+  EXPECT_EQ(std::find(after.begin(), after.end(), changed), after.end());
+  EXPECT_EQ(std::find(after.begin(), after.end(), top), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), left), after.end());
+  EXPECT_EQ(info.ReadString("Info", "AskBackup", ""), ask_backup);
+  EXPECT_FALSE(info.ValueExists("Info", "Top"));
+  EXPECT_EQ(info.ReadString("Info", "Left", ""), "40");
+  // Each is an entry of the history, which names the key.
+  const std::vector<HistoryEntry> entries = History().Entries();
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[1].action, "Changes since backup: Put back");
+  ASSERT_EQ(entries[1].files.size(), 1u);
+  EXPECT_EQ(ChangeLines(entries[1].files[0]),
+            std::vector<std::string>{"[Info] AskBackup: 7 \u2192 " + ask_backup});
 }
 
 }  // namespace

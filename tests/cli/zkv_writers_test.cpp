@@ -97,7 +97,7 @@ std::vector<std::string> SetChanges(const std::vector<HistoryEntry>& entries) {
     if (entry.action != "zkv set") continue;
     for (const HistoryFile& file : entry.files) {
       for (const FieldChange& change : file.changes.fields) {
-        if (change.kind == "file") continue;  // the defaults file the first save writes
+        if (change.kind != "ship") continue;  // the defaults file the first save writes
         changes.push_back(change.field + " " + change.old_value + " -> " + change.new_value);
       }
     }
@@ -228,10 +228,10 @@ TEST(ZkvWriters, ARunningGameKeepsZkvFromWritingUnlessForced) {
     const ProgramResult refused =
         RunProgram(game.Zkv({"set", "ship", "Kestrel", "hit_points=999"}), env);
     EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.output.find("zkv: The game is running (pid " + std::to_string(running.pid()) +
-                                  ": " + shown +
-                                  ") and may overwrite or ignore this change. Nothing was "
-                                  "written. Close the game, or give --force to write anyway."),
+    EXPECT_NE(refused.output.find(
+                  "zkv: The game is running (pid " + std::to_string(running.pid()) + ": " + shown +
+                  ") and may overwrite or ignore this change. Nothing was "
+                  "written. Close the game, or give --force before the command to write anyway."),
               std::string::npos)
         << refused.output;
     EXPECT_EQ(game.ShipField("Kestrel", "hit_points"), "380");

@@ -121,7 +121,7 @@ TEST_F(ArchivePatchTest, ShortArchiveStopsWithReadBeyondEndAndNeverGrows) {
   WriteGame(plan);
   const Bytes tre = Tre();
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
-      .ExpectMessage("Install failed: Read beyond end of file");
+      .ExpectMessage("Install failed: Read beyond end of file\n" + dir_ / "data.tre");
   EXPECT_EQ(Test(), true);
   EXPECT_EQ(Tre(), Patched(tre, {4096, 9001}));
   // The bytes patched before the failure are recorded.
@@ -139,7 +139,7 @@ TEST_F(ArchivePatchTest, MissingMoreFileIsReportedAfterDataTreWasPatched) {
       .ExpectMessage("File \"" + dir_ / plan.more->file +
                      " could not be found! Cannot patch this file.")
       .ExpectMessage(IoError::SystemDescription(kIoFileNotFound))
-      .ExpectMessage("Install failed: File not found");
+      .ExpectMessage("Install failed: File not found\n" + dir_ / plan.more->file);
   EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true);
   EXPECT_EQ(Tre(), Patched(tre, plan.offsets));
   EXPECT_EQ(uninstall_.ReadInteger("data", "15002", -1), tre[15002]);
@@ -153,7 +153,7 @@ TEST_F(ArchivePatchTest, ShortMoreFileIsNeverGrown) {
   WriteGame(plan);
   const Bytes more = FileBytes(plan.more->file);
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
-      .ExpectMessage("Install failed: Read beyond end of file");
+      .ExpectMessage("Install failed: Read beyond end of file\n" + dir_ / plan.more->file);
   EXPECT_EQ(Test(), true);
   EXPECT_EQ(FileBytes(plan.more->file), Patched(more, {1500}));
 }
@@ -174,7 +174,7 @@ TEST_F(ArchivePatchTest, ReadOnlyArchive) {
   const Bytes tre = Tre();
   ::chmod((dir_ / "data.tre").c_str(), 0444);
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoAccessDenied))
-      .ExpectMessage("Install failed: File access denied");
+      .ExpectMessage("Install failed: File access denied\n" + dir_ / "data.tre");
   EXPECT_EQ(Test(), true);
   EXPECT_EQ(Tre(), tre);
 
@@ -219,7 +219,7 @@ TEST_F(ArchivePatchTest, ARepeatedFailingPatchKeepsTheRecordedOriginals) {
   const Bytes tre = Tre();
   for (int run = 0; run < 2; ++run) {
     dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
-        .ExpectMessage("Install failed: Read beyond end of file");
+        .ExpectMessage("Install failed: Read beyond end of file\n" + dir_ / "data.tre");
     EXPECT_EQ(Test(), true) << run;
     EXPECT_EQ(uninstall_.ReadInteger("data", "4096", -1), tre[4096]) << run;
     EXPECT_EQ(uninstall_.ReadInteger("data", "9001", -1), tre[9001]) << run;
@@ -286,7 +286,7 @@ TEST_F(ArchivePatchTest, ACountBeyondTheSectionsKeysIsRefusedBeforeAnyWrite) {
     const Bytes tre = Tre();
     const Bytes more = FileBytes(plan.more->file);
     dialogs_.ExpectMessage(std::string("Install failed: Num in [") + c.section + "] is " +
-                           std::to_string(IniInteger(c.num, 0)) + ", which is no count of the " +
+                           std::to_string(IniInteger(c.num, 0)) + ", which is not a count of the " +
                            std::to_string(c.keys) +
                            " keys the section holds. Nothing was patched.");
     EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true) << c.num;
@@ -354,9 +354,10 @@ TEST_F(ArchivePatchTest, UninstallCountThatCountsNoRecordsWritesNothing) {
         dir_.path() / "uninstall.dat",
         {{"data", {{"num", num}, {"0", "4096"}, {"1", "9001"}, {"4096", "7"}, {"9001", "8"}}}});
     dialogs_
-        .ExpectMessage("uninstall.dat gives num=" + std::to_string(IniInteger(num, 0)) +
-                       ", which is no count of the 4 keys of its records. Nothing of data.tre was "
-                       "changed.")
+        .ExpectMessage(
+            "uninstall.dat gives num=" + std::to_string(IniInteger(num, 0)) +
+            ", which is not a count of the 4 keys of its records. Nothing of data.tre was "
+            "changed.")
         .ExpectMessage("Uninstall failed: Invalid uninstall data");
     EXPECT_EQ(Uninstall(), true) << num;
     EXPECT_EQ(Tre(), tre) << num;

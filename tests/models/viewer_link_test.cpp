@@ -29,6 +29,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/bitmap_builder.h"
 #include "testkit/demo_content.h"
 #include "testkit/demo_game.h"
@@ -60,20 +61,6 @@ class ViewerLinkTest : public ::testing::Test {
 
   static QPushButton* ShowModel(TForm1& form) {
     return form.findChild<QPushButton*>(QStringLiteral("SpeedButton1"));
-  }
-  template <typename T>
-  static T* Find(TForm1& form, const char* name) {
-    T* widget = form.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  // Picks an entry of a chooser as the user does.
-  static void Choose(TForm1& form, const char* combo_name, const char* text) {
-    QComboBox* combo = Find<QComboBox>(form, combo_name);
-    const int index = combo->findText(QString::fromLatin1(text));
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
   }
   static TfrmMeshView* View(TForm1& form) {
     return form.findChild<TfrmMeshView*>(QStringLiteral("frmMeshView"));
@@ -131,6 +118,23 @@ TEST_F(ViewerLinkTest, ShowModelOpensTheViewerBesideTheMainWindowAndClosesIt) {
   EXPECT_FALSE(view->wireframe_action()->isChecked());
 }
 
+TEST_F(ViewerLinkTest, APictureIsNamedAfterTheShipWhoseModelIsShown) {
+  const auto form = Start();
+  ShowModel(*form)->click();
+  TfrmMeshView* view = View(*form);
+  ASSERT_NE(view, nullptr);
+  const auto proposed = [&] {
+    dialogs_.ExpectSaveFile("Save image", std::nullopt);
+    view->SaveImage();
+    return dialogs_.seen().back().options.file_name;
+  };
+  testing::WidgetDriver(form.get()).Choose("ComboBox1", "Tarn Gunboat");
+  EXPECT_EQ(proposed(), "Tarn Gunboat.png");
+  // The switcher and the Mesh page show the model of the ship they name.
+  form->editor().viewer->LoadAndFit(MeshPath("halden"), "Halden Freighter");
+  EXPECT_EQ(proposed(), "Halden Freighter.png");
+}
+
 TEST_F(ViewerLinkTest, ShowModelFollowsTheButtonsStateWhateverChangedIt) {
   const auto form = Start();
   ModelViewerLink& link = *form->editor().viewer;
@@ -146,7 +150,7 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   const auto form = Start();
   ModelViewerLink& link = *form->editor().viewer;
   // Shown while the viewer is closed: nothing to draw, remembered for later.
-  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   link.MarkHardpoint("gun_l", true);
   EXPECT_EQ(link.MeshFileName(), "");
 
@@ -171,7 +175,7 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
   EXPECT_EQ(view->model().selected_hardpoint(), view->FindHardpoint("msl_l"));
   // The same mesh again is not reloaded: the marks stay.
-  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
   // A nudged marker goes back to the file's position when the hardpoints are
   // read again; the marks stay with their hardpoints.
@@ -184,16 +188,16 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
 
   // Another ship's mesh replaces it; a chosen mesh elsewhere loads the same way.
-  link.ShowShipModel(MeshPath("varkan"), "Varkan Raider", "varkan");
+  link.ShowShipModel(MeshPath("varkan"), "Varkan Raider", "varkan", "Varkan Raider");
   EXPECT_EQ(link.MeshFileName(), MeshPath("varkan"));
   for (int i = 0; i < view->model().hardpoint_count(); ++i) {
     EXPECT_FALSE(view->model().hardpoint(i).marked) << i;
   }
-  link.LoadAndFit(MeshPath("halden"));
+  link.LoadAndFit(MeshPath("halden"), "");
   EXPECT_EQ(link.MeshFileName(), MeshPath("halden"));
 
   // A mesh that is not there.
-  link.ShowShipModel(MeshPath("nowhere"), "Kestrel", "nowhere");
+  link.ShowShipModel(MeshPath("nowhere"), "Kestrel", "nowhere", "Kestrel");
   EXPECT_EQ(view->failure_label()->text(),
             "Couldn't load file nowhere.iff! Make sure this file is in the mesh\\ directory.");
   EXPECT_TRUE(view->failure_label()->isVisible());
@@ -215,15 +219,15 @@ TEST_F(ViewerLinkTest, AShipWithoutMeshInTheCatalogueGetsOneAlsoWithTheViewerClo
   ASSERT_FALSE(link.IsOpen());
 
   // The key is the ship's name mapped through the switch table.
-  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   EXPECT_EQ(Info().ReadString("mesh", "Varkan Raider", ""), "kestrel.iff");
   EXPECT_EQ(Info().ReadString("mesh", "Kestrel", ""), "");
   // An entry that is there stays.
-  link.ShowShipModel(MeshPath("halden"), "Tarn Gunboat", "halden");
+  link.ShowShipModel(MeshPath("halden"), "Tarn Gunboat", "halden", "Tarn Gunboat");
   EXPECT_EQ(Info().ReadString("mesh", "Tarn Gunboat", ""), "tarn.iff");
   // A ship not in the switch table is its own key; a missing mesh file enters nothing.
-  link.ShowShipModel(MeshPath("halden"), "Halden Freighter", "halden");
-  link.ShowShipModel(MeshPath("nowhere"), "Sorrow Drone", "nowhere");
+  link.ShowShipModel(MeshPath("halden"), "Halden Freighter", "halden", "Halden Freighter");
+  link.ShowShipModel(MeshPath("nowhere"), "Sorrow Drone", "nowhere", "Sorrow Drone");
   // Start-up's load of the first ship (Ember Wisp) entered its mesh too.
   EXPECT_EQ(Info().ReadSection("mesh"),
             (std::vector<std::string>{"Tarn Gunboat", "Ember Wisp", "Varkan Raider",
@@ -236,7 +240,7 @@ TEST_F(ViewerLinkTest, TheMeshPageAppearsWhenTheCatalogueStepGivesItAnEntry) {
   std::filesystem::remove(MeshPath("ember"));
   const auto form = Start();
   EXPECT_FALSE(form->PageControl()->isTabVisible(kMeshPage));
-  form->editor().viewer->ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  form->editor().viewer->ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   EXPECT_TRUE(form->PageControl()->isTabVisible(kMeshPage));
 }
 
@@ -312,6 +316,7 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   testing::WriteFileText(bitmap, "BM not really a bitmap");
   const std::string error = "Bitmap image is not valid: " + bitmap;
   const auto form = Start();
+  const testing::WidgetDriver window(form.get());
   ShowModel(*form)->click();
   TfrmMeshView* view = View(*form);
   ASSERT_NE(view, nullptr);
@@ -322,7 +327,7 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   const std::string defaults = game.Path("Ships\\kestrel.def");
   ASSERT_FALSE(FileExists(defaults));
   dialogs_.ExpectError(error);
-  Choose(*form, "ComboBox1", "Kestrel");
+  window.Choose("ComboBox1", "Kestrel");
   EXPECT_TRUE(FileExists(defaults));
   EXPECT_EQ(link.MeshFileName(), MeshPath("kestrel"));
   const float radius = testkit::demo_ships()[0].mesh.radius;
@@ -330,31 +335,34 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   EXPECT_NEAR(std::hypot(x.x, x.y, x.z), 10.0f / 11.0f, 1e-4);
 
   // The Mesh page lists the hardpoints of the mesh it showed.
-  link.LoadAndFit(MeshPath("varkan"));
+  link.LoadAndFit(MeshPath("varkan"), "");
   form->PageControl()->setCurrentIndex(kMeshPage);
   dialogs_.ExpectError(error);
-  Choose(*form, "ComboBox8", "Kestrel");
+  window.Choose("ComboBox8", "Kestrel");
   EXPECT_EQ(link.MeshFileName(), MeshPath("kestrel"));
-  EXPECT_EQ(Find<QListWidget>(*form, "ListBoxHards")->count(),
+  EXPECT_EQ(window.Find<QListWidget>("ListBoxHards")->count(),
             static_cast<int>(testkit::demo_ships()[0].mesh.hardpoints.size()));
 
   // A batch over ships goes on past it: Kestrel and the ship after it are
   // both changed.
-  link.LoadAndFit(MeshPath("varkan"));
+  link.LoadAndFit(MeshPath("varkan"), "");
   form->PageControl()->setCurrentIndex(7);
-  Choose(*form, "ComboBox10", "Ships");
-  QComboBox* fields = Find<QComboBox>(*form, "ComboBox11");
-  fields->setCurrentIndex(fields->findText(QStringLiteral("Hitpoints")));
-  QListWidget* records = Find<QListWidget>(*form, "ListBox6");
+  window.Choose("ComboBox10", "Ships");
+  window.Choose("ComboBox11", "Hitpoints");
+  QListWidget* records = window.Find<QListWidget>("ListBox6");
   // Ember Wisp, Halden Freighter, Kestrel, Marrow Lancer, ...
   ASSERT_EQ(records->item(2)->text(), "Kestrel");
   records->clearSelection();
   records->item(2)->setSelected(true);
   records->item(3)->setSelected(true);
   const std::int32_t marrow_hp = ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints];
-  Find<QLineEdit>(*form, "Edit75")->setText(QStringLiteral("50"));
+  window.SetText("Edit75", "50");
+  dialogs_.ExpectConfirmChanges(
+      "Hitpoints at 50 % of its value: 2 records are saved with these values. Nothing is "
+      "written before you press OK.",
+      true);
   dialogs_.ExpectError(error);
-  QTest::mouseClick(Find<QPushButton>(*form, "Button24"), Qt::LeftButton);
+  window.Click("Button24");
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints], marrow_hp / 2);
 }
@@ -366,8 +374,9 @@ TEST_F(ViewerLinkTest, ABrokenMeshReachesTheErrorBoxAndTheViewerStaysOpen) {
   const std::string broken = GameDir(dir_.str()).Path("mesh\\broken.iff");
   const testkit::BuiltMesh mesh = testkit::build_mesh(testkit::demo_ships()[0].mesh);
   testing::WriteFileBytes(broken, testkit::truncated(mesh.bytes, mesh.layout.face + 8 + 10));
-  dialogs_.ExpectError("Read beyond end of file");
-  EXPECT_FALSE(Guarded(dialogs_, [&] { link.ShowShipModel(broken, "Kestrel", "broken"); }));
+  dialogs_.ExpectError("Read beyond end of file\nmesh\\broken.iff (" + broken + ")");
+  EXPECT_FALSE(
+      Guarded(dialogs_, [&] { link.ShowShipModel(broken, "Kestrel", "broken", "Kestrel"); }));
   EXPECT_TRUE(link.IsOpen());
   EXPECT_EQ(View(*form)->windowTitle(), "Model Viewer: loading...");
   // The handles were given back.

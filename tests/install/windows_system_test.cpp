@@ -1,17 +1,15 @@
-// The Windows side of the platform layer against the system itself (run
-// under wine by the test command): the registry lookup with keys written by
-// reg.exe, the shell links, and the settings files and argument splitting
-// compared with the profile functions and CommandLineToArgvW.
+// The Windows side of the installer and the settings files against the
+// system itself (run under wine by the test command): the shell links, and
+// the settings files and argument splitting compared with the profile
+// functions and CommandLineToArgvW.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "gamefile/ini_file.h"
 #include "gamefile/windows_api.h"
 #include "install/setup_config.h"
 #include "install/shortcuts.h"
-#include "platform/game_registry.h"
 #include "support/temp_dir.h"
 #include "windows_arguments_cases.h"
 // after windows.h
@@ -21,51 +19,6 @@ namespace zkv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a command line of the system's own tools and waits for it.
-DWORD RunCommand(std::string command_line) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                      nullptr, nullptr, &startup, &process)) {
-    return GetLastError() | 0x80000000u;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code;
-}
-
-class RegistryTest : public ::testing::Test {
- protected:
-  // A key of this run only, removed afterwards in both views.
-  void TearDown() override {
-    for (const char* view : {"/reg:32", "/reg:64"}) {
-      RunCommand("reg.exe delete \"HKLM\\" + root_ + "\" /f " + view);
-    }
-  }
-  DWORD AddFolder(const std::string& game, std::string folder, const char* view) {
-    if (!folder.empty() && folder.back() == '\\') folder += '\\';  // not to escape the quote
-    return RunCommand("reg.exe add \"HKLM\\" + root_ + "\\" + game +
-                      "\" /v \"Installed To:\" /t REG_SZ /d \"" + folder + "\" /f " + view);
-  }
-  std::string root_ = "Software\\ZKVEditTest" + std::to_string(std::random_device{}());
-};
-
-TEST_F(RegistryTest, FindsTheGamesInTheThirtyTwoAndTheSixtyFourBitView) {
-  ASSERT_EQ(AddFolder("Zelkar Vorune", "C:\\Games\\Vorune", "/reg:32"), 0u);
-  ASSERT_EQ(AddFolder("Zelkar Umbrex", "D:\\Spiele\\Umbrex\\", "/reg:64"), 0u);
-  EXPECT_EQ(RegisteredGameFolder(root_ + "\\Zelkar Vorune"), "C:\\Games\\Vorune\\");
-  EXPECT_EQ(RegisteredGameFolder(root_ + "\\Zelkar Umbrex"), "D:\\Spiele\\Umbrex\\");
-  EXPECT_EQ(RegisteredGameFolder(root_ + "\\Zelkar Other"), "");
-  // A value longer than any fixed buffer of a path.
-  const std::string deep = "C:\\" + std::string(300, 'd');
-  ASSERT_EQ(AddFolder("Deep", deep, "/reg:32"), 0u);
-  EXPECT_EQ(RegisteredGameFolder(root_ + "\\Deep"), deep + "\\");
-}
 
 TEST(WindowsShortcutsTest, ShellLinksAndTheInternetShortcut) {
   testing::TempDir dir;
@@ -129,15 +82,6 @@ class ProfileFunctionsTest : public ::testing::Test {
   std::string file_ = (dir_.path() / "settings.ini").string();
 };
 
-std::string Utf16Le(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (const char c : ascii) {
-    out.push_back(c);
-    out.push_back('\0');
-  }
-  return out;
-}
-
 TEST_F(ProfileFunctionsTest, ReadsAgreeWithTheSystem) {
   struct Case {
     std::string file;
@@ -167,7 +111,9 @@ TEST_F(ProfileFunctionsTest, ReadsAgreeWithTheSystem) {
        {{"A", "x"}, {"A", "z"}, {"H", "h"}, {"H", "b"}, {"Unclosed", "b"}},
        {"A", "H"}},
       {"\xEF\xBB\xBF[Info]\r\nk=utf8\r\n", {{"Info", "k"}}, {"Info"}},
-      {Utf16Le("[Info]\r\nk=wide\r\nn=\"5\"\r\n"), {{"Info", "k"}, {"Info", "n"}}, {"Info"}},
+      {testing::Utf16LeText(u"[Info]\r\nk=wide\r\nn=\"5\"\r\n"),
+       {{"Info", "k"}, {"Info", "n"}},
+       {"Info"}},
   };
   for (const Case& c : cases) {
     testing::WriteFileText(file_, c.file);
@@ -206,8 +152,8 @@ TEST_F(ProfileFunctionsTest, WritesChangeWhatTheSystemReads) {
     EXPECT_EQ(ini.ReadString("Ships", key, ""), Profile("Ships", key));
 
   // A UTF-16 file stays one.
-  testing::WriteFileText(file_, Utf16Le("[Info]\r\nk=wide\r\n"));
-  testing::WriteFileText(system_file, Utf16Le("[Info]\r\nk=wide\r\n"));
+  testing::WriteFileText(file_, testing::Utf16LeText(u"[Info]\r\nk=wide\r\n"));
+  testing::WriteFileText(system_file, testing::Utf16LeText(u"[Info]\r\nk=wide\r\n"));
   FlushIniFile(file_);
   IniFile(file_).WriteString("Info", "n", "added");
   WritePrivateProfileStringA("Info", "n", "added", system_file.c_str());

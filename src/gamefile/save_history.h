@@ -33,7 +33,9 @@
 // and whatever the outermost action does when it ends (the prune) runs under
 // it. The prune removes files of no complete entry (and the temporary files
 // of replacements) only while this process holds the lock, and only those
-// written before it took the lock: they belong to no live writer.
+// written before it took the lock: they belong to no live writer. The lock's
+// own file (kFolderLockName) lies in the store's folder and is no file of
+// the store.
 #pragma once
 
 #include <cstdint>

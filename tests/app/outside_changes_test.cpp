@@ -90,50 +90,41 @@ struct Stale {
 };
 
 std::vector<Stale> StaleCases() {
-  return {
-      {"Ships page",
-       [](OutsideChangesTest& t) { t.Choose("ComboBox1", "Kestrel"); },
-       "Edit15",
-       "640",
-       "Button2",
-       {"set", "ship", "Kestrel", "hit_points=999"},
-       "Ships\\kestrel.iff was changed outside the editor since Kestrel was loaded "
-       "(hit_points 380 \u2192 999).",
-       {"ship", "Kestrel"},
-       "speed_max",
-       "520",
-       "hit_points",
-       "380",
-       "999"},
-      {"Ships page without an edit",
-       [](OutsideChangesTest& t) { t.Choose("ComboBox1", "Kestrel"); },
-       "",
-       "",
-       "Button2",
-       {"set", "ship", "Kestrel", "hit_points=999"},
-       "Ships\\kestrel.iff was changed outside the editor since Kestrel was loaded "
-       "(hit_points 380 \u2192 999).",
-       {"ship", "Kestrel"},
-       "speed_max",
-       "520",
-       "hit_points",
-       "380",
-       "999"},
-      {"Guns page",
-       [](OutsideChangesTest& t) { t.ShowPage(4); },
-       "Edit30",
-       "4321",
-       "Button7",
-       {"set", "gun", "Ion Pulse", "range=2500"},
-       "Game\\bullet.iff was changed outside the editor since Ion Pulse was loaded "
-       "(range 2200 \u2192 2500).",
-       {"gun", "Ion Pulse"},
-       "speed",
-       "1800",
-       "range",
-       "2200",
-       "2500"},
-  };
+  const Stale ship = {"Ships page",
+                      [](OutsideChangesTest& t) { t.Choose("ComboBox1", "Kestrel"); },
+                      "Edit15",
+                      "640",
+                      "Button2",
+                      {"set", "ship", "Kestrel", "hit_points=999"},
+                      "Ships\\kestrel.iff was changed outside the editor since Kestrel was loaded "
+                      "(hit_points 380 \u2192 999).",
+                      {"ship", "Kestrel"},
+                      "speed_max",
+                      "520",
+                      "hit_points",
+                      "380",
+                      "999"};
+  // Save pressed without an edit: still the file's values, or the page's.
+  Stale unedited = ship;
+  unedited.what = "Ships page without an edit";
+  unedited.edit = "";
+  unedited.typed = "";
+  return {ship,
+          unedited,
+          {"Guns page",
+           [](OutsideChangesTest& t) { t.ShowPage(4); },
+           "Edit30",
+           "4321",
+           "Button7",
+           {"set", "gun", "Ion Pulse", "range=2500"},
+           "Game\\bullet.iff was changed outside the editor since Ion Pulse was loaded "
+           "(range 2200 \u2192 2500).",
+           {"gun", "Ion Pulse"},
+           "speed",
+           "1800",
+           "range",
+           "2200",
+           "2500"}};
 }
 
 TEST_F(OutsideChangesTest, ASaveOverAFileChangedOutsideAsksReloadOverwriteOrCancel) {

@@ -4,9 +4,16 @@
 // After the Windows headers, which it needs.
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace zkv {
 
-std::vector<RunningProcess> ListProcesses() {
+bool ProcessNamed(const std::string& process_name, const std::string& name) {
+  return !process_name.empty() && _stricmp(process_name.c_str(), name.c_str()) == 0;
+}
+
+std::vector<RunningProcess> ListProcesses(const std::vector<std::string>& named) {
   std::vector<RunningProcess> processes;
   const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return processes;
@@ -19,8 +26,12 @@ std::vector<RunningProcess> ListProcesses() {
     RunningProcess process;
     process.pid = static_cast<std::int64_t>(entry.th32ProcessID);
     process.name = entry.szExeFile;
+    const bool wanted = std::any_of(named.begin(), named.end(), [&](const std::string& name) {
+      return ProcessNamed(process.name, name);
+    });
     const HANDLE handle =
-        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        wanted ? ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID)
+               : nullptr;
     if (handle) {
       char image[MAX_PATH * 4];
       DWORD size = sizeof image;

@@ -73,10 +73,7 @@ bool RunsExecutable(const RunningProcess& process, const Executable& exe,
     named = true;
     if (ShowsExecutable(program, exe, prefixes)) return true;
   }
-  if (named) return false;
-  // The system's short name: at most 15 characters of it on Linux.
-  const std::string name = Lower(process.name);
-  return !name.empty() && (name == exe.name || (name.size() == 15 && exe.name.starts_with(name)));
+  return !named && ProcessNamed(process.name, exe.name);
 }
 
 }  // namespace
@@ -88,6 +85,12 @@ std::vector<std::string> GameExecutables(const GameDir& game, const IniFile& inf
   for (const char* name : {"vorune.exe", "umbrex.exe"}) {
     if (Lower(run) != name && FileExists(game.Path(name))) names.push_back(name);
   }
+  return names;
+}
+
+std::vector<std::string> ExecutableNames(const std::vector<std::string>& executables) {
+  std::vector<std::string> names;
+  for (const std::string& exe : executables) names.push_back(BaseName(exe));
   return names;
 }
 

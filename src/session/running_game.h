@@ -16,6 +16,9 @@ namespace zkv {
 // those of vorune.exe and umbrex.exe that exist.
 std::vector<std::string> GameExecutables(const GameDir& game, const IniFile& info);
 
+// The names of the executables, for the process list (ListProcesses).
+std::vector<std::string> ExecutableNames(const std::vector<std::string>& executables);
+
 // The first process that runs one of the executables of this folder. Its
 // program may show as a Unix path (it must be this folder's file), as a
 // Windows path as wine shows it ("C:\Games\Umbrex\umbrex.exe": mapped onto

@@ -116,9 +116,11 @@ void LookForGame(Transaction::Folder& folder) {
   if (folder.options.force || folder.game_looked) return;
   if (folder.game_refused) throw Cancelled();
   const GameDir& game = folder.session->game;
-  const std::optional<RunningProcess> running =
-      FindRunningGame(game, GameExecutables(game, folder.session->info),
-                      folder.options.processes ? folder.options.processes() : ListProcesses());
+  const std::vector<std::string> executables = GameExecutables(game, folder.session->info);
+  const std::vector<std::string> names = ExecutableNames(executables);
+  const std::optional<RunningProcess> running = FindRunningGame(
+      game, executables,
+      folder.options.processes ? folder.options.processes(names) : ListProcesses(names));
   if (!running) {
     folder.game_looked = true;
     return;

@@ -195,10 +195,13 @@ TEST(ZkvWriters, ARunningGameKeepsZkvFromWritingUnlessForced) {
          return std::vector<std::string>{game.GamePath(exe), "600"};
        },
        ""},
+      // Wine names the process after its .exe file and shows its Windows path.
       {"a Windows path under wine",
-       [&](const Game&) {
+       [&](const Game& game) {
+         const std::string copy = game.signals_ / exe;
+         fs::copy_file(sleep, copy);
          return std::vector<std::string>{"/bin/bash", "-c",
-                                         "exec -a 'C:\\Games\\" + exe + "' sleep 600"};
+                                         "exec -a 'C:\\Games\\" + exe + "' " + copy + " 600"};
        },
        "C:\\Games\\" + exe},
   };

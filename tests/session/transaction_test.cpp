@@ -118,7 +118,7 @@ class TransactionTest : public ::testing::Test {
 
   // Options under which the game of the folder runs.
   TransactionOptions GameRuns(TransactionOptions options = {}) const {
-    options.processes = [exe = game_.Path("umbrex.exe")] {
+    options.processes = [exe = game_.Path("umbrex.exe")](const std::vector<std::string>&) {
       return std::vector<RunningProcess>{Process(4711, "umbrex.exe", {exe, "-window"})};
     };
     return options;

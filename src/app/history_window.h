@@ -31,6 +31,9 @@ class HistoryWindow : public QDialog {
     std::function<bool()> before_revert;
     // After files were put back: the pages load again.
     std::function<void()> after_revert;
+    // Runs the put back and the loads after it as one transaction of the
+    // game folder (unset: as they come).
+    std::function<void(const std::function<void()>& step)> transact;
 
     // Where these game files (relative paths) cannot be written
     // (UnwritablePlace); "" when they can.

@@ -94,8 +94,16 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
        .save = [this] { SaveBothTables(); },
        .reload = [this] { LoadMeshPage(); },
        .untracked = coordinates,
-       // The hardpoints go into the mesh, the flames into the ship file.
-       .saved_files =
+       .files =
+           [this] {
+             std::vector<std::string> files;
+             for (const std::string* path : {&files_.MeshFile, &files_.ShipFile}) {
+               if (!path->empty()) files.push_back(GameRelative(*path));
+             }
+             return files;
+           },
+       // The saves stay enabled for every ship: the folders decide.
+       .writes =
            [] {
              return std::vector<std::string>{"mesh\\", std::string("Ships\\") + kWorkFileName};
            }});

@@ -84,9 +84,9 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
        .save_buttons = {save_button_},
        .save = [this] { SaveGunSlots(); },
        .reload = [this] { ShipChosen(); },
-       // The folder of the ship files and the work file the save builds in.
-       .saved_files =
-           [] { return std::vector<std::string>{std::string("Ships\\") + kWorkFileName}; }});
+       .files = [this] { return ShipFiles(editor_.ship); },
+       // The save stays enabled for every ship: the folder decides.
+       .writes = [] { return std::vector<std::string>{std::string("Ships\\") + kWorkFileName}; }});
 }
 
 void AddGunsPage::FillLists(const ShipLists& lists) {

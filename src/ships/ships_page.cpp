@@ -75,12 +75,7 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
                // The mount choosers and edits show the selected line; the lines hold the mounts.
                .untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_},
                .outside_state = booster_values,
-               // The ship's file and the work file a structural save builds it in.
-               .saved_files =
-                   [this] {
-                     return std::vector<std::string>{"Ships\\" + editor_.ship.CurrentShipFile,
-                                                     std::string("Ships\\") + kWorkFileName};
-                   }});
+               .files = [this] { return ShipFiles(editor_.ship); }});
   // A new ship goes into the catalogue and the swap table.
   MarkWriting({add_ship_button_}, [this] {
     return std::vector<std::string>{editor_.session->info_file_name, "Ships\\switch.dat"};

@@ -90,7 +90,8 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
                .save = [this] { SavePilot(); },
                .reload = [this] { LoadPilot(); },
                .record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); },
-               .saved_files = [] { return std::vector<std::string>{"pilots\\pilots.iff"}; }});
+               .files = [] { return std::vector<std::string>{kPilotTableFile}; },
+               .shared_files = true});
 }
 
 void PilotsPage::PageChanged() {

@@ -68,8 +68,8 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
                 .save = [this] { SaveGun(); },
                 .set_defaults = [this] { SetGunDefaults(); },
                 .restore_defaults = [this] { RestoreGunDefaults(); },
-                .table = "Game\\bullet.iff",
-                .defaults = "Game\\bullet.def"});
+                .table_file = kGunTable.file,
+                .defaults_file = "Game\\bullet.def"});
 }
 
 void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(chooser_, lists.guns); }

@@ -141,8 +141,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
                 .save = [this] { SaveMissile(); },
                 .set_defaults = [this] { SetMissileDefaults(); },
                 .restore_defaults = [this] { RestoreMissileDefaults(); },
-                .table = "Game\\missile.iff",
-                .defaults = "Game\\missile.def"},
+                .table_file = kMissileTable.file,
+                .defaults_file = "Game\\missile.def"},
                {split_box_});
 }
 

@@ -90,11 +90,10 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
                .save = handlers_.save,
                .reload = [this] { StartUpLoad(); },
                .untracked = std::move(untracked),
-               .saved_files = [table = std::string(
-                                   handlers_.table)] { return std::vector<std::string>{table}; }});
-  MarkWriting({set_defaults_button_}, [defaults = std::string(handlers_.defaults)] {
-    return std::vector<std::string>{defaults};
-  });
+               .files = [this] { return std::vector<std::string>{handlers_.table_file}; },
+               .shared_files = true});
+  MarkWriting({set_defaults_button_},
+              [this] { return std::vector<std::string>{handlers_.defaults_file}; });
 }
 
 void WeaponPage::StartUpSelect() {

@@ -1,112 +1,202 @@
-// zkv over many ships, each figure against a reference timed alike in the
-// same run (scripts/bench.sh interleaves the repetitions at random):
-//  - BM_Batch: "zkv batch ships mass 100" (every ship loaded and saved) over
-//    1,000 and 10,000 ships; the figure is the growth, 10 for a batch that
-//    costs linear time (100 for quadratic).
-//  - BM_Show: "zkv show ship" of the last ship in a folder of 1,000 ships and
-//    of the only ship in a folder of one; a ratio near 1 shows that the other
-//    ship files are not read (what remains is the larger catalogue), where
-//    reading them would cost as much as BM_DryRun/1000, a batch --dry-run that
-//    loads every ship, shown beside it.
+// zkv as a user runs it: every run is a new process of the zkv program (cold,
+// nothing warm in it but the page cache), timed from outside, each figure
+// against a reference timed alike in the same run (scripts/bench.sh repeats
+// the benchmarks with the repetitions interleaved at random):
+//  - BM_Batch/N: "zkv batch ships hit_points 110" (every ship loaded and saved,
+//    each save kept by the history) in a game of the demo ships and N more;
+//    BM_List/N: "zkv list hardpoints" there (the added ships share a mesh of
+//    51 hardpoints), and BM_List256/100 with a mesh of 256. The growth
+//    figures take the runs with N = 0 as the fixed start-up and compare what
+//    is left (linear: 10 from 1,000 to 10,000 ships, 10 from 100 to 1,000,
+//    5 from 51 to 256 hardpoints).
+//  - BM_Show: "zkv show ship" of one ship of 1,000 against BM_ReadFiles, a
+//    minimal C program (bench_read_files) that reads the files the show
+//    needs: the settings file, the switch table and the ship file.
+//  - The peak memory of a batch over 10,000 ships, the program's own.
+//  - With strace on the PATH: the opens of the ship file by a show, the most
+//    opens of one ship file by a batch over 100 ships, and the path lookups
+//    that found nothing in that batch, per ship.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
-#include "cli/cli_app.h"
+#include "catalogue_game.h"
+#include "processes.h"
 #include "ratio_report.h"
-#include "testkit/files.h"
-#include "testkit/ship_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zkv::bench::Beside;
+using zkv::bench::TimeProcess;
+
+zkv::bench::RunFolder* g_root = nullptr;
+
+std::string Zkv() { return Beside("../zkv"); }
 
 std::string ShipName(int i) { return "Ship " + std::to_string(100000 + i).substr(1); }
+std::string ShipFile(int i) { return "ship" + std::to_string(100000 + i).substr(1) + ".iff"; }
 
-// A game folder with `count` ships, each in its own file; the catalogue is
-// dated back so that it is read as a settled file.
-struct Folders {
-  std::map<int, fs::path> paths;
-  ~Folders() {
-    std::error_code ec;
-    for (const auto& [count, path] : paths) fs::remove_all(path, ec);
-  }
-};
-
-const fs::path& Folder(int count) {
-  static Folders folders;
-  auto [it, fresh] = folders.paths.try_emplace(count);
+// The game with the demo ships and `ships` more, sharing a mesh of
+// `hardpoints`; written once, then a first batch writes the defaults files
+// every later one finds.
+const fs::path& Game(int ships, int hardpoints = 51) {
+  static std::map<std::pair<int, int>, fs::path> games;
+  auto [it, fresh] = games.try_emplace({ships, hardpoints});
   if (!fresh) return it->second;
-  const char* tmp = std::getenv("TMPDIR");
-  it->second = fs::path(tmp && *tmp ? tmp : "/tmp") /
-               ("zkv-bench-ships-" + std::to_string(::getpid()) + "-" + std::to_string(count));
-  const fs::path& dir = it->second;
-  fs::remove_all(dir);
-  std::string info = "[Info]\r\nAskBackup=0\r\n[ships]\r\n";
-  for (int i = 0; i < count; ++i) {
-    zkv::testkit::ShipSpec ship;
-    ship.mass = static_cast<float>(1000 + i);
-    const std::string file = "s" + std::to_string(100000 + i).substr(1) + ".iff";
-    zkv::testkit::write_file(dir / "Ships" / file, zkv::testkit::build_ship(ship).bytes);
-    info += ShipName(i) + "=" + file + "\r\n";
-  }
-  zkv::testkit::write_text_file(dir / "uxinfo.dat", info);
-  fs::last_write_time(dir / "uxinfo.dat", fs::file_time_type::clock::now() - std::chrono::hours(1));
-  // The first batch writes every ship's defaults file; the timed ones only save.
-  std::ostringstream out, err;
-  if (zkv::cli::RunZkv({"--game-dir", dir.string(), "batch", "ships", "mass", "100"}, out, err) !=
-      0) {
-    throw std::runtime_error("bench: zkv failed: " + err.str());
-  }
-  return dir;
-}
-
-void RunZkv(const fs::path& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), {"--game-dir", dir.string()});
-  std::ostringstream out, err;
-  if (zkv::cli::RunZkv(args, out, err) != 0) {
-    throw std::runtime_error("bench: zkv failed: " + err.str());
-  }
-  benchmark::DoNotOptimize(out.str().size());
+  it->second =
+      g_root->path() / ("game-" + std::to_string(ships) + "-" + std::to_string(hardpoints));
+  zkv::bench::CatalogueGameOptions options;
+  options.ships = ships;
+  options.hardpoints = hardpoints;
+  zkv::bench::WriteCatalogueGame(it->second, options);
+  TimeProcess({Zkv(), "--game-dir", it->second.string(), "batch", "ships", "hit_points", "100"});
+  fs::remove_all(it->second / "ZKVEdit History");
+  return it->second;
 }
 
 void BM_Batch(benchmark::State& state) {
-  const fs::path& dir = Folder(static_cast<int>(state.range(0)));
-  for (auto _ : state) RunZkv(dir, {"batch", "ships", "mass", "100"});
+  const fs::path& dir = Game(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    // Outside the clock: the history as the first batch finds it (empty).
+    fs::remove_all(dir / "ZKVEdit History");
+    state.SetIterationTime(
+        TimeProcess({Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"}));
+  }
 }
-BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
-void BM_DryRun(benchmark::State& state) {
-  const fs::path& dir = Folder(static_cast<int>(state.range(0)));
-  for (auto _ : state) RunZkv(dir, {"batch", "ships", "mass", "100", "--dry-run"});
+void ListHardpoints(benchmark::State& state, int hardpoints) {
+  const fs::path& dir = Game(static_cast<int>(state.range(0)), hardpoints);
+  for (auto _ : state) {
+    state.SetIterationTime(TimeProcess({Zkv(), "--game-dir", dir.string(), "list", "hardpoints"}));
+  }
 }
-BENCHMARK(BM_DryRun)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_List(benchmark::State& state) { ListHardpoints(state, 51); }
+void BM_List256(benchmark::State& state) { ListHardpoints(state, 256); }
+BENCHMARK(BM_List)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_List256)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Show(benchmark::State& state) {
-  const int ships = static_cast<int>(state.range(0));
-  const fs::path& dir = Folder(ships);
-  const std::string name = ShipName(ships - 1);
-  for (auto _ : state) RunZkv(dir, {"show", "ship", name});
+  const fs::path& dir = Game(1000);
+  for (auto _ : state) {
+    state.SetIterationTime(
+        TimeProcess({Zkv(), "--game-dir", dir.string(), "show", "ship", ShipName(999)}));
+  }
 }
-BENCHMARK(BM_Show)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Show)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ReadFiles(benchmark::State& state) {
+  const fs::path& dir = Game(1000);
+  const std::vector<std::string> argv = {Beside("bench_read_files"), (dir / "uxinfo.dat").string(),
+                                         (dir / "Ships" / "switch.dat").string(),
+                                         (dir / "Ships" / ShipFile(999)).string()};
+  for (auto _ : state) state.SetIterationTime(TimeProcess(argv));
+}
+BENCHMARK(BM_ReadFiles)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Version(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(TimeProcess({Zkv(), "--version"}));
+}
+BENCHMARK(BM_Version)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- counted by strace ---------------------------------------------------------
+
+bool HaveStrace() { return std::system("strace -V > /dev/null 2>&1") == 0; }
+
+// The lines strace wrote for the calls of a run.
+std::vector<std::string> Traced(const std::string& calls, std::vector<std::string> argv) {
+  const std::string log = (g_root->path() / "strace.txt").string();
+  argv.insert(argv.begin(),
+              {"/usr/bin/env", "strace", "-f", "-qq", "-e", "trace=" + calls, "-o", log});
+  TimeProcess(argv);
+  std::vector<std::string> lines;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int Opens(const std::vector<std::string>& lines, const std::string& file) {
+  const std::string quoted = "/" + file + "\"";
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(quoted) != std::string::npos;
+  }));
+}
+
+void ReportCounts() {
+  using zkv::bench::Goal;
+  using zkv::bench::PrintFigure;
+  if (!HaveStrace()) {
+    PrintFigure("one-open", "opens of the ship file by zkv show (strace missing)", 0, Goal::kAtMost,
+                1);
+    return;
+  }
+  const fs::path& big = Game(1000);
+  const auto show =
+      Traced("openat,open", {Zkv(), "--game-dir", big.string(), "show", "ship", ShipName(999)});
+  // (An open counted as 0 would print as "not measured".)
+  PrintFigure("one-open", "opens of the ship file by zkv show, 1,000 ships",
+              Opens(show, ShipFile(999)), Goal::kAtMost, 1);
+  const fs::path& dir = Game(100);
+  fs::remove_all(dir / "ZKVEdit History");
+  const auto batch = Traced(
+      "openat,open", {Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"});
+  int most = 0;
+  for (int i = 0; i < 100; ++i) most = std::max(most, Opens(batch, ShipFile(i)));
+  PrintFigure("one-open", "most opens of one ship file by zkv batch, 100 ships", most,
+              Goal::kAtMost, 1);
+  fs::remove_all(dir / "ZKVEdit History");
+  const auto lookups =
+      Traced("stat,lstat,newfstatat,statx,access,openat",
+             {Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"});
+  const long failed = std::count_if(lookups.begin(), lookups.end(), [](const std::string& l) {
+    return l.find("= -1 ENOENT") != std::string::npos;
+  });
+  PrintFigure("one-lookup", "path lookups that found nothing in zkv batch, per ship (100 ships)",
+              std::max(static_cast<double>(failed) / 100, 0.001), Goal::kAtMost, 0.1);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  zkv::bench::RunFolder root("zkv");
+  g_root = &root;
   using zkv::bench::Goal;
+  using zkv::bench::PrintGrowth;
   using zkv::bench::PrintRatio;
-  return zkv::bench::RunAndReport(argc, argv, [](const zkv::bench::MedianCollector& m) {
-    PrintRatio(m, "zkv batch, 10,000 vs 1,000 ships (linear: 10)", "BM_Batch/10000",
-               "BM_Batch/1000", Goal::kAtMost, 12);
-    PrintRatio(m, "zkv show of one ship, 1,000 ships vs 1", "BM_Show/1000", "BM_Show/1",
-               Goal::kAtMost, 3);
-    PrintRatio(m, "zkv batch --dry-run (every ship read) vs show, 1,000 ships", "BM_DryRun/1000",
-               "BM_Show/1000", Goal::kNone, 0);
+  return zkv::bench::RunAndReport(argc, argv, [&](const zkv::bench::MedianCollector& m) {
+    PrintGrowth(m, "linear", "zkv batch, 10,000 vs 1,000 ships, fixed start-up subtracted",
+                "BM_Batch/10000", "BM_Batch/1000", "BM_Batch/0", Goal::kAtMost, 11);
+    PrintGrowth(m, "linear", "zkv batch, 1,000 vs 100 ships, fixed start-up subtracted",
+                "BM_Batch/1000", "BM_Batch/100", "BM_Batch/0", Goal::kAtMost, 11);
+    PrintGrowth(m, "linear",
+                "zkv list hardpoints, 10,000 vs 1,000 ships, fixed start-up subtracted",
+                "BM_List/10000", "BM_List/1000", "BM_List/0", Goal::kAtMost, 11);
+    PrintGrowth(m, "linear", "zkv list hardpoints, 1,000 vs 100 ships, fixed start-up subtracted",
+                "BM_List/1000", "BM_List/100", "BM_List/0", Goal::kAtMost, 11);
+    PrintGrowth(
+        m, "linear",
+        "zkv list hardpoints, 256 vs 51 hardpoints, 100 ships (linear: 5), fixed subtracted",
+        "BM_List256/100", "BM_List/100", "BM_List/0", Goal::kAtMost, 5.5);
+    PrintRatio(m, "show", "zkv show of one ship of 1,000 vs a C program reading its files",
+               "BM_Show", "BM_ReadFiles", Goal::kAtMost, 3);
+    PrintRatio(m, "show", "zkv --version vs that C program", "BM_Version", "BM_ReadFiles",
+               Goal::kNone, 0);
+    zkv::bench::PrintFigure(
+        "memory", "peak memory of zkv batch over 1,000 ships (MB, the program's own)",
+        zkv::bench::PeakMegabytes(
+            {Zkv(), "--game-dir", Game(1000).string(), "batch", "ships", "hit_points", "110"},
+            g_root->path()),
+        Goal::kNone, 0);
+    ReportCounts();
   });
 }

@@ -163,19 +163,23 @@ int main(int argc, char** argv) {
   g_child = fs::absolute(fs::path(argv[0])).parent_path() / "bench_startup_child";
   using zkv::bench::Goal;
   return zkv::bench::RunAndReport(argc, argv, [](const zkv::bench::MedianCollector& m) {
-    zkv::bench::PrintRatio(m, "start-up, 1,000 ships vs a Qt Widgets window with a line of text",
+    zkv::bench::PrintRatio(m, "startup",
+                           "start-up, 1,000 ships vs a Qt Widgets window with a line of text",
                            "BM_StartUp/1000", "BM_TextWindow", Goal::kAtMost, 1.5);
-    zkv::bench::PrintRatio(m, "start-up, 1,000 ships vs a Qt Widgets window without text",
+    zkv::bench::PrintRatio(m, "startup",
+                           "start-up, 1,000 ships vs a Qt Widgets window without text",
                            "BM_StartUp/1000", "BM_BlankWindow", Goal::kNone, 0);
-    zkv::bench::PrintRatio(m, "a window with a line of text vs one without", "BM_TextWindow",
-                           "BM_BlankWindow", Goal::kNone, 0);
-    zkv::bench::PrintRatio(m, "start-up, 1,000 ships in other letter case vs matching case",
+    zkv::bench::PrintRatio(m, "startup", "a window with a line of text vs one without",
+                           "BM_TextWindow", "BM_BlankWindow", Goal::kNone, 0);
+    zkv::bench::PrintRatio(m, "startup",
+                           "start-up, 1,000 ships in other letter case vs matching case",
                            "BM_StartUpCaseDiffers/1000", "BM_StartUp/1000", Goal::kAtMost, 1.1);
-    zkv::bench::PrintRatio(m, "start-up, 3,000 ships vs 1,000 ships (linear: 3)", "BM_StartUp/3000",
-                           "BM_StartUp/1000", Goal::kAtMost, 3);
-    zkv::bench::PrintRatio(m, "start-up, 10,000 ships vs 1,000 ships", "BM_StartUp/10000",
-                           "BM_StartUp/1000", Goal::kAtMost, 10);
-    zkv::bench::PrintRatio(m, "first start, 1,000 ships without switch entries vs a later start",
+    zkv::bench::PrintRatio(m, "startup", "start-up, 3,000 ships vs 1,000 ships (linear: 3)",
+                           "BM_StartUp/3000", "BM_StartUp/1000", Goal::kAtMost, 3);
+    zkv::bench::PrintRatio(m, "startup", "start-up, 10,000 ships vs 1,000 ships",
+                           "BM_StartUp/10000", "BM_StartUp/1000", Goal::kAtMost, 10);
+    zkv::bench::PrintRatio(m, "startup",
+                           "first start, 1,000 ships without switch entries vs a later start",
                            "BM_FirstStartUp/1000", "BM_StartUp/1000", Goal::kAtMost, 1.5);
   });
 }

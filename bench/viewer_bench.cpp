@@ -207,14 +207,14 @@ int main(int argc, char** argv) {
       const double seconds = m.Seconds(name);
       return seconds > 0 ? 1 / seconds : 0;
     };
-    zkv::bench::PrintFigure("viewer, full mesh, frames per second, textured",
+    zkv::bench::PrintFigure("viewer", "viewer, full mesh, frames per second, textured",
                             fps("BM_FrameTextured"), Goal::kAtLeast, 150);
-    zkv::bench::PrintFigure("viewer, full mesh, frames per second, wireframe",
+    zkv::bench::PrintFigure("viewer", "viewer, full mesh, frames per second, wireframe",
                             fps("BM_FrameWireframe"), Goal::kAtLeast, 100);
-    zkv::bench::PrintRatio(m, "viewer, textured frame vs an empty frame", "BM_FrameTextured",
-                           "BM_FrameEmpty", Goal::kAtMost, 3);
-    zkv::bench::PrintRatio(m, "viewer, wireframe frame vs an empty frame", "BM_FrameWireframe",
-                           "BM_FrameEmpty", Goal::kNone, 0);
+    zkv::bench::PrintRatio(m, "viewer", "viewer, textured frame vs an empty frame",
+                           "BM_FrameTextured", "BM_FrameEmpty", Goal::kAtMost, 3);
+    zkv::bench::PrintRatio(m, "viewer", "viewer, wireframe frame vs an empty frame",
+                           "BM_FrameWireframe", "BM_FrameEmpty", Goal::kNone, 0);
   });
   benchmark::Shutdown();
   scene.view.reset();

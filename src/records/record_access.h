@@ -116,7 +116,8 @@ class RecordKind : public RecordFiles {
   // The entry of one of those names (where its record lies), read without
   // touching the other records.
   virtual RecordEntry Entry(GameSession& session, const std::string& name) const = 0;
-  // Every entry, in the chooser's order.
+  // Every entry, in the chooser's order (what Entry gives for each name; a
+  // kind whose entries share their files reads each file once).
   virtual std::vector<RecordEntry> List(GameSession& session) const;
   // Loads a record of the list as its page does; raises with the page's
   // message when it cannot be loaded.

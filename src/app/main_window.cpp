@@ -22,6 +22,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/history_text.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/operation_scope.h"
 #include "gamefile/save_history.h"
 #include "gamefile/settings_keys.h"
 #include "install/archive_patch.h"
@@ -232,8 +233,8 @@ TForm1::StartOutcome TForm1::FormCreate() {
     editor_.session = session_.get();
     editor_.align_source = &session_->info;
     // The changes in the words of the field tables. A describer of its own
-    // for each file: the catalogue it names records by may have changed.
-    describe_ = MakeFreshFileDescriber(*session_);
+    // for each action: the catalogue it names records by may have changed.
+    describe_ = MakeOperationFileDescriber(*session_);
     history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
     editor_.history = history_.get();
     IniFile& info = session_->info;
@@ -252,9 +253,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
     move(info.ReadInteger(settings::kInfo, settings::kLeft, 50),
          info.ReadInteger(settings::kInfo, settings::kTop, 54));
 
-    ReconcileCatalogue();
-
-    RestartPages();
+    {
+      // The reconciliation and the first loads read each file once.
+      const OperationScope operation;
+      ReconcileCatalogue();
+      RestartPages();
+    }
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -490,8 +494,6 @@ void TForm1::BackupGameFiles() {
 }
 
 void TForm1::ReconcileCatalogue() {
-  // One listing of each folder serves every lookup of the step.
-  const FolderIndexScope folders;
   // Each step is reported on its own; start-up goes on and the lists are filled.
   zkv::ReconcileCatalogue(*session_);
   Guarded(dialogs_, [this] { RefillLists(); });

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "gamefile/file_access.h"
+#include "gamefile/operation_scope.h"
 #include "records/field_diff.h"
 #include "session/startup.h"
 
@@ -156,9 +157,10 @@ GameSession& Context::Session() {
 SaveHistory& Context::History() {
   if (!history_) {
     GameSession& session = Session();
-    // A describer of its own for each file: a command may change the catalogue.
+    // One describer for the command (it reads the catalogue again after the
+    // command changed it).
     history_ = std::make_unique<SaveHistory>(
-        session.game, HistoryOptions{.describe = MakeFreshFileDescriber(session)});
+        session.game, HistoryOptions{.describe = MakeOperationFileDescriber(session)});
   }
   return *history_;
 }
@@ -196,6 +198,8 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [](const Command& c) { return c.app->parsed(); });
   try {
+    // A command is one action: each file it reads is opened once.
+    const OperationScope operation;
     // What a writing command replaces is kept in the history first.
     std::optional<SaveHistory::Action> action;
     if (command->writes) action.emplace(&context.History(), "zkv " + command->app->get_name());

@@ -167,6 +167,7 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
   } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     ThrowIoFromErrno(errno, target_);
   }
+  FileReplaced(temp_, target_);
   temp_.clear();
   if (observer != nullptr) {
     g_observer = nullptr;

@@ -72,6 +72,32 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
 // Opens an existing file for reading only (a source that may be read-only).
 FileDescriptor OpenForReading(const std::string& file_name);
 
+// --- one operation's reads ------------------------------------------------
+//
+// While an OperationScope (operation_scope.h) lives on this thread, the reads
+// of the primitives above take a file's bytes from one whole read of it, made
+// at its first read in the operation, so that a file is opened once however
+// many values are read from it. The primitives stay the only way to the disk:
+// a write through them changes the file and its image alike, and a file
+// replaced (AtomicFile), created, truncated or deleted loses its image (a
+// replacement hands the new file's image to the target). A file longer than
+// kFileImageLimit is read at every call, as without a scope. The images go
+// when the outermost scope ends: nothing is kept across user actions.
+inline constexpr std::int64_t kFileImageLimit = 16 << 20;
+
+// The bytes of an existing file as the operation sees them, read whole now
+// if they were not yet; nullptr outside a scope and for a file too long (or
+// one of the memory folder, which is in memory already). Raises as the reads
+// of the primitives do (a missing file, a read-only one).
+const Bytes* ImageOfFile(const std::string& file_name);
+// The operation's image of the file if it has one, without reading it.
+const Bytes* KeptImageOfFile(const std::string& file_name);
+// For the whole-file writers: `target` was replaced by the file `from` (which
+// is gone), or changed or deleted (from empty).
+void FileReplaced(const std::string& from, const std::string& target);
+void BeginFileImages();
+void EndFileImages();
+
 // --- whole-file operations -------------------------------------------------
 
 // True when a file (not a folder) of that name exists.

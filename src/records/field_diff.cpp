@@ -7,7 +7,9 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/operation_scope.h"
 #include "install/stream_file.h"
+#include "records/pilot_records.h"
 
 namespace zkv {
 
@@ -37,15 +39,38 @@ Ranges FieldBytes(const std::vector<FileRecord>& a, const std::vector<FileRecord
   return merged;
 }
 
+// A version of a file as the comparison reads it: the operation's image of
+// it when the record readers made one, else the file itself, read as it goes.
+class Version {
+ public:
+  explicit Version(const std::string& path) {
+    if (!Exists(path)) return;
+    image_ = KeptImageOfFile(path);
+    if (!image_) file_.emplace(path);
+  }
+  std::int64_t Size() const {
+    return image_ ? static_cast<std::int64_t>(image_->size()) : file_ ? file_->Size() : 0;
+  }
+  std::size_t Read(std::int64_t at, std::span<std::uint8_t> buffer) const {
+    if (!image_) return file_->ReadAt(at, buffer);
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(buffer.size()), static_cast<std::int64_t>(image_->size()) - at));
+    std::copy_n(image_->begin() + at, n, buffer.begin());
+    return n;
+  }
+
+ private:
+  const Bytes* image_ = nullptr;
+  std::optional<ReadOnlyFile> file_;
+};
+
 // Bytes that differ at the same position outside `skip`, plus every byte of
 // the longer version beyond the shorter one.
 std::int64_t OtherBytes(const std::string& old_file, const std::string& new_file,
                         const Ranges& skip) {
-  std::optional<ReadOnlyFile> a, b;
-  if (Exists(old_file)) a.emplace(old_file);
-  if (Exists(new_file)) b.emplace(new_file);
-  const std::int64_t size_a = a ? a->Size() : 0;
-  const std::int64_t size_b = b ? b->Size() : 0;
+  const Version a(old_file), b(new_file);
+  const std::int64_t size_a = a.Size();
+  const std::int64_t size_b = b.Size();
   const std::int64_t common = std::min(size_a, size_b);
   std::int64_t differing = std::max(size_a, size_b) - common;
 
@@ -54,8 +79,8 @@ std::int64_t OtherBytes(const std::string& old_file, const std::string& new_file
   auto range = skip.begin();
   for (std::int64_t at = 0; at < common;) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, common - at));
-    const std::size_t got_a = a->Read(std::span(block_a.data(), want));
-    const std::size_t got_b = b->Read(std::span(block_b.data(), want));
+    const std::size_t got_a = a.Read(at, std::span(block_a.data(), want));
+    const std::size_t got_b = b.Read(at, std::span(block_b.data(), want));
     if (got_a < want || got_b < want)
       throw IoError(kIoReadBeyondEnd, got_a < want ? old_file : new_file);
     for (std::size_t i = 0; i < want; ++i, ++at) {
@@ -102,13 +127,30 @@ void AddFieldChanges(const RecordFiles& kind, const FileRecord* old_record,
 }  // namespace
 
 const std::vector<RecordEntry>& FileDescriber::CatalogueOf(const RecordFiles& kind) {
+  const std::pair versions(session_.info.ContentVersion(), session_.switches.ContentVersion());
+  if (versions != read_from_) {
+    catalogues_.clear();
+    read_from_ = versions;
+  }
   auto it = catalogues_.find(&kind);
   if (it == catalogues_.end()) it = catalogues_.emplace(&kind, kind.Catalogue(session_)).first;
   return it->second;
 }
 
+bool FileDescriber::NamesRecords(const std::string& relative) const {
+  return SameGamePath(relative, "misb.ini") || PilotRecords().HoldsRecords(relative);
+}
+
 FileChanges FileDescriber::Describe(const std::string& relative, const std::string& old_file,
                                     const std::string& new_file) {
+  // The file is about to change: the next file's records are named anew.
+  struct Forget {
+    FileDescriber& describer;
+    bool names;
+    ~Forget() {
+      if (names) describer.catalogues_.clear();
+    }
+  } forget{*this, NamesRecords(relative)};
   FileChanges changes;
   // A file may hold records of several kinds (a ship file holds its engine flames).
   std::vector<FileRecord> all_old, all_new;
@@ -160,11 +202,20 @@ DescribeFileChanges MakeFileDescriber(GameSession& session) {
   };
 }
 
-DescribeFileChanges MakeFreshFileDescriber(GameSession& session) {
-  return [&session](const std::string& relative, const std::string& old_file,
-                    const std::string& new_file) {
-    FileDescriber describer(session);
-    return describer.Describe(relative, old_file, new_file);
+DescribeFileChanges MakeOperationFileDescriber(GameSession& session) {
+  struct Current {
+    std::uint64_t operation = 0;
+    std::unique_ptr<FileDescriber> describer;
+  };
+  auto current = std::make_shared<Current>();
+  return [&session, current](const std::string& relative, const std::string& old_file,
+                             const std::string& new_file) {
+    const std::uint64_t operation = OperationScope::Current();
+    if (!current->describer || operation == 0 || operation != current->operation) {
+      current->describer = std::make_unique<FileDescriber>(session);
+      current->operation = operation;
+    }
+    return current->describer->Describe(relative, old_file, new_file);
   };
 }
 

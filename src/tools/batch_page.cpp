@@ -17,6 +17,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
+#include "gamefile/operation_scope.h"
 #include "qt/qt_text.h"
 #include "ships/ships_page.h"
 #include "weapons/guns_page.h"
@@ -228,9 +229,9 @@ void BatchPage::ApplyBatch() {
       Control<QLineEdit>(KindPage(), kind_->fields[static_cast<std::size_t>(field_index)].edit);
   const int count = static_cast<int>(CheckRange(record_list_->count(), 0, kMaxProgress));
   BatchRun run(apply_button_, progress_bar_, current_record_label_, count);
-  // One listing of a folder serves the lookups of every record (again after
-  // a save changed the folder).
-  const FolderIndexScope folders;
+  // The whole batch is one action: a folder is listed once for the lookups of
+  // every record (again after a save changed it), a file opened once.
+  const OperationScope operation;
   for (int i = 0; i < count; ++i) {
     progress_bar_->setValue(i);
     if (!record_list_->item(i)->isSelected()) continue;

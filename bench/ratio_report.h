@@ -98,6 +98,13 @@ inline void PrintFigure(const std::string& goal_key, const std::string& measure,
               spread_text, load.c_str());
 }
 
+// A count (0 is a value here), with the most it may be.
+inline void PrintCount(const std::string& goal_key, const std::string& measure, double count,
+                       double most) {
+  std::printf("figure[%s]: %s = %g (goal <= %g, %s); %s\n", goal_key.c_str(), measure.c_str(),
+              count, most, count <= most ? "met" : "NOT met", LoadText().c_str());
+}
+
 // The time of `numerator` over the time of `denominator`.
 inline void PrintRatio(const MedianCollector& medians, const std::string& goal_key,
                        const std::string& measure, const std::string& numerator,

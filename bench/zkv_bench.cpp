@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -134,6 +135,7 @@ int Opens(const std::vector<std::string>& lines, const std::string& file) {
 
 void ReportCounts() {
   using zkv::bench::Goal;
+  using zkv::bench::PrintCount;
   using zkv::bench::PrintFigure;
   if (!HaveStrace()) {
     PrintFigure("one-open", "opens of the ship file by zkv show (strace missing)", 0, Goal::kAtMost,
@@ -144,25 +146,47 @@ void ReportCounts() {
   const auto show =
       Traced("openat,open", {Zkv(), "--game-dir", big.string(), "show", "ship", ShipName(999)});
   // (An open counted as 0 would print as "not measured".)
-  PrintFigure("one-open", "opens of the ship file by zkv show, 1,000 ships",
-              Opens(show, ShipFile(999)), Goal::kAtMost, 1);
+  PrintCount("one-open", "opens of the ship file by zkv show, 1,000 ships",
+             Opens(show, ShipFile(999)), 1);
   const fs::path& dir = Game(100);
   fs::remove_all(dir / "ZKVEdit History");
   const auto batch = Traced(
       "openat,open", {Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"});
   int most = 0;
   for (int i = 0; i < 100; ++i) most = std::max(most, Opens(batch, ShipFile(i)));
-  PrintFigure("one-open", "most opens of one ship file by zkv batch, 100 ships", most,
-              Goal::kAtMost, 1);
+  PrintCount("one-open", "most opens of one ship file by zkv batch, 100 ships", most, 1);
   fs::remove_all(dir / "ZKVEdit History");
   const auto lookups =
       Traced("stat,lstat,newfstatat,statx,access,openat",
              {Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"});
-  const long failed = std::count_if(lookups.begin(), lookups.end(), [](const std::string& l) {
-    return l.find("= -1 ENOENT") != std::string::npos;
-  });
-  PrintFigure("one-lookup", "path lookups that found nothing in zkv batch, per ship (100 ships)",
-              std::max(static_cast<double>(failed) / 100, 0.001), Goal::kAtMost, 0.1);
+  // Lookups that missed a name the disk has in other letter case: the path
+  // of a failed lookup that a lookup which found something spelled otherwise.
+  const auto path_of = [](const std::string& line) {
+    const auto open = line.find('"');
+    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+  };
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::set<std::string> found, found_folded;
+  for (const std::string& line : lookups) {
+    if (line.find("= -1 ") != std::string::npos) continue;
+    found.insert(path_of(line));
+    found_folded.insert(lower(path_of(line)));
+  }
+  long missed = 0;
+  for (const std::string& line : lookups) {
+    const std::string path = path_of(line);
+    if (line.find("= -1 ENOENT") != std::string::npos && found.count(path) == 0 &&
+        found_folded.count(lower(path)) != 0) {
+      ++missed;
+    }
+  }
+  PrintCount("one-lookup",
+             "lookups of zkv batch that missed a name in other letter case, per ship (100 ships)",
+             static_cast<double>(missed) / 100, 0.1);
 }
 
 }  // namespace

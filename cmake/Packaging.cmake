@@ -8,8 +8,13 @@ set(zkv_docdir ${CMAKE_INSTALL_DATADIR}/doc/zkvedit)
 set(zkv_packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(zkv_staged ${CMAKE_BINARY_DIR}/packaging)
 
-set(zkv_packaged_programs zkvedit zkv zkv-demo-game)
+set(zkv_packaged_programs zkvedit zkv zkv-render zkv-demo-game)
 install(TARGETS ${zkv_packaged_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# zkv-render is zkv's render command as a program of its own: zkv's page
+# describes it, through a link.
+file(MAKE_DIRECTORY ${zkv_staged})
+file(CREATE_LINK zkv.1.gz ${zkv_staged}/zkv-render.1.gz SYMBOLIC)
+install(FILES ${zkv_staged}/zkv-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The release: the newest entry of the Debian changelog names the package's
 # revision and gives the date on the man pages.

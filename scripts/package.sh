@@ -64,7 +64,7 @@ failed=0
 fail() { echo "package.sh: $*" >&2; failed=1; }
 
 # Every file of the install rules.
-programs=(zkvedit zkv)
+programs=(zkvedit zkv zkv-render)
 expected=(
   usr/bin/zkvedit usr/bin/zkv-demo-game
   usr/share/applications/zkvedit.desktop
@@ -126,7 +126,7 @@ for page in "$scratch"/usr/share/man/man1/*.1.gz; do
   [[ "$title" == ".TH "*" 1 \"$release_date\" \"ZKVEdit $version\""* ]] ||
     fail "$name in the package is not dated $release_date (ZKVEdit $version): $title"
   source="$root/packaging/$name"
-  [ "$name" != zkv.1 ] || source="$root/zkv.1"
+  case "$name" in zkv.1 | zkv-render.1) source="$root/zkv.1" ;; esac  # zkv-render's is a link to zkv's
   tree_title="$(grep -m 1 '^\.TH ' "$source")"
   [ "$tree_title" = "$title" ] ||
     fail "${source#"$root"/} has the title line $tree_title; the package's page has $title"

@@ -73,6 +73,8 @@ FileDescriptor OpenCreate(const std::string& file_name) {
     if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode)) {
       throw IoError(kIoAccessDenied, file_name);
     }
+  } else {
+    CheckFolderTakesFiles(file_name);
   }
   return FileDescriptor::Open(file_name, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
@@ -113,7 +115,7 @@ void ReadExactly(const std::string& file_name, std::int64_t pos, std::uint8_t* b
     }
     return;
   }
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   if (file.ReadAt(pos, buffer, count) != count) throw IoError(kIoReadBeyondEnd, file_name);
 }
 
@@ -138,6 +140,23 @@ void WriteExisting(const std::string& file_name, std::int64_t pos, const std::ui
   if (count > 0) std::memcpy(image.data() + pos, bytes, count);
 }
 
+// A folder's name as stat takes it everywhere: without the separators it ends
+// with (Windows finds no "C:\\Games\\"), unless it is a root.
+std::string StatName(const std::string& name) {
+  std::string trimmed = name;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\') &&
+         trimmed[trimmed.size() - 2] != ':') {
+    trimmed.pop_back();
+  }
+  return trimmed;
+}
+
+// The folder a file of that name lies in ("." for a bare name).
+std::string FolderOf(const std::string& file_name) {
+  const std::filesystem::path path(file_name);
+  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+}
+
 }  // namespace
 
 const Bytes* ImageOfFile(const std::string& file_name) {
@@ -147,7 +166,7 @@ const Bytes* ImageOfFile(const std::string& file_name) {
   }
   if (t_images.too_long.count(file_name) != 0 || MemoryFor(file_name)) return nullptr;
   // Opened as every read primitive opens it, so that it fails alike.
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   const std::int64_t size = file.Size();
   if (size > kFileImageLimit) {
     t_images.too_long.insert(file_name);
@@ -187,9 +206,24 @@ void EndFileImages() {
   }
 }
 
-// Opens an existing file for reading only (a source that may be read-only).
+// Reading never needs write access.
 FileDescriptor OpenForReading(const std::string& file_name) {
   return OpenExisting(file_name, O_RDONLY, IsFolder);
+}
+
+void CheckFolderTakesFiles(const std::string& file_name) {
+  if (MemoryFor(file_name)) return;
+  struct stat st {};
+  if (::stat(FolderOf(file_name).c_str(), &st) == 0 && NoOneMayWrite(st.st_mode)) {
+    throw IoError(kIoAccessDenied, file_name);
+  }
+}
+
+bool MayWrite(const std::string& name) {
+  if (MemoryFor(name)) return true;
+  struct stat st {};
+  return !name.empty() && ::stat(StatName(name).c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
+         ::access(StatName(name).c_str(), W_OK) == 0;
 }
 
 std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset) {
@@ -225,7 +259,7 @@ std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
     return static_cast<std::int32_t>(
         ReadImageAt(*image, file_name, offset, buffer.data(), static_cast<std::size_t>(count)));
   }
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   return static_cast<std::int32_t>(
       file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
 }
@@ -233,7 +267,7 @@ std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
 std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text) {
   const Bytes* image = ImageOfFile(file_name);
   std::optional<FileDescriptor> file;
-  if (!image) file.emplace(OpenExisting(file_name));
+  if (!image) file.emplace(OpenForReading(file_name));
   std::int64_t pos = offset;
   std::int32_t consumed = 0;
   std::uint8_t block[256];
@@ -288,7 +322,7 @@ void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t
 
 std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_t, 8> pattern,
                        std::int32_t start_offset) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   if (start_offset < 0) throw IoError(kIoNegativeSeek, file_name);
   const std::int64_t size = file.Size();
   // Blocks overlap by seven bytes so that no candidate position is missed.
@@ -308,7 +342,7 @@ std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_
 
 void AppendFile(const std::string& source_name, const std::string& dest_name, bool keep_dest) {
   Forget(dest_name);
-  const FileDescriptor source = OpenExisting(source_name);
+  const FileDescriptor source = OpenForReading(source_name);
   const FileDescriptor dest = keep_dest ? OpenExisting(dest_name) : OpenCreate(dest_name);
   std::int64_t out = dest.Size();
   std::int64_t in = 0;
@@ -374,7 +408,12 @@ bool DirectoryExists(const std::string& dir_name) {
     return false;
   }
   struct stat st {};
-  return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !dir_name.empty() && ::stat(StatName(dir_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void CheckReplaceable(const std::string& file_name) {
+  if (FileExists(file_name) && !MayWrite(file_name)) throw IoError(kIoAccessDenied, file_name);
+  CheckFolderTakesFiles(file_name);
 }
 
 std::int64_t FileSize(const std::string& file_name) {
@@ -394,6 +433,9 @@ void DeleteFileIfExists(const std::string& file_name) {
     memory->Remove(file_name);
     return;
   }
+  struct stat st {};
+  if (::lstat(file_name.c_str(), &st) != 0) return;
+  CheckFolderTakesFiles(file_name);
   if (::unlink(file_name.c_str()) != 0 && errno != ENOENT) ThrowIoFromErrno(errno, file_name);
 }
 
@@ -433,6 +475,17 @@ void NameWhatIsInTheWay(const std::string& dir_name) {
 
 void ForceDirectories(const std::string& dir_name) {
   if (dir_name.empty() || MemoryFor(dir_name)) return;
+  // The first missing folder goes into the deepest one that exists.
+  std::filesystem::path missing(dir_name);
+  while (!missing.empty() && !DirectoryExists(missing.string())) {
+    const std::filesystem::path parent = missing.parent_path();
+    if (parent == missing) break;
+    if (DirectoryExists(parent.empty() ? "." : parent.string())) {
+      CheckFolderTakesFiles(missing.string());
+      break;
+    }
+    missing = parent;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir_name, ec);
   if (!ec) return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "gamefile/atomic_file.h"
@@ -65,17 +66,23 @@ TEST_F(OperationScopeTest, FilesThatCannotBeReadFailAsWithoutAScope) {
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), kIoFileNotFound);
   }
-  WriteFileBytes(file_, {1});
-  ::chmod(file_.c_str(), 0444);
+  // A folder is no file to read.
+  const std::string folder = dir_ / "folder";
+  std::filesystem::create_directory(folder);
   try {
-    ReadByteAt(file_, 0);
-    FAIL() << "a read-only file was read";
+    ReadByteAt(folder, 0);
+    FAIL() << "a folder was read";
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), kIoAccessDenied);
   }
+  // A read-only file reads as without a scope.
+  WriteFileBytes(file_, {2});
+  ::chmod(file_.c_str(), 0444);
+  EXPECT_EQ(ReadByteAt(file_, 0), 2);
   ::chmod(file_.c_str(), 0644);
   // A file that could not be read is tried again at the next read.
-  EXPECT_EQ(ReadByteAt(file_, 0), 1);
+  WriteFileBytes(dir_ / "missing.bin", {3});
+  EXPECT_EQ(ReadByteAt(dir_ / "missing.bin", 0), 3);
 }
 
 TEST_F(OperationScopeTest, WhatTheOperationWritesIsWhatItReads) {

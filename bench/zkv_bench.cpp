@@ -12,7 +12,11 @@
 //  - BM_Show: "zkv show ship" of one ship of 1,000 against BM_ReadFiles, a
 //    minimal C program (bench_read_files) that reads the files the show
 //    needs: the settings file, the switch table and the ship file.
-//  - The peak memory of a batch over 10,000 ships, the program's own.
+//  - BM_Diff: "zkv diff" of the demo game (its ships changed since) against
+//    a backup that holds a data.tre of 256 MB, against BM_ReadDiffInputs, the
+//    C program reading the archive and every game file it holds.
+//  - The peak memory of a batch over 1,000 ships and of that diff, the
+//    program's own.
 //  - With strace on the PATH: the opens of the ship file by a show, the most
 //    opens of one ship file by a batch over 100 ships, and the path lookups
 //    that found nothing in that batch, per ship.
@@ -23,14 +27,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "catalogue_game.h"
+#include "gamefile/game_paths.h"
+#include "install/backup_archive.h"
 #include "processes.h"
 #include "ratio_report.h"
+#include "testkit/data_tre.h"
+#include "testkit/demo_game.h"
 
 namespace {
 
@@ -109,6 +118,60 @@ void BM_Version(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(TimeProcess({Zkv(), "--version"}));
 }
 BENCHMARK(BM_Version)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The demo game with a data.tre of 256 MB, backed up with it; then every
+// ship's hit points changed. The files the diff reads: the archive and the
+// game's file of each of its records.
+struct DiffGame {
+  fs::path dir;
+  std::vector<std::string> inputs;
+};
+
+const DiffGame& ForDiff() {
+  static DiffGame game;
+  if (!game.dir.empty()) return game;
+  game.dir = g_root->path() / "diff";
+  zkv::testkit::DemoOptions options;
+  options.exe = zkv::testkit::GameExe::kVorune;  // data.tre is backed up for the base game
+  options.ask_backup = false;
+  options.setup_folder = false;
+  zkv::testkit::writeDemoGame(game.dir, options);
+  {
+    std::ofstream tre(game.dir / "data.tre", std::ios::binary | std::ios::trunc);
+    std::vector<char> block(1 << 20);
+    for (std::size_t mb = 0; mb < 256; ++mb) {
+      for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>(zkv::testkit::archive_byte(i + mb * block.size()));
+      }
+      tre.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  const std::string dir = game.dir.string();
+  TimeProcess({Zkv(), "--game-dir", dir, "backup", "--include-data-tre"});
+  TimeProcess({Zkv(), "--game-dir", dir, "batch", "ships", "hit_points", "110"});
+  const std::string archive = (game.dir / "backup.dat").string();
+  game.inputs = {Beside("bench_read_files"), archive};
+  zkv::ArchiveReader reader(archive);
+  const zkv::GameDir folder(dir);
+  while (const std::optional<zkv::ArchiveRecord> record = reader.Next()) {
+    game.inputs.push_back(folder.Path(record->name));
+  }
+  return game;
+}
+
+void BM_Diff(benchmark::State& state) {
+  const DiffGame& game = ForDiff();
+  for (auto _ : state) {
+    state.SetIterationTime(TimeProcess({Zkv(), "--game-dir", game.dir.string(), "diff"}));
+  }
+}
+BENCHMARK(BM_Diff)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReadDiffInputs(benchmark::State& state) {
+  const DiffGame& game = ForDiff();
+  for (auto _ : state) state.SetIterationTime(TimeProcess(game.inputs));
+}
+BENCHMARK(BM_ReadDiffInputs)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- counted by strace ---------------------------------------------------------
 
@@ -215,11 +278,19 @@ int main(int argc, char** argv) {
                "BM_Show", "BM_ReadFiles", Goal::kAtMost, 3);
     PrintRatio(m, "show", "zkv --version vs that C program", "BM_Version", "BM_ReadFiles",
                Goal::kNone, 0);
+    PrintRatio(m, "diff",
+               "zkv diff against a backup with a 256 MB data.tre vs a C program reading its inputs",
+               "BM_Diff", "BM_ReadDiffInputs", Goal::kAtMost, 2);
     zkv::bench::PrintFigure(
         "memory", "peak memory of zkv batch over 1,000 ships (MB, the program's own)",
         zkv::bench::PeakMegabytes(
             {Zkv(), "--game-dir", Game(1000).string(), "batch", "ships", "hit_points", "110"},
             g_root->path()),
+        Goal::kNone, 0);
+    zkv::bench::PrintFigure(
+        "memory", "peak memory of that zkv diff (MB, the program's own)",
+        zkv::bench::PeakMegabytes({Zkv(), "--game-dir", ForDiff().dir.string(), "diff"},
+                                  g_root->path()),
         Goal::kNone, 0);
     ReportCounts();
   });

@@ -85,6 +85,7 @@ struct FileImages {
   int depth = 0;  // operations open on this thread
   std::unordered_map<std::string, Bytes> images;
   std::unordered_set<std::string> too_long;  // read at every call
+  std::unordered_map<std::string, FileStretch> stretches;
 };
 
 thread_local FileImages t_images;
@@ -165,6 +166,15 @@ const Bytes* ImageOfFile(const std::string& file_name) {
     return &it->second;
   }
   if (t_images.too_long.count(file_name) != 0 || MemoryFor(file_name)) return nullptr;
+  if (const FileStretch* stretch = StretchNamed(file_name)) {
+    if (stretch->size > kFileImageLimit) return nullptr;
+    const FileDescriptor file = OpenForReading(stretch->file);
+    Bytes bytes(static_cast<std::size_t>(stretch->size));
+    if (file.ReadAt(stretch->offset, bytes.data(), bytes.size()) != bytes.size()) {
+      throw IoError(kIoReadBeyondEnd, stretch->file);
+    }
+    return &t_images.images.insert_or_assign(file_name, std::move(bytes)).first->second;
+  }
   // Opened as every read primitive opens it, so that it fails alike.
   const FileDescriptor file = OpenForReading(file_name);
   const std::int64_t size = file.Size();
@@ -195,6 +205,23 @@ void FileReplaced(const std::string& from, const std::string& target) {
   t_images.images.erase(it);
   t_images.too_long.erase(target);
   t_images.images.insert_or_assign(target, std::move(bytes));
+}
+
+StretchAsFile::StretchAsFile(std::string name, FileStretch stretch) : name_(std::move(name)) {
+  if (t_images.depth == 0) throw Error("A stretch is read as a file only inside an operation.");
+  Forget(name_);
+  t_images.stretches.insert_or_assign(name_, std::move(stretch));
+}
+
+StretchAsFile::~StretchAsFile() {
+  t_images.stretches.erase(name_);
+  Forget(name_);
+}
+
+const FileStretch* StretchNamed(const std::string& name) {
+  if (t_images.stretches.empty()) return nullptr;
+  const auto it = t_images.stretches.find(name);
+  return it == t_images.stretches.end() ? nullptr : &it->second;
 }
 
 void BeginFileImages() { ++t_images.depth; }
@@ -389,6 +416,7 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
 }
 
 bool FileExists(const std::string& file_name) {
+  if (StretchNamed(file_name)) return true;
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     return memory->Find(file_name) != nullptr;
   }
@@ -417,6 +445,7 @@ void CheckReplaceable(const std::string& file_name) {
 }
 
 std::int64_t FileSize(const std::string& file_name) {
+  if (const FileStretch* stretch = StretchNamed(file_name)) return stretch->size;
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     const Bytes* file = memory->Find(file_name);
     if (!file) throw IoError(kIoFileNotFound, file_name);

@@ -101,6 +101,32 @@ void FileReplaced(const std::string& from, const std::string& target);
 void BeginFileImages();
 void EndFileImages();
 
+// A stretch of another file that the operation reads as a file of its own
+// (a file's version inside the backup archive), under a name that is no file
+// on disk: while the object lives (inside an OperationScope), the name exists
+// for FileExists and FileSize, the primitives read the stretch's bytes (read
+// once into the operation's image, when it is no longer than
+// kFileImageLimit), and StretchNamed tells where they lie for readers that
+// stream. Nothing is written anywhere.
+struct FileStretch {
+  std::string file;
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+};
+class StretchAsFile {
+ public:
+  StretchAsFile(std::string name, FileStretch stretch);
+  ~StretchAsFile();
+  StretchAsFile(const StretchAsFile&) = delete;
+  StretchAsFile& operator=(const StretchAsFile&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+// The stretch a name stands for, or nullptr.
+const FileStretch* StretchNamed(const std::string& name);
+
 // --- whole-file operations -------------------------------------------------
 
 // True when a file (not a folder) of that name exists.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -40,19 +41,30 @@ Ranges FieldBytes(const std::vector<FileRecord>& a, const std::vector<FileRecord
 }
 
 // A version of a file as the comparison reads it: the operation's image of
-// it when the record readers made one, else the file itself, read as it goes.
+// it when the record readers made one, else the file itself (or the stretch
+// of another file it stands for), read as it goes.
 class Version {
  public:
   explicit Version(const std::string& path) {
     if (!Exists(path)) return;
     image_ = KeptImageOfFile(path);
-    if (!image_) file_.emplace(path);
+    if (image_) return;
+    if (const FileStretch* stretch = StretchNamed(path)) {
+      file_.emplace(stretch->file);
+      base_ = stretch->offset;
+      size_ = stretch->size;
+    } else {
+      file_.emplace(path);
+      size_ = file_->Size();
+    }
   }
-  std::int64_t Size() const {
-    return image_ ? static_cast<std::int64_t>(image_->size()) : file_ ? file_->Size() : 0;
-  }
+  std::int64_t Size() const { return image_ ? static_cast<std::int64_t>(image_->size()) : size_; }
   std::size_t Read(std::int64_t at, std::span<std::uint8_t> buffer) const {
-    if (!image_) return file_->ReadAt(at, buffer);
+    if (!image_) {
+      const auto n = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), size_ - at));
+      return file_->ReadAt(base_ + at, buffer.first(n));
+    }
     const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(buffer.size()), static_cast<std::int64_t>(image_->size()) - at));
     std::copy_n(image_->begin() + at, n, buffer.begin());
@@ -62,6 +74,7 @@ class Version {
  private:
   const Bytes* image_ = nullptr;
   std::optional<ReadOnlyFile> file_;
+  std::int64_t base_ = 0, size_ = 0;
 };
 
 // Bytes that differ at the same position outside `skip`, plus every byte of
@@ -74,20 +87,35 @@ std::int64_t OtherBytes(const std::string& old_file, const std::string& new_file
   const std::int64_t common = std::min(size_a, size_b);
   std::int64_t differing = std::max(size_a, size_b) - common;
 
-  constexpr std::size_t kBlock = 1 << 16;
-  std::vector<std::uint8_t> block_a(kBlock), block_b(kBlock);
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<std::uint8_t> block_a, block_b;
   auto range = skip.begin();
   for (std::int64_t at = 0; at < common;) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, common - at));
-    const std::size_t got_a = a.Read(at, std::span(block_a.data(), want));
-    const std::size_t got_b = b.Read(at, std::span(block_b.data(), want));
+    block_a.resize(want);
+    block_b.resize(want);
+    const std::size_t got_a = a.Read(at, block_a);
+    const std::size_t got_b = b.Read(at, block_b);
     if (got_a < want || got_b < want)
       throw IoError(kIoReadBeyondEnd, got_a < want ? old_file : new_file);
-    for (std::size_t i = 0; i < want; ++i, ++at) {
-      while (range != skip.end() && range->second <= at) ++range;
-      if (range != skip.end() && range->first <= at) continue;
-      if (block_a[i] != block_b[i]) ++differing;
+    // Stretches outside the skipped ranges, compared as a whole first.
+    const std::int64_t end = at + static_cast<std::int64_t>(want);
+    for (std::int64_t from = at; from < end;) {
+      while (range != skip.end() && range->second <= from) ++range;
+      if (range != skip.end() && range->first <= from) {
+        from = std::min(range->second, end);
+        continue;
+      }
+      const std::int64_t to = range != skip.end() ? std::min(range->first, end) : end;
+      const auto* x = block_a.data() + (from - at);
+      const auto* y = block_b.data() + (from - at);
+      const auto n = static_cast<std::size_t>(to - from);
+      if (std::memcmp(x, y, n) != 0) {
+        for (std::size_t i = 0; i < n; ++i) differing += x[i] != y[i] ? 1 : 0;
+      }
+      from = to;
     }
+    at = end;
   }
   return differing;
 }

@@ -128,3 +128,30 @@ TEST_F(OperationScopeTest, AFailedWriteLeavesTheReadsToTheDisk) {
 
 }  // namespace
 }  // namespace zkv
+
+namespace zkv {
+namespace {
+
+TEST_F(OperationScopeTest, AStretchOfAFileReadsAsAFileOfItsOwn) {
+  WriteFileBytes(file_, {0, 0, 'F', 'O', 'R', 'M', 7, 0});
+  const std::string name = file_ + ":part";
+  const OperationScope operation;
+  {
+    const StretchAsFile part(name, {file_, 2, 5});
+    EXPECT_TRUE(FileExists(name));
+    EXPECT_EQ(FileSize(name), 5);
+    std::uint8_t bytes[8] = {};
+    EXPECT_EQ(ReadBytesAt(name, 0, bytes, 8), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 4), "FORM");
+    EXPECT_EQ(ReadByteAt(name, 4), 7);
+    EXPECT_THROW(ReadByteAt(name, 5), IoError);
+    ASSERT_NE(StretchNamed(name), nullptr);
+    EXPECT_EQ(StretchNamed(name)->offset, 2);
+  }
+  EXPECT_FALSE(FileExists(name));
+  EXPECT_THROW(ReadByteAt(name, 0), IoError);
+  EXPECT_EQ(ReadFileBytes(file_).size(), 8u) << "nothing was written";
+}
+
+}  // namespace
+}  // namespace zkv

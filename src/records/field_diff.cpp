@@ -154,15 +154,24 @@ void AddFieldChanges(const RecordFiles& kind, const FileRecord* old_record,
 
 }  // namespace
 
-const std::vector<RecordEntry>& FileDescriber::CatalogueOf(const RecordFiles& kind) {
+const std::vector<RecordEntry>& FileDescriber::CatalogueOf(const RecordFiles& kind,
+                                                           const std::string& relative) {
   const std::pair versions(session_.info.ContentVersion(), session_.switches.ContentVersion());
   if (versions != read_from_) {
     catalogues_.clear();
     read_from_ = versions;
   }
   auto it = catalogues_.find(&kind);
-  if (it == catalogues_.end()) it = catalogues_.emplace(&kind, kind.Catalogue(session_)).first;
-  return it->second;
+  if (it == catalogues_.end()) {
+    std::map<std::string, std::vector<RecordEntry>> by_file;
+    for (RecordEntry& entry : kind.Catalogue(session_)) {
+      by_file[GamePathKey(entry.file)].push_back(std::move(entry));
+    }
+    it = catalogues_.emplace(&kind, std::move(by_file)).first;
+  }
+  static const std::vector<RecordEntry> kNone;
+  const auto file = it->second.find(GamePathKey(relative));
+  return file == it->second.end() ? kNone : file->second;
 }
 
 bool FileDescriber::NamesRecords(const std::string& relative) const {
@@ -186,7 +195,7 @@ FileChanges FileDescriber::Describe(const std::string& relative, const std::stri
   try {
     for (const RecordFiles* kind : RecordFileKinds()) {
       if (!kind->HoldsRecords(relative)) continue;
-      const std::vector<RecordEntry>& list = CatalogueOf(*kind);
+      const std::vector<RecordEntry>& list = CatalogueOf(*kind, relative);
       std::vector<FileRecord> old_records, new_records;
       if (Exists(old_file)) old_records = kind->ReadFile(list, relative, old_file);
       if (Exists(new_file)) new_records = kind->ReadFile(list, relative, new_file);

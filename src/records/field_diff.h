@@ -28,12 +28,14 @@ class FileDescriber {
                        const std::string& new_file);
 
  private:
-  const std::vector<RecordEntry>& CatalogueOf(const RecordFiles& kind);
+  // The kind's catalogue entries that lie in the file, in catalogue order.
+  const std::vector<RecordEntry>& CatalogueOf(const RecordFiles& kind, const std::string& relative);
   // Whether the catalogue of a kind is read from the file.
   bool NamesRecords(const std::string& relative) const;
 
   GameSession& session_;
-  std::map<const RecordFiles*, std::vector<RecordEntry>> catalogues_;
+  // Each kind's catalogue, by the files its entries lie in (GamePathKey).
+  std::map<const RecordFiles*, std::map<std::string, std::vector<RecordEntry>>> catalogues_;
   // The versions of the settings file and the switch table they were read from.
   std::pair<std::uint64_t, std::uint64_t> read_from_{};
 };

@@ -32,6 +32,7 @@
 #include "processes.h"
 #include "ratio_report.h"
 #include "testkit/files.h"
+#include "traced.h"
 
 extern char** environ;
 
@@ -167,51 +168,15 @@ BENCHMARK(BM_FirstStartUp)
 // The lookups of a start that missed a name the disk has in other letter
 // case, counted with strace.
 void ReportLookups() {
-  if (std::system("strace -V > /dev/null 2>&1") != 0) {
+  if (!zkv::bench::HaveStrace()) {
     zkv::bench::PrintFigure("one-lookup", "lookups of a start (strace missing)", 0,
                             zkv::bench::Goal::kAtMost, 0);
     return;
   }
   const Game& game = GameFor("1000", {1000, false, true});
-  const std::string log = (g_root->path() / "strace.txt").string();
-  const std::vector<std::string> argv = {"/usr/bin/env",
-                                         "strace",
-                                         "-f",
-                                         "-qq",
-                                         "-e",
-                                         "trace=stat,lstat,newfstatat,statx,access,openat",
-                                         "-o",
-                                         log,
-                                         g_child.string(),
-                                         "--game-dir",
-                                         game.dir.string()};
-  zkv::bench::TimeProcess(argv);
-  std::vector<std::string> lines;
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const auto path_of = [](const std::string& line) {
-    const auto open = line.find('"');
-    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
-    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
-  };
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  std::set<std::string> found, found_folded;
-  for (const std::string& line : lines) {
-    if (line.find("= -1 ") != std::string::npos) continue;
-    found.insert(path_of(line));
-    found_folded.insert(lower(path_of(line)));
-  }
-  long missed = 0;
-  for (const std::string& line : lines) {
-    const std::string path = path_of(line);
-    if (line.find("= -1 ENOENT") != std::string::npos && found.count(path) == 0 &&
-        found_folded.count(lower(path)) != 0) {
-      ++missed;
-    }
-  }
+  const long missed = zkv::bench::MissedInOtherCase(
+      zkv::bench::Traced(zkv::bench::kLookupCalls,
+                         {g_child.string(), "--game-dir", game.dir.string()}, g_root->path()));
   zkv::bench::PrintCount(
       "one-lookup",
       "lookups of a start with 1,000 ships that missed a name in other case, per ship",

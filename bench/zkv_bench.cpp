@@ -40,6 +40,7 @@
 #include "ratio_report.h"
 #include "testkit/data_tre.h"
 #include "testkit/demo_game.h"
+#include "traced.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void ListHardpoints(benchmark::State& state, int hardpoints) {
 }
 void BM_List(benchmark::State& state) { ListHardpoints(state, 51); }
 void BM_List256(benchmark::State& state) { ListHardpoints(state, 256); }
-BENCHMARK(BM_List)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
+BENCHMARK(BM_List)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_List256)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -175,31 +176,15 @@ BENCHMARK(BM_ReadDiffInputs)->Iterations(3)->UseManualTime()->Unit(benchmark::kM
 
 // --- counted by strace ---------------------------------------------------------
 
-bool HaveStrace() { return std::system("strace -V > /dev/null 2>&1") == 0; }
-
-// The lines strace wrote for the calls of a run.
-std::vector<std::string> Traced(const std::string& calls, std::vector<std::string> argv) {
-  const std::string log = (g_root->path() / "strace.txt").string();
-  argv.insert(argv.begin(),
-              {"/usr/bin/env", "strace", "-f", "-qq", "-e", "trace=" + calls, "-o", log});
-  TimeProcess(argv);
-  std::vector<std::string> lines;
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-int Opens(const std::vector<std::string>& lines, const std::string& file) {
-  const std::string quoted = "/" + file + "\"";
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(quoted) != std::string::npos;
-  }));
-}
-
 void ReportCounts() {
+  using zkv::bench::CallsOn;
   using zkv::bench::Goal;
+  using zkv::bench::HaveStrace;
   using zkv::bench::PrintCount;
   using zkv::bench::PrintFigure;
+  const auto Traced = [](const std::string& calls, std::vector<std::string> argv) {
+    return zkv::bench::Traced(calls, std::move(argv), g_root->path());
+  };
   if (!HaveStrace()) {
     PrintFigure("one-open", "opens of the ship file by zkv show (strace missing)", 0, Goal::kAtMost,
                 1);
@@ -210,43 +195,18 @@ void ReportCounts() {
       Traced("openat,open", {Zkv(), "--game-dir", big.string(), "show", "ship", ShipName(999)});
   // (An open counted as 0 would print as "not measured".)
   PrintCount("one-open", "opens of the ship file by zkv show, 1,000 ships",
-             Opens(show, ShipFile(999)), 1);
+             CallsOn(show, ShipFile(999)), 1);
   const fs::path& dir = Game(100);
   fs::remove_all(dir / "ZKVEdit History");
   const auto batch = Traced(
       "openat,open", {Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"});
   int most = 0;
-  for (int i = 0; i < 100; ++i) most = std::max(most, Opens(batch, ShipFile(i)));
+  for (int i = 0; i < 100; ++i) most = std::max(most, CallsOn(batch, ShipFile(i)));
   PrintCount("one-open", "most opens of one ship file by zkv batch, 100 ships", most, 1);
   fs::remove_all(dir / "ZKVEdit History");
-  const auto lookups =
-      Traced("stat,lstat,newfstatat,statx,access,openat",
-             {Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"});
-  // Lookups that missed a name the disk has in other letter case: the path
-  // of a failed lookup that a lookup which found something spelled otherwise.
-  const auto path_of = [](const std::string& line) {
-    const auto open = line.find('"');
-    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
-    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
-  };
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  std::set<std::string> found, found_folded;
-  for (const std::string& line : lookups) {
-    if (line.find("= -1 ") != std::string::npos) continue;
-    found.insert(path_of(line));
-    found_folded.insert(lower(path_of(line)));
-  }
-  long missed = 0;
-  for (const std::string& line : lookups) {
-    const std::string path = path_of(line);
-    if (line.find("= -1 ENOENT") != std::string::npos && found.count(path) == 0 &&
-        found_folded.count(lower(path)) != 0) {
-      ++missed;
-    }
-  }
+  const auto lookups = Traced(zkv::bench::kLookupCalls, {Zkv(), "--game-dir", dir.string(), "batch",
+                                                         "ships", "hit_points", "110"});
+  const long missed = zkv::bench::MissedInOtherCase(lookups);
   PrintCount("one-lookup",
              "lookups of zkv batch that missed a name in other letter case, per ship (100 ships)",
              static_cast<double>(missed) / 100, 0.1);

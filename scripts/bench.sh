@@ -18,7 +18,8 @@ started=$SECONDS
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$dir" -j "$jobs" --target zkv bench_startup bench_startup_child bench_blank_window \
-  bench_viewer bench_viewer_reference bench_ini bench_backup bench_zkv bench_read_files bench_peak_of
+  bench_viewer bench_viewer_reference bench_ini bench_backup bench_zkv bench_read_files bench_peak_of \
+  bench_window_batch
 mkdir -p "$logs"
 echo "Machine: $(nproc) processors; $(cut -d' ' -f1-3 /proc/loadavg) load (1, 5, 15 minutes)"
 
@@ -50,6 +51,7 @@ run startup in_x "$dir/bench/bench_startup" "${interleaved[@]}"
 run viewer in_x "$dir/bench/bench_viewer" "${interleaved[@]}" --benchmark_min_time=0.5
 run catalogue "$dir/bench/bench_ini" "${interleaved[@]}"
 run zkv env TMPDIR="$memory_tmp" "$dir/bench/bench_zkv" "${interleaved[@]}"
+run window-batch env TMPDIR="$memory_tmp" "$dir/bench/bench_window_batch" "${interleaved[@]}"
 run backup "$dir/bench/bench_backup"
 
 echo
@@ -60,7 +62,7 @@ for line in "${figures[@]}"; do echo "  ${line#figure\[*\]: }"; done
 echo
 echo "=== Verdicts"
 declare -A what=(
-  [linear]="zkv batch and zkv list hardpoints grow linearly with the ships"
+  [linear]="zkv batch, zkv list hardpoints and the window's batch grow linearly with the ships"
   [one-open]="one open per file per operation"
   [one-lookup]="path lookups resolved once per folder per operation"
   [show]="zkv show within 3x a minimal C program reading its files"

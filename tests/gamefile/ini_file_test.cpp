@@ -275,19 +275,10 @@ TEST_F(IniFileTest, OnePairOfMatchingQuotesIsDroppedOnRead) {
   EXPECT_NE(ReadFileText(file_).find("\r\nw=\"quoted\"\r\n"), std::string::npos);
 }
 
-std::string Utf16Le(const std::u16string& text) {
-  std::string out = "\xFF\xFE";
-  for (const char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
-}
-
 TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
   // "é" and a lone surrogate unit, as Windows tools may write them.
   const std::u16string before = u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=54\r\n";
-  WriteFileText(file_, Utf16Le(before) + "\x01");  // and an odd last byte
+  WriteFileText(file_, testing::Utf16LeText(before) + "\x01");  // and an odd last byte
   IniFile ini(file_);
   EXPECT_EQ(ini.ReadString("info", "zk", "-"), "Umbr\xC3\xA9x");
   EXPECT_EQ(ini.ReadInteger("Info", "Top", 0), 54);
@@ -296,7 +287,8 @@ TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
   ini.WriteString("Info", "Run", "umbr\xC3\xA9x.exe");
   EXPECT_EQ(
       ReadFileText(file_),
-      Utf16Le(u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
+      testing::Utf16LeText(
+          u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
           "\x01");
   EXPECT_EQ(ini.ReadString("Info", "Run", "-"), "umbr\xC3\xA9x.exe");
 }

@@ -82,7 +82,8 @@ FileDescriptor OpenCreate(const std::string& file_name) {
 // --- the images of one operation ------------------------------------------
 
 struct FileImages {
-  int depth = 0;  // operations open on this thread
+  int depth = 0;   // operations open on this thread
+  int paused = 0;  // NoNewFileImages alive
   std::unordered_map<std::string, Bytes> images;
   std::unordered_set<std::string> too_long;  // read at every call
   std::unordered_map<std::string, FileStretch> stretches;
@@ -175,6 +176,7 @@ const Bytes* ImageOfFile(const std::string& file_name) {
     }
     return &t_images.images.insert_or_assign(file_name, std::move(bytes)).first->second;
   }
+  if (t_images.paused > 0) return nullptr;
   // Opened as every read primitive opens it, so that it fails alike.
   const FileDescriptor file = OpenForReading(file_name);
   const std::int64_t size = file.Size();
@@ -223,6 +225,9 @@ const FileStretch* StretchNamed(const std::string& name) {
   const auto it = t_images.stretches.find(name);
   return it == t_images.stretches.end() ? nullptr : &it->second;
 }
+
+NoNewFileImages::NoNewFileImages() { ++t_images.paused; }
+NoNewFileImages::~NoNewFileImages() { --t_images.paused; }
 
 void BeginFileImages() { ++t_images.depth; }
 

@@ -101,6 +101,17 @@ void FileReplaced(const std::string& from, const std::string& target);
 void BeginFileImages();
 void EndFileImages();
 
+// While one lives, the reads make no new images: files the operation has not
+// read yet are read at every call, so that a reader that must not allocate
+// (the viewer's mesh load) does not.
+class NoNewFileImages {
+ public:
+  NoNewFileImages();
+  ~NoNewFileImages();
+  NoNewFileImages(const NoNewFileImages&) = delete;
+  NoNewFileImages& operator=(const NoNewFileImages&) = delete;
+};
+
 // A stretch of another file that the operation reads as a file of its own
 // (a file's version inside the backup archive), under a name that is no file
 // on disk: while the object lives (inside an OperationScope), the name exists

@@ -1,6 +1,6 @@
 // The window's batch: the Batch page scales "Hitpoints" of every ship,
-// driving the Ships page record by record as a user's Apply does (each ship
-// loaded, set, saved through the history), in a game of the demo ships and
+// driving the Ships page record by record as a user's Apply and Yes to its
+// preview do (each ship loaded, set, saved through the history), in a game of the demo ships and
 // 0, 100 or 1,000 more, with the window started outside the clock. The
 // growth figure takes the run with no added ships as the fixed part (linear:
 // 10). Runs on Qt's offscreen platform.
@@ -53,9 +53,15 @@ void Choose(QWidget* root, const char* combo, const char* entry) {
   emit box->activated(index);
 }
 
+// Takes the batch's preview as the user's Yes.
+class ConfirmingDialogs : public zkv::bench::SilentDialogs {
+ public:
+  bool ConfirmChanges(const zkv::ChangePreview&) override { return true; }
+};
+
 void BM_WindowBatch(benchmark::State& state) {
   const fs::path& dir = Game(static_cast<int>(state.range(0)));
-  zkv::bench::SilentDialogs dialogs;
+  ConfirmingDialogs dialogs;
   zkv::bench::NoLauncher launcher;
   try {
     for (auto _ : state) {

@@ -82,7 +82,7 @@ void BM_Batch(benchmark::State& state) {
         TimeProcess({Zkv(), "--game-dir", dir.string(), "batch", "ships", "hit_points", "110"}));
   }
 }
-BENCHMARK(BM_Batch)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
+BENCHMARK(BM_Batch)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
 void ListHardpoints(benchmark::State& state, int hardpoints) {

@@ -15,6 +15,10 @@
 //  - BM_Diff: "zkv diff" of the demo game (its ships changed since) against
 //    a backup that holds a data.tre of 256 MB, against BM_ReadDiffInputs, the
 //    C program reading the archive and every game file it holds.
+//  - BM_SetProcess: "zkv --force set ship ... mass=..." with the game
+//    folder's lock (1) against the same program with the lock switched off
+//    (0, bench_zkv_unlocked): what the lock adds to a set. Without --force (2)
+//    the set also looks for the running game among the processes.
 //  - The peak memory of a batch over 1,000 ships and of that diff, the
 //    program's own.
 //  - With strace on the PATH: the opens of the ship file by a show, the most
@@ -114,6 +118,28 @@ void BM_ReadFiles(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(TimeProcess(argv));
 }
 BENCHMARK(BM_ReadFiles)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SetProcess(benchmark::State& state) {
+  const fs::path& dir = Game(0);
+  const bool locked = state.range(0) != 0;
+  std::vector<std::string> args = {locked ? Zkv() : Beside("bench_zkv_unlocked"), "--game-dir",
+                                   dir.string()};
+  if (state.range(0) != 2) args.push_back("--force");
+  args.insert(args.end(), {"set", "ship", "Kestrel", ""});
+  int mass = 1000;
+  for (auto _ : state) {
+    // Every set changes the ship: a save and a history entry each time.
+    args.back() = "mass=" + std::to_string(++mass % 2 == 0 ? 1000 : 1001);
+    state.SetIterationTime(TimeProcess(args));
+  }
+}
+BENCHMARK(BM_SetProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Version(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(TimeProcess({Zkv(), "--version"}));
@@ -238,6 +264,10 @@ int main(int argc, char** argv) {
                "BM_Show", "BM_ReadFiles", Goal::kAtMost, 3);
     PrintRatio(m, "show", "zkv --version vs that C program", "BM_Version", "BM_ReadFiles",
                Goal::kNone, 0);
+    PrintRatio(m, "lock", "zkv set as a process, with the game folder's lock vs without",
+               "BM_SetProcess/1", "BM_SetProcess/0", Goal::kAtMost, 1.05);
+    PrintRatio(m, "lock", "zkv set, also looking for the running game vs the lock alone",
+               "BM_SetProcess/2", "BM_SetProcess/1", Goal::kNone, 0);
     PrintRatio(m, "diff",
                "zkv diff against a backup with a 256 MB data.tre vs a C program reading its inputs",
                "BM_Diff", "BM_ReadDiffInputs", Goal::kAtMost, 2);

@@ -18,8 +18,8 @@ started=$SECONDS
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$dir" -j "$jobs" --target zkv bench_startup bench_startup_child bench_blank_window \
-  bench_viewer bench_viewer_reference bench_ini bench_backup bench_zkv bench_read_files bench_peak_of \
-  bench_window_batch
+  bench_viewer bench_viewer_reference bench_ini bench_backup bench_zkv bench_zkv_unlocked \
+  bench_read_files bench_peak_of bench_window_batch
 mkdir -p "$logs"
 echo "Machine: $(nproc) processors; $(cut -d' ' -f1-3 /proc/loadavg) load (1, 5, 15 minutes)"
 
@@ -70,8 +70,9 @@ declare -A what=(
   [startup]="start-up within 1.3x a blank Qt Widgets window, linear in the ships"
   [viewer]="a viewer frame within 1.2x a minimal GL program drawing the same mesh"
   [backup]="backup and restore at least 0.95x cp + sync"
+  [lock]="the game folder's lock adds at most 5 % to a zkv set"
 )
-for goal in linear one-open one-lookup show diff startup viewer backup; do
+for goal in linear one-open one-lookup show diff startup viewer backup lock; do
   lines=()
   for line in "${figures[@]}"; do
     case "$line" in "figure[$goal]:"*) lines+=("$line") ;; esac

@@ -231,6 +231,11 @@ NoNewFileImages::~NoNewFileImages() { --t_images.paused; }
 
 void BeginFileImages() { ++t_images.depth; }
 
+void ForgetFileImages() {
+  t_images.images.clear();
+  t_images.too_long.clear();
+}
+
 void EndFileImages() {
   if (--t_images.depth == 0) {
     t_images.images.clear();

@@ -100,6 +100,9 @@ const Bytes* KeptImageOfFile(const std::string& file_name);
 void FileReplaced(const std::string& from, const std::string& target);
 void BeginFileImages();
 void EndFileImages();
+// The operation reads every file afresh from here on: other programs may
+// have written since it read them (the game folder's lock was not held).
+void ForgetFileImages();
 
 // While one lives, the reads make no new images: files the operation has not
 // read yet are read at every call, so that a reader that must not allocate

@@ -8,18 +8,20 @@
 //  - backup: each run replaces the previous run's result, inside the clock
 //    (the program renames the new archive over the old one, the reference
 //    removes its old copy first);
-//  - restore: into an empty folder, emptied outside the clock on both sides.
+//  - restore: over the files the previous run left, as a restore over a game
+//    folder replaces its files (the reference copies over its earlier copy).
 // A "sync" outside the clocks lets the previous run's writes settle first.
+// The rows "as the program copies" let the program use the kernel's copy
+// where it does (the share of the bytes the kernel copied is printed); the
+// "_buffered" rows make every copy go through the program's buffer.
 //
 // Peak memory is the copy's own: each operation runs once more in a child
-// process (this program, started with --child), whose peak resident size the
-// parent reads when it ends; a child that does nothing gives the baseline.
+// process (this program, started with --child) started by bench_peak_of,
+// whose peak is the child's alone; a child that does nothing gives the
+// baseline.
 //
-// After the table the program prints one line per figure, for scripts:
-//   RATIO backup_vs_cp_sync <our throughput / the reference's>
-//   RATIO restore_vs_cp_sync <...>
-// (medians over the runs), the same for the buffered copy ("..._buffered"),
-// and PEAK_RSS_MB lines for the children.
+// After the table the program prints its figures as the other benchmarks do
+// (ratio_report.h), the ratios being medians of the per-run ratios.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -41,6 +43,8 @@
 #include "install/backup_archive.h"
 #include "install/backup_list.h"
 #include "install/stream_file.h"
+#include "processes.h"
+#include "ratio_report.h"
 #include "session/dialogs.h"
 #include "testkit/data_tre.h"
 #include "testkit/demo_game.h"
@@ -67,10 +71,9 @@ class YesDialogs : public zkv::Dialogs {
   void ShowError(const std::string&) override {}
 };
 
-fs::path BenchRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return fs::path(tmp && *tmp ? tmp : "/tmp") / ("zkv-bench-backup-" + std::to_string(::getpid()));
-}
+zkv::bench::RunFolder* g_root = nullptr;
+
+fs::path BenchRoot() { return g_root->path(); }
 
 std::vector<std::string> BackupNames(const fs::path& game_dir) {
   YesDialogs yes;
@@ -139,12 +142,10 @@ double Seconds(Clock::time_point start) {
 }
 
 // The reference: cp of the game's backed-up files into `to`, then sync -d on
-// the copies. With `remove_first`, the previous copy is removed inside the clock.
+// the copies. With `remove_first`, the previous copy is removed inside the
+// clock; without, the copies overwrite it.
 double CopyWithCp(const BenchGame& game, const fs::path& to, bool remove_first) {
-  if (!remove_first) {
-    fs::remove_all(to);
-    ::sync();
-  }
+  if (!remove_first) ::sync();
   const auto start = Clock::now();
   if (remove_first) fs::remove_all(to);
   fs::create_directories(to);
@@ -177,9 +178,13 @@ double Median(std::vector<double> values) {
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The ratios of the runs of each benchmark, for the lines after the table.
-std::map<std::string, double>& Ratios() {
-  static std::map<std::string, double> ratios;
+// The ratios of the runs of each benchmark, for the lines after the table:
+// the median, its spread and the share of the bytes the kernel copied.
+struct Figure {
+  double ratio = 0, spread = 0, kernel_share = 0;
+};
+std::map<std::string, Figure>& Ratios() {
+  static std::map<std::string, Figure> ratios;
   return ratios;
 }
 
@@ -189,6 +194,7 @@ template <typename Ours, typename Reference>
 void Interleave(benchmark::State& state, const std::string& figure, std::int64_t bytes, Ours ours,
                 Reference reference) {
   std::vector<double> ratios, our_times, cp_times;
+  const std::int64_t kernel_before = zkv::testing::BytesCopiedByKernel();
   for (auto _ : state) {
     double mine = 0, theirs = 0;
     if (ratios.size() % 2 == 0) {
@@ -208,7 +214,11 @@ void Interleave(benchmark::State& state, const std::string& figure, std::int64_t
   state.counters["cp_sync_MB/s"] = static_cast<double>(bytes) / Median(cp_times) / 1e6;
   state.counters["ratio"] = ratio;
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-  Ratios()[figure] = ratio;
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  const double kernel = static_cast<double>(zkv::testing::BytesCopiedByKernel() - kernel_before) /
+                        (static_cast<double>(bytes) * static_cast<double>(state.iterations()));
+  state.counters["kernel_share"] = kernel;
+  Ratios()[figure] = {ratio, ratio > 0 ? (*high - *low) / 2 / ratio : 0, kernel};
 }
 
 std::int64_t DataBytes(const BenchGame& game) {
@@ -254,11 +264,13 @@ void BM_Restore(benchmark::State& state) {
   zkv::testing::UseInKernelCopy(in_kernel);
   const fs::path target = BenchRoot() / "restored";
   const fs::path copy = BenchRoot() / "cp-copy";
+  // Both sides overwrite what their first run left.
+  fs::create_directories(target);
+  Restore(archive, target);
+  CopyWithCp(game, copy, true);
   Interleave(
       state, "restore_vs_cp_sync" + Suffix(in_kernel), DataBytes(game),
       [&] {
-        fs::remove_all(target);
-        fs::create_directories(target);
         ::sync();
         const auto start = Clock::now();
         Restore(archive, target);
@@ -302,22 +314,23 @@ int RunChild(int argc, char** argv) {
 
 double ChildPeakMegabytes(const std::string& self, std::vector<std::string> args) {
   args.insert(args.begin(), {self, "--child"});
-  rusage usage{};
-  Run(args, fs::current_path(), &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
+  return zkv::bench::PeakMegabytes(args, BenchRoot());
 }
 
 void ReportPeakMemory(const std::string& self) {
-  std::printf("PEAK_RSS_MB baseline %.1f\n", ChildPeakMegabytes(self, {"none"}));
+  using zkv::bench::Goal;
+  using zkv::bench::PrintFigure;
+  PrintFigure("memory", "peak memory of a child that does nothing (MB)",
+              ChildPeakMegabytes(self, {"none"}), Goal::kNone, 0);
   for (const int megabytes : {64, 256}) {
     const BenchGame& game = Game(megabytes);
     const std::string archive = (BenchRoot() / ("peak-" + std::to_string(megabytes))).string();
     const std::string target = archive + "-restored";
     const std::string size = std::to_string(megabytes) + "MB";
-    std::printf("PEAK_RSS_MB backup_%s %.1f\n", size.c_str(),
-                ChildPeakMegabytes(self, {"backup", game.dir.string(), archive}));
-    std::printf("PEAK_RSS_MB restore_%s %.1f\n", size.c_str(),
-                ChildPeakMegabytes(self, {"restore", archive, target}));
+    PrintFigure("memory", "peak memory of a backup with a data.tre of " + size + " (MB)",
+                ChildPeakMegabytes(self, {"backup", game.dir.string(), archive}), Goal::kNone, 0);
+    PrintFigure("memory", "peak memory of its restore (MB)",
+                ChildPeakMegabytes(self, {"restore", archive, target}), Goal::kNone, 0);
     fs::remove_all(target);
     fs::remove(archive);
   }
@@ -328,20 +341,34 @@ void ReportPeakMemory(const std::string& self) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argc, argv);
   const std::string self = fs::canonical("/proc/self/exe").string();
+  zkv::bench::RunFolder root("backup");
+  g_root = &root;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   int status = 0;
   try {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [figure, ratio] : Ratios())
-      std::printf("RATIO %s %.3f\n", figure.c_str(), ratio);
+    using zkv::bench::Goal;
+    const auto figure = [](const std::string& key, const std::string& what, bool goal) {
+      const Figure f = Ratios()[key];
+      char share[64];
+      std::snprintf(share, sizeof share, " (the kernel copied %.0f %% of the bytes)",
+                    f.kernel_share * 100);
+      zkv::bench::PrintFigure("backup", what + share, f.ratio, goal ? Goal::kAtLeast : Goal::kNone,
+                              0.95, f.spread);
+    };
+    figure("backup_vs_cp_sync",
+           "backup of a game folder with a 256 MB data.tre, throughput vs cp + sync -d", true);
+    figure("restore_vs_cp_sync", "restore of that archive over the files, same reference", true);
+    figure("backup_vs_cp_sync_buffered", "backup, every copy through the program's buffer", false);
+    figure("restore_vs_cp_sync_buffered", "restore, every copy through the program's buffer",
+           false);
     ReportPeakMemory(self);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_backup: %s\n", e.what());
     status = 1;
   }
   std::fflush(stdout);
-  fs::remove_all(BenchRoot());
   return status;
 }

@@ -54,8 +54,20 @@ void WriteCatalogueGame(const std::filesystem::path& dir, const CatalogueGameOpt
   plan.install = testkit::DataTreSpec{};
   const testkit::DemoShip model = testkit::demo_ships()[0];
   const testkit::Bytes ship = testkit::build_ship(model.ship).bytes;
+  std::string mesh = model.catalogue.mesh;
+  if (options.hardpoints >= 0) {
+    testkit::MeshSpec spec = model.mesh;
+    spec.hardpoints.clear();
+    for (int h = 0; h < options.hardpoints; ++h) {
+      const float x = static_cast<float>(h % 16), y = static_cast<float>(h / 16);
+      spec.hardpoints.push_back({"hp_" + Number(h), {x, y, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}});
+    }
+    mesh = "bench.iff";
+    testkit::write_file(testkit::game_path(dir, "mesh\\bench.iff"),
+                        testkit::build_mesh(spec).bytes);
+  }
   for (int i = 0; i < options.ships; ++i) {
-    plan.ships.push_back({ShipName(i), CatalogueFile(i), model.catalogue.mesh, i % 4});
+    plan.ships.push_back({ShipName(i), CatalogueFile(i), mesh, i % 4});
     testkit::write_file(testkit::game_path(dir, "Ships\\" + DiskFile(i, options.case_differs)),
                         ship);
   }

@@ -40,6 +40,9 @@ struct CatalogueGameOptions {
   // Ships\switch.dat maps every ship to itself; without it the first start
   // writes every entry.
   bool switch_entries = true;
+  // Hardpoints of the mesh every added ship uses (its own file, "bench.iff");
+  // negative: the added ships use the first demo ship's mesh as it is.
+  int hardpoints = -1;
 };
 
 // Writes the folder anew (what was there is removed). The backup question is

@@ -73,12 +73,13 @@ int main(int argc, char** argv) {
       const std::string name = kind;
       const std::string what = name == "BM_Reconcile" ? "" : ", other letter case";
       // Linear growth gives 3 and 10, quadratic growth 9 and 100.
-      PrintRatio(m, "catalogue reconciliation" + what + ", 3,000 vs 1,000 ships", name + "/3000",
-                 name + "/1000", Goal::kNone, 0);
-      PrintRatio(m, "catalogue reconciliation" + what + ", 10,000 vs 1,000 ships", name + "/10000",
-                 name + "/1000", Goal::kNone, 0);
+      PrintRatio(m, "catalogue", "catalogue reconciliation" + what + ", 3,000 vs 1,000 ships",
+                 name + "/3000", name + "/1000", Goal::kNone, 0);
+      PrintRatio(m, "catalogue", "catalogue reconciliation" + what + ", 10,000 vs 1,000 ships",
+                 name + "/10000", name + "/1000", Goal::kNone, 0);
     }
-    PrintRatio(m, "catalogue reconciliation, 1,000 ships in other letter case vs matching case",
+    PrintRatio(m, "catalogue",
+               "catalogue reconciliation, 1,000 ships in other letter case vs matching case",
                "BM_ReconcileCaseDiffers/1000", "BM_Reconcile/1000", Goal::kNone, 0);
   });
 }

@@ -1,13 +1,14 @@
 // Start-up of the editor to its idle main window, a process started and timed
 // from outside as a user starts it (from the start until the process says it
-// is idle), against a Qt Widgets window of the same size that shows one line
-// of text, started and timed the same way in the same run. (A window without
-// any text is no fair reference: Qt loads the font database, a good part of
-// any start, only once something asks for a font, which such a window does
-// after it is idle. It is timed too, for comparison.) The game folders hold the demo game and a
-// catalogue of 1,000, 3,000 or 10,000 more ships; one of them with every ship
-// file named in other letter case than the catalogue names it, one with no
-// switch table (a first start, which writes every entry).
+// is idle), against a blank Qt Widgets window of the same size: a program of
+// its own (bench_blank_window) that links Qt Widgets and nothing of the
+// editor, started and timed the same way in the same run. The game folders
+// hold the demo game and 0, 1,000, 3,000 or 10,000 more ships; one of them
+// with every ship file named in other letter case than the catalogue names
+// it, one with no switch table (a first start, which writes every entry).
+// The growth figure subtracts the start with no added ships (the fixed
+// start-up). With strace on the PATH, the lookups of a start that missed a
+// name in other letter case are counted.
 //
 // Needs an X server (xvfb-run) like the editor itself; scripts/bench.sh runs
 // it with repetitions interleaved at random and prints the ratios.
@@ -17,16 +18,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalogue_game.h"
+#include "processes.h"
 #include "ratio_report.h"
 #include "testkit/files.h"
+#include "traced.h"
 
 extern char** environ;
 
@@ -36,13 +42,13 @@ namespace fs = std::filesystem;
 using zkv::bench::CatalogueGameOptions;
 
 fs::path g_child;  // bench_startup_child, beside this program
+zkv::bench::RunFolder* g_root = nullptr;
 
-// Starts the child with the arguments; the time until it says it is idle.
+// Starts the program with the arguments; the time until it says it is idle.
 // Its exit is waited for outside that time (taking the window down is no
 // part of starting).
-double RunChild(const std::vector<std::string>& arguments) {
+double RunProgram(std::string program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
-  std::string program = g_child.string();
   argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -72,6 +78,10 @@ double RunChild(const std::vector<std::string>& arguments) {
   return seconds;
 }
 
+double RunChild(const std::vector<std::string>& arguments) {
+  return RunProgram(g_child.string(), arguments);
+}
+
 struct Game {
   fs::path dir;
   CatalogueGameOptions options;
@@ -83,7 +93,7 @@ const Game& GameFor(const std::string& key, const CatalogueGameOptions& options)
   static std::map<std::string, Game> games;
   auto it = games.find(key);
   if (it == games.end()) {
-    Game game{fs::temp_directory_path() / ("zkv-bench-startup-" + key), options};
+    Game game{g_root->path() / key, options};
     zkv::bench::WriteCatalogueGame(game.dir, options);
     RunChild({"--game-dir", game.dir.string()});
     it = games.emplace(key, game).first;
@@ -111,16 +121,14 @@ void TimeStarts(benchmark::State& state, const std::string& key,
   }
 }
 
-void TimeWindow(benchmark::State& state, const char* kind) {
+void BM_BlankWindow(benchmark::State& state) {
+  const std::string program = zkv::bench::Beside("bench_blank_window");
   try {
-    for (auto _ : state) state.SetIterationTime(RunChild({kind}));
+    for (auto _ : state) state.SetIterationTime(RunProgram(program, {}));
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
 }
-
-void BM_TextWindow(benchmark::State& state) { TimeWindow(state, "--text-window"); }
-void BM_BlankWindow(benchmark::State& state) { TimeWindow(state, "--blank-window"); }
 
 void BM_StartUp(benchmark::State& state) {
   const int ships = static_cast<int>(state.range(0));
@@ -137,15 +145,15 @@ void BM_FirstStartUp(benchmark::State& state) {
   TimeStarts(state, std::to_string(ships) + "-first", {ships, false, false});
 }
 
-BENCHMARK(BM_TextWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BlankWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BlankWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartUp)
+    ->Arg(0)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 BENCHMARK(BM_StartUpCaseDiffers)
     ->Arg(1000)
     ->UseManualTime()
@@ -157,25 +165,50 @@ BENCHMARK(BM_FirstStartUp)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The lookups of a start that missed a name the disk has in other letter
+// case, counted with strace.
+void ReportLookups() {
+  if (!zkv::bench::HaveStrace()) {
+    zkv::bench::PrintFigure("one-lookup", "lookups of a start (strace missing)", 0,
+                            zkv::bench::Goal::kAtMost, 0);
+    return;
+  }
+  const Game& game = GameFor("1000", {1000, false, true});
+  const long missed = zkv::bench::MissedInOtherCase(
+      zkv::bench::Traced(zkv::bench::kLookupCalls,
+                         {g_child.string(), "--game-dir", game.dir.string()}, g_root->path()));
+  zkv::bench::PrintCount(
+      "one-lookup",
+      "lookups of a start with 1,000 ships that missed a name in other case, per ship",
+      static_cast<double>(missed) / 1000, 0.1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  zkv::bench::RunFolder root("startup");
+  g_root = &root;
   g_child = fs::absolute(fs::path(argv[0])).parent_path() / "bench_startup_child";
   using zkv::bench::Goal;
   return zkv::bench::RunAndReport(argc, argv, [](const zkv::bench::MedianCollector& m) {
-    zkv::bench::PrintRatio(m, "start-up, 1,000 ships vs a Qt Widgets window with a line of text",
-                           "BM_StartUp/1000", "BM_TextWindow", Goal::kAtMost, 1.5);
-    zkv::bench::PrintRatio(m, "start-up, 1,000 ships vs a Qt Widgets window without text",
-                           "BM_StartUp/1000", "BM_BlankWindow", Goal::kNone, 0);
-    zkv::bench::PrintRatio(m, "a window with a line of text vs one without", "BM_TextWindow",
-                           "BM_BlankWindow", Goal::kNone, 0);
-    zkv::bench::PrintRatio(m, "start-up, 1,000 ships in other letter case vs matching case",
+    zkv::bench::PrintRatio(m, "startup", "start-up, 1,000 ships vs a blank Qt Widgets window",
+                           "BM_StartUp/1000", "BM_BlankWindow", Goal::kAtMost, 1.3);
+    zkv::bench::PrintRatio(m, "startup", "start-up, the demo game alone vs that window",
+                           "BM_StartUp/0", "BM_BlankWindow", Goal::kNone, 0);
+    zkv::bench::PrintRatio(m, "startup", "start-up, 1,000 ships in other letter case vs matching",
                            "BM_StartUpCaseDiffers/1000", "BM_StartUp/1000", Goal::kAtMost, 1.1);
-    zkv::bench::PrintRatio(m, "start-up, 3,000 ships vs 1,000 ships (linear: 3)", "BM_StartUp/3000",
-                           "BM_StartUp/1000", Goal::kAtMost, 3);
-    zkv::bench::PrintRatio(m, "start-up, 10,000 ships vs 1,000 ships", "BM_StartUp/10000",
-                           "BM_StartUp/1000", Goal::kAtMost, 10);
-    zkv::bench::PrintRatio(m, "first start, 1,000 ships without switch entries vs a later start",
+    zkv::bench::PrintRatio(m, "startup",
+                           "first start, 1,000 ships without switch entries vs a later start",
                            "BM_FirstStartUp/1000", "BM_StartUp/1000", Goal::kAtMost, 1.5);
+    // (What 1,000 ships add is within the spread of the fixed start-up.)
+    zkv::bench::PrintGrowth(m, "startup",
+                            "start-up, 10,000 vs 3,000 ships (linear: 3.3), fixed start-up "
+                            "subtracted",
+                            "BM_StartUp/10000", "BM_StartUp/3000", "BM_StartUp/0", Goal::kAtMost,
+                            3.7);
+    zkv::bench::PrintGrowth(m, "startup",
+                            "start-up, 10,000 vs 1,000 ships, fixed start-up subtracted",
+                            "BM_StartUp/10000", "BM_StartUp/1000", "BM_StartUp/0", Goal::kNone, 0);
+    ReportLookups();
   });
 }

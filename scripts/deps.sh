@@ -25,9 +25,10 @@ check=(
   xvfb xauth fonts-dejavu-core qt6-qpa-plugins libgl1-mesa-dri libglx-mesa0
 )
 # The rest of the test command: the format check, the installer's menu test,
-# the Windows cross-build run under wine, and clang's sanitizers for fuzzing.
+# the Windows cross-build run under wine, and clang's sanitizers for fuzzing;
+# strace, with which the benchmarks count opens and lookups.
 rest=(
-  clang-format python3-xdg
+  clang-format python3-xdg strace
   g++-mingw-w64-x86-64 googletest wine wine64
   clang libclang-rt-14-dev
 )

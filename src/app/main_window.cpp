@@ -26,6 +26,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/history_text.h"
 #include "gamefile/iff_reader.h"
+#include "gamefile/operation_scope.h"
 #include "gamefile/save_history.h"
 #include "gamefile/settings_keys.h"
 #include "install/archive_patch.h"
@@ -292,9 +293,9 @@ TForm1::StartOutcome TForm1::FormCreate() {
     OpenedGame opened;
     try {
       // The changes in the words of the field tables, a describer of its own
-      // for each file: the catalogue it names records by may have changed.
-      opened =
-          OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_, MakeFreshFileDescriber);
+      // for each action: the catalogue it names records by may have changed.
+      opened = OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_,
+                              MakeOperationFileDescriber);
     } catch (const GameFolderError& e) {
       dialogs_.ShowError(e.what());  // the editor cannot go on
       return StartOutcome::kEndAtOnce;
@@ -331,9 +332,12 @@ TForm1::StartOutcome TForm1::FormCreate() {
     move(info.ReadInteger(settings::kInfo, settings::kLeft, 50),
          info.ReadInteger(settings::kInfo, settings::kTop, 54));
 
-    ReconcileCatalogue();
-
-    RestartPages();
+    {
+      // The reconciliation and the first loads read each file once.
+      const OperationScope operation;
+      ReconcileCatalogue();
+      RestartPages();
+    }
     // Each page's writing controls as their own files allow.
     for (Page* page : pages_) page->ApplyReadOnly();
 
@@ -622,8 +626,6 @@ void TForm1::BackupGameFiles() {
 }
 
 void TForm1::ReconcileCatalogue() {
-  // One listing of each folder serves every lookup of the step.
-  const FolderIndexScope folders;
   // Each step is reported on its own; start-up goes on and the lists are
   // filled. A game that cannot be written is shown as it is.
   if (session_->read_only.empty()) zkv::ReconcileCatalogue(*session_);

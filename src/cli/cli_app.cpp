@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/render_program.h"
 #include "gamefile/file_access.h"
+#include "gamefile/operation_scope.h"
 #include "records/field_diff.h"
 #include "session/open_game.h"
 #include "session/transaction.h"
@@ -233,9 +234,10 @@ TransactionOptions WriterOptions(Context& context, const std::vector<std::string
 }  // namespace
 
 GameSession& Context::Session() {
-  // A describer of its own for each file: a command may change the catalogue.
+  // One describer for the command (it reads the catalogue again once the
+  // command changed it).
   if (!game_.session) {
-    game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher, MakeFreshFileDescriber);
+    game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher, MakeOperationFileDescriber);
   }
   return *game_.session;
 }
@@ -285,6 +287,8 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [](const Command& c) { return c.app->parsed(); });
   try {
+    // A command is one action: each file it reads is opened once.
+    const OperationScope operation;
     // A writing command is one transaction: one writer at a time, and what it
     // replaces kept in the history first.
     std::optional<Transaction> transaction;

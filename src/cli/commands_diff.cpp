@@ -1,9 +1,7 @@
 // diff: every file of the backup archive against the game folder, described
 // field by field by the core's field diff. The archive is only read: each
-// record's bytes go to a scratch file for the comparison and nothing of the
-// game folder is written.
-#include <stdlib.h>
-
+// record is compared where it lies in it (read once into memory when the
+// record readers read it, else as it streams), and nothing is written.
 #include <filesystem>
 
 #include "cli/commands.h"
@@ -20,31 +18,11 @@ namespace {
 
 constexpr const char* kOtherBytesField = "other_bytes";
 
-// A folder of its own for the old versions, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zkv-diff-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ThrowIoFromErrno(errno, pattern);
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  // The record's bytes as a file of their own.
-  std::string Extract(const ArchiveReader& archive, const ArchiveRecord& record) const {
-    const std::string copy = (path_ / "old").string();
-    archive.ExtractData(record, copy);
-    return copy;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+// The name under which a record's version is read as a file of its own
+// (StretchAsFile) while it is compared: no file on disk has it.
+std::string BackedUpName(const ArchiveReader& reader, const ArchiveRecord& record) {
+  return reader.name() + ":" + std::to_string(record.index) + ":" + record.name;
+}
 
 // The game path of a file as the folder spells it ("Ships\kestrel.iff" for
 // the archive's "ships\kestrel.iff"), or the archive's name when it is gone.
@@ -86,7 +64,6 @@ int DiffCommand(Context& context) {
     throw Error(archive + " is not a backup archive (Wrong format or version!).");
   }
 
-  const ScratchFolder scratch;
   FileDescriber describer(session);
   TerminalProgress progress(context.err, context.err_is_terminal,
                             static_cast<std::size_t>(std::max(reader.RecordCount(), 0)));
@@ -101,7 +78,9 @@ int DiffCommand(Context& context) {
       continue;
     }
     const std::string relative = GamePathOf(session.game, *path, record->name);
-    const FileChanges file = describer.Describe(relative, scratch.Extract(reader, *record), *path);
+    const StretchAsFile stored(BackedUpName(reader, *record),
+                               {archive, record->data_at, record->size});
+    const FileChanges file = describer.Describe(relative, stored.name(), *path);
     changes.insert(changes.end(), file.fields.begin(), file.fields.end());
     if (file.other_bytes > 0) {
       changes.push_back({kOtherFileKind, relative, relative, kOtherBytesField, "",

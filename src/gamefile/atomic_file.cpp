@@ -179,6 +179,7 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
   } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     ThrowIoFromErrno(errno, target_);
   }
+  FileReplaced(temp_, target_);
   temp_.clear();
   if (observer != nullptr) {
     g_observer = nullptr;
@@ -189,6 +190,13 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
 
 void ReplaceFile(const std::string& source_name, const std::string& target_name,
                  const ReplacementCheck& check) {
+  // A source the operation has read already is not opened again.
+  if (const Bytes* image = KeptImageOfFile(source_name)) {
+    AtomicFile target(target_name);
+    target.Write(*image);
+    target.Commit(check);
+    return;
+  }
   // Only the target is written, so the source may be read-only.
   const FileDescriptor source = OpenForReading(source_name);
   AtomicFile target(target_name);

@@ -9,6 +9,7 @@
 namespace zkv {
 
 Bytes ReadWholeFile(const std::string& path) {
+  if (const Bytes* image = ImageOfFile(path)) return *image;
   const std::int64_t size = FileSize(path);
   if (size > std::numeric_limits<std::int32_t>::max()) throw RangeError();
   Bytes bytes(static_cast<std::size_t>(size));

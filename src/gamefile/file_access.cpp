@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "gamefile/byte_order.h"
 #include "gamefile/errors.h"
@@ -56,8 +59,11 @@ FileDescriptor OpenExisting(const std::string& file_name) {
   return OpenExisting(file_name, O_RDWR, NoOneMayWrite);
 }
 
+void Forget(const std::string& file_name);
+
 // Creates a file or truncates an existing one, for reading and writing.
 FileDescriptor OpenCreate(const std::string& file_name) {
+  Forget(file_name);
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     memory->Put(file_name, {});
     return FileDescriptor(*memory, *memory->Find(file_name), file_name);
@@ -73,15 +79,67 @@ FileDescriptor OpenCreate(const std::string& file_name) {
   return FileDescriptor::Open(file_name, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
+// --- the images of one operation ------------------------------------------
+
+struct FileImages {
+  int depth = 0;   // operations open on this thread
+  int paused = 0;  // NoNewFileImages alive
+  std::unordered_map<std::string, Bytes> images;
+  std::unordered_set<std::string> too_long;  // read at every call
+  std::unordered_map<std::string, FileStretch> stretches;
+};
+
+thread_local FileImages t_images;
+
+void Forget(const std::string& file_name) {
+  if (t_images.depth == 0) return;
+  t_images.images.erase(file_name);
+  t_images.too_long.erase(file_name);
+}
+
+// Up to count bytes of an image at pos, as FileDescriptor::ReadAt reads them.
+std::size_t ReadImageAt(const Bytes& image, const std::string& file_name, std::int64_t pos,
+                        std::uint8_t* buffer, std::size_t count) {
+  if (pos < 0) throw IoError(kIoNegativeSeek, file_name);
+  const auto size = static_cast<std::int64_t>(image.size());
+  if (pos >= size) return 0;
+  const auto n = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(count), size - pos));
+  if (n > 0) std::memcpy(buffer, image.data() + pos, n);
+  return n;
+}
+
 void ReadExactly(const std::string& file_name, std::int64_t pos, std::uint8_t* buffer,
                  std::size_t count) {
+  if (const Bytes* image = ImageOfFile(file_name)) {
+    if (ReadImageAt(*image, file_name, pos, buffer, count) != count) {
+      throw IoError(kIoReadBeyondEnd, file_name);
+    }
+    return;
+  }
   const FileDescriptor file = OpenForReading(file_name);
   if (file.ReadAt(pos, buffer, count) != count) throw IoError(kIoReadBeyondEnd, file_name);
 }
 
 void WriteExisting(const std::string& file_name, std::int64_t pos, const std::uint8_t* bytes,
                    std::size_t count) {
-  WriteAt(OpenExisting(file_name), pos, bytes, count);
+  try {
+    WriteAt(OpenExisting(file_name), pos, bytes, count);
+  } catch (...) {
+    Forget(file_name);  // the file may hold a part of the bytes
+    throw;
+  }
+  if (t_images.depth == 0) return;
+  const auto it = t_images.images.find(file_name);
+  if (it == t_images.images.end()) return;
+  Bytes& image = it->second;
+  const auto end = static_cast<std::size_t>(pos) + count;
+  if (end > static_cast<std::size_t>(kFileImageLimit)) {
+    Forget(file_name);
+    return;
+  }
+  if (end > image.size()) image.resize(end);  // a gap reads as zero bytes, as on disk
+  if (count > 0) std::memcpy(image.data() + pos, bytes, count);
 }
 
 // A folder's name as stat takes it everywhere: without the separators it ends
@@ -102,6 +160,88 @@ std::string FolderOf(const std::string& file_name) {
 }
 
 }  // namespace
+
+const Bytes* ImageOfFile(const std::string& file_name) {
+  if (t_images.depth == 0) return nullptr;
+  if (const auto it = t_images.images.find(file_name); it != t_images.images.end()) {
+    return &it->second;
+  }
+  if (t_images.too_long.count(file_name) != 0 || MemoryFor(file_name)) return nullptr;
+  if (const FileStretch* stretch = StretchNamed(file_name)) {
+    if (stretch->size > kFileImageLimit) return nullptr;
+    const FileDescriptor file = OpenForReading(stretch->file);
+    Bytes bytes(static_cast<std::size_t>(stretch->size));
+    if (file.ReadAt(stretch->offset, bytes.data(), bytes.size()) != bytes.size()) {
+      throw IoError(kIoReadBeyondEnd, stretch->file);
+    }
+    return &t_images.images.insert_or_assign(file_name, std::move(bytes)).first->second;
+  }
+  if (t_images.paused > 0) return nullptr;
+  // Opened as every read primitive opens it, so that it fails alike.
+  const FileDescriptor file = OpenForReading(file_name);
+  const std::int64_t size = file.Size();
+  if (size > kFileImageLimit) {
+    t_images.too_long.insert(file_name);
+    return nullptr;
+  }
+  Bytes bytes(static_cast<std::size_t>(size));
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  return &t_images.images.insert_or_assign(file_name, std::move(bytes)).first->second;
+}
+
+const Bytes* KeptImageOfFile(const std::string& file_name) {
+  if (t_images.depth == 0) return nullptr;
+  const auto it = t_images.images.find(file_name);
+  return it == t_images.images.end() ? nullptr : &it->second;
+}
+
+void FileReplaced(const std::string& from, const std::string& target) {
+  if (t_images.depth == 0) return;
+  auto it = from.empty() ? t_images.images.end() : t_images.images.find(from);
+  if (it == t_images.images.end()) {
+    Forget(target);
+    Forget(from);
+    return;
+  }
+  Bytes bytes = std::move(it->second);
+  t_images.images.erase(it);
+  t_images.too_long.erase(target);
+  t_images.images.insert_or_assign(target, std::move(bytes));
+}
+
+StretchAsFile::StretchAsFile(std::string name, FileStretch stretch) : name_(std::move(name)) {
+  if (t_images.depth == 0) throw Error("A stretch is read as a file only inside an operation.");
+  Forget(name_);
+  t_images.stretches.insert_or_assign(name_, std::move(stretch));
+}
+
+StretchAsFile::~StretchAsFile() {
+  t_images.stretches.erase(name_);
+  Forget(name_);
+}
+
+const FileStretch* StretchNamed(const std::string& name) {
+  if (t_images.stretches.empty()) return nullptr;
+  const auto it = t_images.stretches.find(name);
+  return it == t_images.stretches.end() ? nullptr : &it->second;
+}
+
+NoNewFileImages::NoNewFileImages() { ++t_images.paused; }
+NoNewFileImages::~NoNewFileImages() { --t_images.paused; }
+
+void BeginFileImages() { ++t_images.depth; }
+
+void ForgetFileImages() {
+  t_images.images.clear();
+  t_images.too_long.clear();
+}
+
+void EndFileImages() {
+  if (--t_images.depth == 0) {
+    t_images.images.clear();
+    t_images.too_long.clear();
+  }
+}
 
 // Reading never needs write access.
 FileDescriptor OpenForReading(const std::string& file_name) {
@@ -152,18 +292,25 @@ float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& valu
 std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
                          std::span<std::uint8_t> buffer, std::int32_t count) {
   if (count < 0 || static_cast<std::size_t>(count) > buffer.size()) throw RangeError();
+  if (const Bytes* image = ImageOfFile(file_name)) {
+    return static_cast<std::int32_t>(
+        ReadImageAt(*image, file_name, offset, buffer.data(), static_cast<std::size_t>(count)));
+  }
   const FileDescriptor file = OpenForReading(file_name);
   return static_cast<std::int32_t>(
       file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
 }
 
 std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text) {
-  const FileDescriptor file = OpenForReading(file_name);
+  const Bytes* image = ImageOfFile(file_name);
+  std::optional<FileDescriptor> file;
+  if (!image) file.emplace(OpenForReading(file_name));
   std::int64_t pos = offset;
   std::int32_t consumed = 0;
   std::uint8_t block[256];
   for (;;) {
-    const std::size_t n = file.ReadAt(pos, block, sizeof block);
+    const std::size_t n = image ? ReadImageAt(*image, file_name, pos, block, sizeof block)
+                                : file->ReadAt(pos, block, sizeof block);
     for (std::size_t i = 0; i < n; ++i) {
       ++consumed;
       if (block[i] == 0) return consumed;
@@ -231,6 +378,7 @@ std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_
 }
 
 void AppendFile(const std::string& source_name, const std::string& dest_name, bool keep_dest) {
+  Forget(dest_name);
   const FileDescriptor source = OpenForReading(source_name);
   const FileDescriptor dest = keep_dest ? OpenExisting(dest_name) : OpenCreate(dest_name);
   std::int64_t out = dest.Size();
@@ -278,6 +426,7 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
 }
 
 bool FileExists(const std::string& file_name) {
+  if (StretchNamed(file_name)) return true;
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     return memory->Find(file_name) != nullptr;
   }
@@ -306,6 +455,7 @@ void CheckReplaceable(const std::string& file_name) {
 }
 
 std::int64_t FileSize(const std::string& file_name) {
+  if (const FileStretch* stretch = StretchNamed(file_name)) return stretch->size;
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     const Bytes* file = memory->Find(file_name);
     if (!file) throw IoError(kIoFileNotFound, file_name);
@@ -317,6 +467,7 @@ std::int64_t FileSize(const std::string& file_name) {
 }
 
 void DeleteFileIfExists(const std::string& file_name) {
+  Forget(file_name);
   if (testing::MemoryFolder* memory = MemoryFor(file_name)) {
     memory->Remove(file_name);
     return;

@@ -75,6 +75,72 @@ FileDescriptor OpenForReading(const std::string& file_name);
 // let no one write: it takes no new file, rename or removal.
 void CheckFolderTakesFiles(const std::string& file_name);
 
+// --- one operation's reads ------------------------------------------------
+//
+// While an OperationScope (operation_scope.h) lives on this thread, the reads
+// of the primitives above take a file's bytes from one whole read of it, made
+// at its first read in the operation, so that a file is opened once however
+// many values are read from it. The primitives stay the only way to the disk:
+// a write through them changes the file and its image alike, and a file
+// replaced (AtomicFile), created, truncated or deleted loses its image (a
+// replacement hands the new file's image to the target). A file longer than
+// kFileImageLimit is read at every call, as without a scope. The images go
+// when the outermost scope ends: nothing is kept across user actions.
+inline constexpr std::int64_t kFileImageLimit = 16 << 20;
+
+// The bytes of an existing file as the operation sees them, read whole now
+// if they were not yet; nullptr outside a scope and for a file too long (or
+// one of the memory folder, which is in memory already). Raises as the reads
+// of the primitives do (a missing file, a read-only one).
+const Bytes* ImageOfFile(const std::string& file_name);
+// The operation's image of the file if it has one, without reading it.
+const Bytes* KeptImageOfFile(const std::string& file_name);
+// For the whole-file writers: `target` was replaced by the file `from` (which
+// is gone), or changed or deleted (from empty).
+void FileReplaced(const std::string& from, const std::string& target);
+void BeginFileImages();
+void EndFileImages();
+// The operation reads every file afresh from here on: other programs may
+// have written since it read them (the game folder's lock was not held).
+void ForgetFileImages();
+
+// While one lives, the reads make no new images: files the operation has not
+// read yet are read at every call, so that a reader that must not allocate
+// (the viewer's mesh load) does not.
+class NoNewFileImages {
+ public:
+  NoNewFileImages();
+  ~NoNewFileImages();
+  NoNewFileImages(const NoNewFileImages&) = delete;
+  NoNewFileImages& operator=(const NoNewFileImages&) = delete;
+};
+
+// A stretch of another file that the operation reads as a file of its own
+// (a file's version inside the backup archive), under a name that is no file
+// on disk: while the object lives (inside an OperationScope), the name exists
+// for FileExists and FileSize, the primitives read the stretch's bytes (read
+// once into the operation's image, when it is no longer than
+// kFileImageLimit), and StretchNamed tells where they lie for readers that
+// stream. Nothing is written anywhere.
+struct FileStretch {
+  std::string file;
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+};
+class StretchAsFile {
+ public:
+  StretchAsFile(std::string name, FileStretch stretch);
+  ~StretchAsFile();
+  StretchAsFile(const StretchAsFile&) = delete;
+  StretchAsFile& operator=(const StretchAsFile&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+// The stretch a name stands for, or nullptr.
+const FileStretch* StretchNamed(const std::string& name);
+
 // --- whole-file operations -------------------------------------------------
 
 // True when a file (not a folder) of that name exists.

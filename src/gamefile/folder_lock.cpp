@@ -254,7 +254,10 @@ FolderBusy::FolderBusy(const LockHolder& holder)
       holder_(holder) {}
 
 FolderLock::FolderLock(const GameDir& game, const LockRequest& request) {
-  if (!g_locking) return;
+  if (!g_locking) {
+    ForgetFileImages();
+    return;
+  }
   const std::string key = KeyOf(game);
   std::map<std::string, Held>& folders = HeldFolders();
   Held& held = folders[key];
@@ -263,6 +266,8 @@ FolderLock::FolderLock(const GameDir& game, const LockRequest& request) {
     key_ = key;
     return;
   }
+  // Until now other writers may have changed what the operation read.
+  ForgetFileImages();
   const std::string path = FolderLockPath(game);
   if (!PlainHistoryFolder(game) || !held.file.Open(path, true)) {
     held.count = 1;

@@ -151,6 +151,9 @@ struct FolderIndex {
 struct FolderIndexes {
   int depth = 0;  // scopes alive on this thread
   std::unordered_map<std::string, FolderIndex> folders;
+  // Folders found on the way to a name: a resolved folder + a component as
+  // given -> that folder + the component as the disk spells it.
+  std::unordered_map<std::string, std::string> resolved;
 };
 
 thread_local FolderIndexes t_indexes;
@@ -188,7 +191,10 @@ std::optional<std::string> FindRegardlessOfCase(const std::string& folder,
 // The spelling on disk of `component` in the folder `current` (which ends
 // with a separator or is empty); empty when no entry matches. An exact match
 // wins over other letter cases.
+int g_lookups = 0;
+
 std::string SpellingOnDisk(const std::string& current, const std::string& component) {
+  ++g_lookups;
   const std::string path = current + component;
   if (component == "..") return component;
 #ifdef _WIN32
@@ -215,16 +221,21 @@ std::string SpellingOnDisk(const std::string& current, const std::string& compon
 FolderIndexScope::FolderIndexScope() { ++t_indexes.depth; }
 
 FolderIndexScope::~FolderIndexScope() {
-  if (--t_indexes.depth == 0) t_indexes.folders.clear();
+  if (--t_indexes.depth == 0) {
+    t_indexes.folders.clear();
+    t_indexes.resolved.clear();
+  }
 }
 
 int FolderIndexScope::ListingCount() { return g_listings; }
+int FolderIndexScope::LookupCount() { return g_lookups; }
 #else
 // The file system matches names regardless of case itself: there is nothing
 // to keep.
 FolderIndexScope::FolderIndexScope() = default;
 FolderIndexScope::~FolderIndexScope() = default;
 int FolderIndexScope::ListingCount() { return 0; }
+int FolderIndexScope::LookupCount() { return g_lookups; }
 #endif
 
 std::string ResolvePath(std::string_view base, std::string_view relative) {
@@ -241,10 +252,23 @@ std::string ResolvePath(std::string_view base, std::string_view relative) {
     if (component.empty() || component == ".") continue;
     std::string next = current + component;
     if (resolving) {
+#ifndef _WIN32
+      // A folder on the way is looked up once per scope.
+      const bool folder = more && t_indexes.depth > 0;
+      if (folder) {
+        if (const auto it = t_indexes.resolved.find(next); it != t_indexes.resolved.end()) {
+          current = it->second + kSeparator;
+          continue;
+        }
+      }
+#endif
       const std::string spelling = SpellingOnDisk(current, component);
       if (spelling.empty()) {
         resolving = false;
       } else {
+#ifndef _WIN32
+        if (folder) t_indexes.resolved.emplace(next, current + spelling);
+#endif
         next = current + spelling;
       }
     }

@@ -18,8 +18,10 @@ std::string ResolvePath(std::string_view base, std::string_view relative);
 // run): while a scope lives, a lookup on this thread whose case differs from
 // the disk finds its name in a case-folded index of the folder, made once,
 // instead of listing the folder again. A folder that changed since its index
-// was made is listed anew. Scopes nest; everything is dropped when the
-// outermost one ends, so nothing is kept across user actions.
+// was made is listed anew, and each folder on the way to a name is looked up
+// once (a folder the program removes while a scope lives is still found).
+// Scopes nest; everything is dropped when the outermost one ends, so nothing
+// is kept across user actions.
 class FolderIndexScope {
  public:
   FolderIndexScope();
@@ -27,8 +29,10 @@ class FolderIndexScope {
   FolderIndexScope(const FolderIndexScope&) = delete;
   FolderIndexScope& operator=(const FolderIndexScope&) = delete;
 
-  // How often a folder was listed for a lookup, for the tests.
+  // How often a folder was listed for a lookup, and how often a component of
+  // a path was looked up on the disk, for the tests.
   static int ListingCount();
+  static int LookupCount();
 };
 
 // The game folder, with a trailing separator.

@@ -183,6 +183,7 @@ struct Document {
   Signature signature;
   std::string raw;                // the contents last parsed, as on disk
   std::int64_t parsed_at_ns = 0;  // when they were read
+  std::uint64_t version = 0;      // changes with the contents (ContentVersion)
   std::vector<Line> lines;
   std::string eol = "\r\n";
   bool final_eol = true;
@@ -279,6 +280,11 @@ Signature CurrentSignature(const std::string& file_name) {
 }
 
 std::string ReadWholeFile(const std::string& file_name) {
+  // A version of a file that lies inside another (StretchAsFile).
+  if (StretchNamed(file_name)) {
+    const Bytes* image = ImageOfFile(file_name);
+    return image ? std::string(image->begin(), image->end()) : std::string();
+  }
   if (testing::MemoryFolder* memory = testing::MemoryFolderHolding(file_name)) {
     const Bytes* bytes = memory->Find(file_name);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
@@ -300,9 +306,14 @@ std::unordered_map<std::string, std::shared_ptr<Document>>& Cache() {
 // compared by content until the file is older than this margin.
 constexpr std::int64_t kRacyMarginNs = 20'000'000;
 
+std::uint64_t g_versions = 0;
+
 void Load(Document& doc, const std::string& file_name, const Signature& sig, std::string content) {
   doc.parsed_at_ns = NowNs();
-  if (content != doc.raw || doc.lines.empty()) doc.Parse(content);
+  if (content != doc.raw || doc.lines.empty()) {
+    doc.Parse(content);
+    doc.version = ++g_versions;
+  }
   doc.raw = std::move(content);
   doc.signature = sig;
 }
@@ -337,6 +348,7 @@ void Store(const std::string& file_name, Document& doc, Document changed) {
   doc.Index();
   doc.raw = content;
   doc.parsed_at_ns = NowNs();
+  doc.version = ++g_versions;
   doc.signature = CurrentSignature(file_name);
 }
 
@@ -486,6 +498,8 @@ std::vector<std::string> IniFile::ReadDistinctKeys(const std::string& section) c
 bool IniFile::SectionExists(const std::string& section) const {
   return Current(file_name_).Find(section) != nullptr;
 }
+
+std::uint64_t IniFile::ContentVersion() const { return Current(file_name_).version; }
 
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
   return Current(file_name_).FindKey(section, key) != nullptr;

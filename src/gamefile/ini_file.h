@@ -67,6 +67,9 @@ class IniFile {
       const std::string& section) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
+  // A number that changes whenever the contents read change (a write, or a
+  // change on disk seen now), for readers that keep what they derived.
+  std::uint64_t ContentVersion() const;
 
   // Removing a key or section that does not exist is not an error.
   void DeleteKey(const std::string& section, const std::string& key);

@@ -370,11 +370,22 @@ void SaveHistory::Keep(const std::string& relative, const std::string& target,
   DropPending();
   const std::string folder = Folder();
   const bool new_entry = !open_;
-  HistoryEntry entry = open_ ? *open_ : HistoryEntry{NextId(), NowUtc(), action_, reverts_, {}};
-  const auto same = std::find_if(entry.files.begin(), entry.files.end(),
-                                 [&](const HistoryFile& f) { return SameName(f.file, relative); });
-  const std::size_t index = static_cast<std::size_t>(same - entry.files.begin()) + 1;
-  const bool first = same == entry.files.end();
+  // A new entry is made here; an open one is changed only once the file is
+  // kept (its files are found by name in an index, not one by one).
+  std::optional<HistoryEntry> made;
+  if (new_entry) made = HistoryEntry{NextId(), NowUtc(), action_, reverts_, {}};
+  HistoryEntry& entry = new_entry ? *made : *open_;
+  if (new_entry || open_names_.size() != entry.files.size()) {
+    open_names_.clear();
+    for (std::size_t i = 0; i < entry.files.size(); ++i) {
+      open_names_.try_emplace(Lower(entry.files[i].file), i);
+    }
+  }
+  const std::string key = Lower(relative);
+  const auto known = open_names_.find(key);
+  const bool first = known == open_names_.end();
+  HistoryFile* const same = first ? nullptr : &entry.files[known->second];
+  const std::size_t index = (first ? entry.files.size() : known->second) + 1;
 
   HistoryFile file;
   std::string old_file;  // the version before the action, for the description
@@ -438,10 +449,11 @@ void SaveHistory::Keep(const std::string& relative, const std::string& target,
   }
   if (first) {
     entry.files.push_back(std::move(file));
+    open_names_.try_emplace(key, entry.files.size() - 1);
   } else {
     *same = std::move(file);
   }
-  open_ = std::move(entry);
+  if (made) open_ = std::move(*made);
   pending_ = std::move(pending);
 }
 

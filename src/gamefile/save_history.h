@@ -42,6 +42,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gamefile/atomic_file.h"
@@ -196,8 +197,10 @@ class SaveHistory : public ReplacementObserver {
   std::string action_;
   std::vector<std::string> records_;
   std::int64_t reverts_ = 0;
-  // The entry of the open action once it has recorded a file.
+  // The entry of the open action once it has recorded a file, and its files'
+  // places by their names in lower case.
   std::optional<HistoryEntry> open_;
+  std::unordered_map<std::string, std::size_t> open_names_;
   std::function<void()> before_first_change_;
   // A replacement seen before its rename, undone when the rename never came:
   // the part it wrote (with the part it replaced) and the files it created.

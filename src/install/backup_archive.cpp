@@ -301,6 +301,7 @@ RestoreResult RestoreBackupArchive(BackupProgress& progress, const std::string& 
 }
 
 void ArchiveReader::ExtractData(const ArchiveRecord& record, const std::string& file) const {
+  FileReplaced("", file);  // the operation's image of an earlier version is gone
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   std::vector<std::uint8_t> block(1 << 20);
   for (std::int64_t at = 0; at < record.size;) {

@@ -94,6 +94,7 @@ int MeshModel::ReadChunkRecords(const std::string& file_name, std::int32_t offse
 }
 
 bool MeshModel::LoadMesh(const std::string& file_name) {
+  const NoNewFileImages preallocated;  // a load allocates nothing, in an operation too
   selected_hardpoint_ = -1;
   mesh_file_name_.assign(file_name);
   SetCaption(kLoadingCaption);
@@ -165,6 +166,7 @@ bool MeshModel::LoadMesh(const std::string& file_name) {
 }
 
 void MeshModel::ReadHardpoints(const std::string& file_name) {
+  const NoNewFileImages preallocated;
   hardpoint_count_ = 0;
   IffHandle iff(file_name);
   IffItem item;

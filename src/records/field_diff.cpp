@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/operation_scope.h"
 #include "gamefile/settings_changes.h"
 #include "install/stream_file.h"
+#include "records/pilot_records.h"
 
 namespace zkv {
 
@@ -38,32 +41,82 @@ Ranges FieldBytes(const std::vector<FileRecord>& a, const std::vector<FileRecord
   return merged;
 }
 
+// A version of a file as the comparison reads it: the operation's image of
+// it when the record readers made one, else the file itself (or the stretch
+// of another file it stands for), read as it goes.
+class Version {
+ public:
+  explicit Version(const std::string& path) {
+    if (!Exists(path)) return;
+    image_ = KeptImageOfFile(path);
+    if (image_) return;
+    if (const FileStretch* stretch = StretchNamed(path)) {
+      file_.emplace(stretch->file);
+      base_ = stretch->offset;
+      size_ = stretch->size;
+    } else {
+      file_.emplace(path);
+      size_ = file_->Size();
+    }
+  }
+  std::int64_t Size() const { return image_ ? static_cast<std::int64_t>(image_->size()) : size_; }
+  std::size_t Read(std::int64_t at, std::span<std::uint8_t> buffer) const {
+    if (!image_) {
+      const auto n = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), size_ - at));
+      return file_->ReadAt(base_ + at, buffer.first(n));
+    }
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(buffer.size()), static_cast<std::int64_t>(image_->size()) - at));
+    std::copy_n(image_->begin() + at, n, buffer.begin());
+    return n;
+  }
+
+ private:
+  const Bytes* image_ = nullptr;
+  std::optional<ReadOnlyFile> file_;
+  std::int64_t base_ = 0, size_ = 0;
+};
+
 // Bytes that differ at the same position outside `skip`, plus every byte of
 // the longer version beyond the shorter one.
 std::int64_t OtherBytes(const std::string& old_file, const std::string& new_file,
                         const Ranges& skip) {
-  std::optional<ReadOnlyFile> a, b;
-  if (Exists(old_file)) a.emplace(old_file);
-  if (Exists(new_file)) b.emplace(new_file);
-  const std::int64_t size_a = a ? a->Size() : 0;
-  const std::int64_t size_b = b ? b->Size() : 0;
+  const Version a(old_file), b(new_file);
+  const std::int64_t size_a = a.Size();
+  const std::int64_t size_b = b.Size();
   const std::int64_t common = std::min(size_a, size_b);
   std::int64_t differing = std::max(size_a, size_b) - common;
 
-  constexpr std::size_t kBlock = 1 << 16;
-  std::vector<std::uint8_t> block_a(kBlock), block_b(kBlock);
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<std::uint8_t> block_a, block_b;
   auto range = skip.begin();
   for (std::int64_t at = 0; at < common;) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, common - at));
-    const std::size_t got_a = a->Read(std::span(block_a.data(), want));
-    const std::size_t got_b = b->Read(std::span(block_b.data(), want));
+    block_a.resize(want);
+    block_b.resize(want);
+    const std::size_t got_a = a.Read(at, block_a);
+    const std::size_t got_b = b.Read(at, block_b);
     if (got_a < want || got_b < want)
       throw IoError(kIoReadBeyondEnd, got_a < want ? old_file : new_file);
-    for (std::size_t i = 0; i < want; ++i, ++at) {
-      while (range != skip.end() && range->second <= at) ++range;
-      if (range != skip.end() && range->first <= at) continue;
-      if (block_a[i] != block_b[i]) ++differing;
+    // Stretches outside the skipped ranges, compared as a whole first.
+    const std::int64_t end = at + static_cast<std::int64_t>(want);
+    for (std::int64_t from = at; from < end;) {
+      while (range != skip.end() && range->second <= from) ++range;
+      if (range != skip.end() && range->first <= from) {
+        from = std::min(range->second, end);
+        continue;
+      }
+      const std::int64_t to = range != skip.end() ? std::min(range->first, end) : end;
+      const auto* x = block_a.data() + (from - at);
+      const auto* y = block_b.data() + (from - at);
+      const auto n = static_cast<std::size_t>(to - from);
+      if (std::memcmp(x, y, n) != 0) {
+        for (std::size_t i = 0; i < n; ++i) differing += x[i] != y[i] ? 1 : 0;
+      }
+      from = to;
     }
+    at = end;
   }
   return differing;
 }
@@ -102,14 +155,40 @@ void AddFieldChanges(const RecordFiles& kind, const FileRecord* old_record,
 
 }  // namespace
 
-const std::vector<RecordEntry>& FileDescriber::CatalogueOf(const RecordFiles& kind) {
+const std::vector<RecordEntry>& FileDescriber::CatalogueOf(const RecordFiles& kind,
+                                                           const std::string& relative) {
+  const std::pair versions(session_.info.ContentVersion(), session_.switches.ContentVersion());
+  if (versions != read_from_) {
+    catalogues_.clear();
+    read_from_ = versions;
+  }
   auto it = catalogues_.find(&kind);
-  if (it == catalogues_.end()) it = catalogues_.emplace(&kind, kind.Catalogue(session_)).first;
-  return it->second;
+  if (it == catalogues_.end()) {
+    std::map<std::string, std::vector<RecordEntry>> by_file;
+    for (RecordEntry& entry : kind.Catalogue(session_)) {
+      by_file[GamePathKey(entry.file)].push_back(std::move(entry));
+    }
+    it = catalogues_.emplace(&kind, std::move(by_file)).first;
+  }
+  static const std::vector<RecordEntry> kNone;
+  const auto file = it->second.find(GamePathKey(relative));
+  return file == it->second.end() ? kNone : file->second;
+}
+
+bool FileDescriber::NamesRecords(const std::string& relative) const {
+  return SameGamePath(relative, "misb.ini") || PilotRecords().HoldsRecords(relative);
 }
 
 FileChanges FileDescriber::Describe(const std::string& relative, const std::string& old_file,
                                     const std::string& new_file) {
+  // The file is about to change: the next file's records are named anew.
+  struct Forget {
+    FileDescriber& describer;
+    bool names;
+    ~Forget() {
+      if (names) describer.catalogues_.clear();
+    }
+  } forget{*this, NamesRecords(relative)};
   FileChanges changes;
   // A file may hold records of several kinds (a ship file holds its engine flames).
   std::vector<FileRecord> all_old, all_new;
@@ -117,7 +196,7 @@ FileChanges FileDescriber::Describe(const std::string& relative, const std::stri
   try {
     for (const RecordFiles* kind : RecordFileKinds()) {
       if (!kind->HoldsRecords(relative)) continue;
-      const std::vector<RecordEntry>& list = CatalogueOf(*kind);
+      const std::vector<RecordEntry>& list = CatalogueOf(*kind, relative);
       std::vector<FileRecord> old_records, new_records;
       if (Exists(old_file)) old_records = kind->ReadFile(list, relative, old_file);
       if (Exists(new_file)) new_records = kind->ReadFile(list, relative, new_file);
@@ -174,11 +253,20 @@ DescribeFileChanges MakeFileDescriber(GameSession& session) {
   };
 }
 
-DescribeFileChanges MakeFreshFileDescriber(GameSession& session) {
-  return [&session](const std::string& relative, const std::string& old_file,
-                    const std::string& new_file) {
-    FileDescriber describer(session);
-    return describer.Describe(relative, old_file, new_file);
+DescribeFileChanges MakeOperationFileDescriber(GameSession& session) {
+  struct Current {
+    std::uint64_t operation = 0;
+    std::unique_ptr<FileDescriber> describer;
+  };
+  auto current = std::make_shared<Current>();
+  return [&session, current](const std::string& relative, const std::string& old_file,
+                             const std::string& new_file) {
+    const std::uint64_t operation = OperationScope::Current();
+    if (!current->describer || operation == 0 || operation != current->operation) {
+      current->describer = std::make_unique<FileDescriber>(session);
+      current->operation = operation;
+    }
+    return current->describer->Describe(relative, old_file, new_file);
   };
 }
 

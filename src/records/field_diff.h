@@ -22,23 +22,33 @@ namespace zkv {
 class FileDescriber {
  public:
   explicit FileDescriber(GameSession& session) : session_(session) {}
+  // The catalogue is read anew once the settings file or the switch table
+  // changed, and after the describer saw a change of the pilot files.
 
   FileChanges Describe(const std::string& relative, const std::string& old_file,
                        const std::string& new_file);
 
  private:
-  const std::vector<RecordEntry>& CatalogueOf(const RecordFiles& kind);
+  // The kind's catalogue entries that lie in the file, in catalogue order.
+  const std::vector<RecordEntry>& CatalogueOf(const RecordFiles& kind, const std::string& relative);
+  // Whether the catalogue of a kind is read from the file.
+  bool NamesRecords(const std::string& relative) const;
 
   GameSession& session_;
-  std::map<const RecordFiles*, std::vector<RecordEntry>> catalogues_;
+  // Each kind's catalogue, by the files its entries lie in (GamePathKey).
+  std::map<const RecordFiles*, std::map<std::string, std::vector<RecordEntry>>> catalogues_;
+  // The versions of the settings file and the switch table they were read from.
+  std::pair<std::uint64_t, std::uint64_t> read_from_{};
 };
 
 // The describer in the shape the history and the command line share.
 DescribeFileChanges MakeFileDescriber(GameSession& session);
 
-// The same with a describer of its own for each file, for a history that
-// lives while the catalogue changes (records are named as they are then).
-DescribeFileChanges MakeFreshFileDescriber(GameSession& session);
+// The same with a describer of its own for each operation (OperationScope),
+// for a history that lives while the catalogue changes: the catalogue is read
+// once per operation (and again once it changed). Outside an operation every
+// file gets a describer of its own.
+DescribeFileChanges MakeOperationFileDescriber(GameSession& session);
 
 // What the page calls a change's field ("Max speed" for the ship field
 // speed_max, from the field tables); the field's name when no table has it.

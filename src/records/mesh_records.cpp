@@ -160,6 +160,19 @@ class PositionKind : public RecordKind {
     return names;
   }
 
+  // Each ship's tables are read once for all its entries.
+  std::vector<RecordEntry> List(GameSession& session) const override {
+    std::vector<RecordEntry> entries;
+    for (const RecordEntry& ship : MeshEntries(session)) {
+      const MeshTables tables = ReadMeshTables(session, ship.name);
+      const std::string& file = flame_ ? tables.ship_relative : tables.mesh_relative;
+      for (const std::string& entry : EntryNames(tables)) {
+        entries.push_back({ship.name + "/" + entry, file});
+      }
+    }
+    return entries;
+  }
+
   RecordEntry Entry(GameSession& session, const std::string& name) const override {
     const Found found = Find(session, name);
     return {name, flame_ ? found.tables.ship_relative : found.tables.mesh_relative};

@@ -61,6 +61,8 @@ std::vector<FieldSpec> FieldSpecsOf(std::span<const FieldRow> rows,
 
 bool SameGamePath(std::string_view a, std::string_view b) { return NormalPath(a) == NormalPath(b); }
 
+std::string GamePathKey(std::string_view relative) { return NormalPath(relative); }
+
 const FieldSpec* FindField(const RecordFiles& kind, std::string_view name) {
   for (const FieldSpec& field : kind.fields()) {
     if (name == field.name) return &field;

@@ -99,8 +99,9 @@ class RecordFiles {
   // whose files name their records themselves).
   virtual std::vector<RecordEntry> Catalogue(GameSession&) const { return {}; }
   // The records that the version at `path` of the game file `relative`
-  // holds, named after `catalogue`. Raises when that version cannot be read
-  // as such a file.
+  // holds, named after `catalogue` (the kind's entries that lie in that
+  // file, in catalogue order). Raises when that version cannot be read as
+  // such a file.
   virtual std::vector<FileRecord> ReadFile(const std::vector<RecordEntry>& catalogue,
                                            std::string_view relative,
                                            const std::string& path) const = 0;
@@ -116,7 +117,8 @@ class RecordKind : public RecordFiles {
   // The entry of one of those names (where its record lies), read without
   // touching the other records.
   virtual RecordEntry Entry(GameSession& session, const std::string& name) const = 0;
-  // Every entry, in the chooser's order.
+  // Every entry, in the chooser's order (what Entry gives for each name; a
+  // kind whose entries share their files reads each file once).
   virtual std::vector<RecordEntry> List(GameSession& session) const;
   // Loads a record of the list as its page does; raises with the page's
   // message when it cannot be loaded.
@@ -141,8 +143,9 @@ std::span<const RecordFiles* const> RecordFileKinds();
 // By singular or plural name; nullptr when there is none.
 const RecordKind* FindRecordKind(std::string_view name);
 // Whether two relative game paths name the same file (either separator,
-// letter case ignored).
+// letter case ignored), and the form of a path that this compares.
 bool SameGamePath(std::string_view a, std::string_view b);
+std::string GamePathKey(std::string_view relative);
 
 // By command-line name; nullptr when the kind has no such field.
 const FieldSpec* FindField(const RecordFiles& kind, std::string_view name);

@@ -2,12 +2,15 @@
 #include <new>
 
 #include "gamefile/errors.h"
+#include "gamefile/operation_scope.h"
 #include "session/dialogs.h"
 
 namespace zkv {
 
 bool Guarded(Dialogs& dialogs, const std::function<void()>& action) {
   try {
+    // A handler is one user's action: the files it reads are opened once.
+    const OperationScope operation;
     action();
     return true;
   } catch (const EndProgram&) {

@@ -21,8 +21,6 @@ namespace zkv {
 
 namespace {
 
-constexpr std::int32_t kCopyBlock = 2048;
-
 // A change of the file's structure: `removed` bytes of the ship file at `at`
 // are replaced by `inserted`, and the length of every FORM in `enclosing`
 // (header offsets in the ship file) changes by the difference.
@@ -126,41 +124,47 @@ Splice RemoveBooster(const std::string& path, const ShipRecord& ship,
   return {ship.BoosOffset, static_cast<std::int32_t>(size), {}, EnclosingForms(structure, boos)};
 }
 
-void CopyStretch(const std::string& from, std::int32_t from_offset, std::int32_t count,
-                 const std::string& to, std::int32_t to_offset) {
-  std::array<std::uint8_t, kCopyBlock> block{};
-  while (count > 0) {
-    const std::int32_t n = std::min(count, kCopyBlock);
-    if (ReadBytesAt(from, from_offset, block, n) != n) throw IoError(kIoReadBeyondEnd, from);
-    WriteBytesAt(to, to_offset, block, n);
-    from_offset += n;
-    to_offset += n;
-    count -= n;
-  }
+// Writes count bytes at `at` of the work file's bytes, as WriteBytesAt
+// writes them into a file: beyond the end the bytes grow, the gap reading as
+// zero bytes.
+void Put(Bytes& work, const std::string& work_path, std::int64_t at, const std::uint8_t* bytes,
+         std::size_t count) {
+  if (at < 0) throw IoError(kIoNegativeSeek, work_path);
+  const auto end = static_cast<std::size_t>(at) + count;
+  if (end > work.size()) work.resize(end);
+  std::copy_n(bytes, count, work.begin() + at);
 }
 
-// Copies the ship file to the work file with the splices (sorted by `at`).
-void BuildWorkFile(const std::string& ship_path, const std::string& work_path,
-                   const std::vector<Splice>& splices) {
-  const std::int64_t size = FileSize(ship_path);
-  if (size > std::numeric_limits<std::int32_t>::max()) throw RangeError();
-  CreateEmptyFile(work_path);
-  std::int32_t in = 0, out = 0;
+void PutLe32(Bytes& work, const std::string& work_path, std::int32_t at, std::int32_t value) {
+  std::uint8_t b[4];
+  StoreLe32(b, static_cast<std::uint32_t>(value));
+  Put(work, work_path, at, b, 4);
+}
+
+void PutSingle(Bytes& work, const std::string& work_path, std::int32_t at, float value) {
+  std::uint8_t b[4];
+  StoreLeSingle(b, value);
+  Put(work, work_path, at, b, 4);
+}
+
+// The ship file with the splices made: what the work file will hold.
+Bytes WorkBytes(const Bytes& ship_file, const std::string& ship_path,
+                const std::vector<Splice>& splices) {
+  Bytes work;
+  work.reserve(ship_file.size() + 128);
+  std::int32_t in = 0;
+  const auto size = static_cast<std::int64_t>(ship_file.size());
   for (const Splice& s : splices) {
-    CopyStretch(ship_path, in, s.at - in, work_path, out);
-    out += s.at - in;
-    if (!s.inserted.empty()) {
-      WriteBytesAt(work_path, out, s.inserted, static_cast<std::int32_t>(s.inserted.size()));
-    }
-    out += static_cast<std::int32_t>(s.inserted.size());
+    if (s.at < in || s.at > size) throw IoError(kIoReadBeyondEnd, ship_path);
+    work.insert(work.end(), ship_file.begin() + in, ship_file.begin() + s.at);
+    work.insert(work.end(), s.inserted.begin(), s.inserted.end());
     in = s.at + s.removed;
   }
-  const auto rest = static_cast<std::int32_t>(size) - in;
-  if (rest < 0) throw IoError(kIoReadBeyondEnd, ship_path);
-  CopyStretch(ship_path, in, rest, work_path, out);
+  if (in > size) throw IoError(kIoReadBeyondEnd, ship_path);
+  work.insert(work.end(), ship_file.begin() + in, ship_file.end());
+  return work;
 }
 
-// Where an offset of the ship file lies in the rebuilt file.
 std::int32_t Moved(std::int32_t offset, const std::vector<Splice>& splices) {
   if (!Present(offset)) return offset;
   std::int64_t moved = offset;
@@ -185,7 +189,7 @@ std::int32_t Int32Value(std::int64_t value) {
                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-void WriteValues(const std::string& work, const ShipRecord& ship, bool reduced,
+void WriteValues(Bytes& work, const std::string& path, const ShipRecord& ship, bool reduced,
                  const ShipValues& values) {
   for (int v = 0; v < kShipValueCount; ++v) {
     if (!ValueSaved(ship, static_cast<ShipValue>(v), reduced)) continue;
@@ -193,30 +197,32 @@ void WriteValues(const std::string& work, const ShipRecord& ship, bool reduced,
     const std::int32_t at = ItemOffset(ship, field.item) + field.displacement;
     const std::int32_t value = Int32Value(values[v]);
     if (field.integer) {
-      WriteDWordAt(work, at, value);
+      PutLe32(work, path, at, value);
     } else {
-      WriteFloatAt(work, at, 0, StoreSingle(value));
+      PutSingle(work, path, at, StoreSingle(value));
     }
   }
-  for (const GunTurret& t : ship.GunTurrets) WriteByteAt(work, t.TypeOffset, t.GunType);
-  for (const MissileTurret& t : ship.MissileTurrets) WriteByteAt(work, t.TypeOffset, t.MissileType);
+  for (const GunTurret& t : ship.GunTurrets) Put(work, path, t.TypeOffset, &t.GunType, 1);
+  for (const MissileTurret& t : ship.MissileTurrets) {
+    Put(work, path, t.TypeOffset, &t.MissileType, 1);
+  }
   if (reduced) return;
   if (Present(ship.GunsOffset)) {
     for (const GunMount& m : ship.GunMounts) {
-      WriteByteAt(work, ship.GunsOffset + m.DataOffset, m.GunType);
-      WriteDWordAt(work, ship.GunsOffset + m.DataOffset + 4, m.Ammo);
+      Put(work, path, ship.GunsOffset + m.DataOffset, &m.GunType, 1);
+      PutLe32(work, path, ship.GunsOffset + m.DataOffset + 4, m.Ammo);
     }
   }
   if (Present(ship.MissOffset)) {
     for (const MissileMount& m : ship.MissileMounts) {
-      WriteByteAt(work, ship.MissOffset + m.DataOffset, m.MissileType);
-      WriteDWordAt(work, ship.MissOffset + m.DataOffset + 4, m.Count);
+      Put(work, path, ship.MissOffset + m.DataOffset, &m.MissileType, 1);
+      PutLe32(work, path, ship.MissOffset + m.DataOffset + 4, m.Count);
     }
   }
   if (ship.BoosterWanted) {
     for (std::size_t i = 0; i < kBoosterValueCount; ++i) {
-      WriteFloatAt(work, ship.BoosOffset + kBoosterDisplacements[i], 0,
-                   StoreSingle(ship.BoosterValues[i]));
+      PutSingle(work, path, ship.BoosOffset + kBoosterDisplacements[i],
+                StoreSingle(ship.BoosterValues[i]));
     }
   }
 }
@@ -300,7 +306,8 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
     length_words.emplace_back(form, CorrectedLengthWord(old_file, form, delta, path));
   }
 
-  BuildWorkFile(path, work, splices);
+  // The work file is made in memory and written in one go.
+  Bytes work_bytes = WorkBytes(old_file, path, splices);
 
   ShipRecord saved = ship;
   MoveOffsets(saved, splices);
@@ -315,9 +322,11 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   for (const auto& [form, word] : length_words) {
     std::uint8_t halves[2];
     StoreBe16(halves, word);
-    WriteBytesAt(work, Moved(form, splices) + kIffLengthLowWord, halves, 2);
+    Put(work_bytes, work, Moved(form, splices) + kIffLengthLowWord, halves, 2);
   }
-  WriteValues(work, saved, reduced_editing, values);
+  WriteValues(work_bytes, work, saved, reduced_editing, values);
+  CreateEmptyFile(work);
+  WriteBytesAt(work, 0, work_bytes, static_cast<std::int32_t>(work_bytes.size()));
 
   ReplaceShipFile(work, {path, reduced_editing, ShipFileTrailer(old_file)});
   ship = saved;

@@ -19,6 +19,7 @@
 #include "gamefile/errors.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
+#include "gamefile/operation_scope.h"
 #include "qt/qt_text.h"
 #include "records/record_batch.h"
 #include "records/ship_records.h"
@@ -332,9 +333,9 @@ void BatchPage::ApplyBatch() {
 
   BatchRun run(apply_button_, progress_bar_, current_record_label_, count);
   run.skipped = plan.skipped.size();
-  // One listing of a folder serves the lookups of every record (again after
-  // a save changed the folder).
-  const FolderIndexScope folders;
+  // The whole batch is one action: a folder is listed once for the lookups of
+  // every record (again after a save changed it), a file opened once.
+  const OperationScope operation;
   for (const int i : chosen) {
     progress_bar_->setValue(i);
     const std::string name = Ss(record_list_->item(i)->text());

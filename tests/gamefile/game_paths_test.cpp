@@ -69,15 +69,20 @@ TEST(GamePathsTest, AScopeListsEachFolderOnceForAllItsLookups) {
   EXPECT_EQ(unscoped[0], dir / "Ships/SHIP0.IFF");
   EXPECT_EQ(unscoped[20], dir / "Ships/Twin.iff");  // the first of a sorted listing
   EXPECT_EQ(unscoped[21], dir / "Ships/missing.iff");
+  int lookups = FolderIndexScope::LookupCount();
+  resolve_all();
+  EXPECT_EQ(FolderIndexScope::LookupCount() - lookups, 2 * 22) << "the folder and the file";
   {
     const FolderIndexScope scope;
     const FolderIndexScope nested;
     Age(dir.path() / "Ships");
     Age(dir.path());
     before = FolderIndexScope::ListingCount();
+    lookups = FolderIndexScope::LookupCount();
     EXPECT_EQ(resolve_all(), unscoped);
     EXPECT_EQ(resolve_all(), unscoped);
     EXPECT_EQ(FolderIndexScope::ListingCount() - before, 2) << "the game folder and Ships";
+    EXPECT_EQ(FolderIndexScope::LookupCount() - lookups, 1 + 2 * 22) << "the folder once";
   }
   // The scope is over: nothing is kept.
   before = FolderIndexScope::ListingCount();

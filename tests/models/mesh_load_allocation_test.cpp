@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gamefile/iff_reader.h"
+#include "gamefile/operation_scope.h"
 #include "models/mesh_model.h"
 #include "support/temp_dir.h"
 #include "testkit/files.h"
@@ -59,6 +60,14 @@ TEST(MeshLoadAllocationTest, LoadingAFullCapacityMeshAllocatesNothing) {
   EXPECT_EQ(model.face_count(), kMeshFaceCapacity);
   EXPECT_EQ(model.hardpoint_count(), kMeshHardpointCapacity);
   EXPECT_EQ(allocations, 0);
+
+  // So does a load inside an operation (a handler of the window), where the
+  // other readers read each file once into memory.
+  const OperationScope operation;
+  const long in_operation = g_allocations.load();
+  ASSERT_TRUE(model.LoadMesh(first));
+  model.ReadHardpoints(first);
+  EXPECT_EQ(g_allocations.load() - in_operation, 0);
 }
 
 }  // namespace

@@ -348,7 +348,9 @@ TEST_F(ShipSaverTest, SaveInterruptedAtAnyWriteKeepsTheShipFile) {
     ASSERT_EQ(folder_.Bytes(), original) << "write " << n;
     ASSERT_FALSE(loaded.ship.BoosterInFile) << "write " << n;
   }
-  EXPECT_GT(failures, 10);  // every copy block, value and the replacement failed once
+  // The work file (written in one go), the replacement's write and its sync
+  // each failed once.
+  EXPECT_EQ(failures, 3);
   EXPECT_EQ(folder_.Bytes().size(), original.size() + 126);
 }
 

@@ -500,18 +500,14 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   EXPECT_EQ(IniFile(game.Path("Ships\\kestrel.def")).ReadInteger("Ship", "hp", 0), 380);
 }
 
-// A viewer that, once Ember Wisp's model is shown, empties another ship's
-// file: that ship loaded for the preview, but its page cannot load it.
-class EmptyingViewer : public ModelViewerLink {
+// A viewer that cannot show one ship's model: that ship loaded for the
+// preview, but its page's load fails.
+class FailingViewer : public ModelViewerLink {
  public:
-  explicit EmptyingViewer(std::string file) : file_(std::move(file)) {}
   void ShowShipModel(const std::string&, const std::string& ship, const std::string&,
                      const std::string&) override {
-    if (ship == "Ember Wisp") tk::write_file(file_, {});
+    if (ship == "Halden Freighter") throw Error("The model of Halden Freighter cannot be shown.");
   }
-
- private:
-  std::string file_;
 };
 
 // The page's rule is the plan's: a ship its page cannot load is skipped with
@@ -520,7 +516,7 @@ TEST_F(BatchPageTest, AShipThatFailsToLoadOnItsPageIsSkippedAndTheBatchGoesOn) {
   WriteGame();
   Start();
   const GameDir game(dir_.str());
-  EmptyingViewer viewer(game.Path("Ships\\halden.iff"));
+  FailingViewer viewer;
   form_->editor().viewer = &viewer;
   ChooseKind("Ships");
   ChooseField("Hitpoints");
@@ -528,12 +524,13 @@ TEST_F(BatchPageTest, AShipThatFailsToLoadOnItsPageIsSkippedAndTheBatchGoesOn) {
   SelectRecords({0, 1, 2});
   ExpectPreview("Hitpoints", "110", 3, true);
   dialogs_.ExpectMessage(
-      "Halden Freighter was skipped: it could not be loaded (Read beyond end of file: "
-      "Ships\\halden.iff (" +
-      game.Path("Ships\\halden.iff") + ") while loading Halden Freighter), so it was not changed.");
+      "Halden Freighter was skipped: it could not be loaded (The model of Halden Freighter "
+      "cannot be shown.), so it was not changed.");
+  const tk::Bytes halden = tk::read_file(game.Path("Ships\\halden.iff"));
   Apply("110");
   ExpectIdle(2, 1);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 418);
+  EXPECT_EQ(tk::read_file(game.Path("Ships\\halden.iff")), halden);
 }
 
 TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {

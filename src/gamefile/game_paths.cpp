@@ -14,6 +14,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "gamefile/memory_folder.h"
 #include "gamefile/numbers.h"
 
 namespace zkv {
@@ -230,6 +231,8 @@ int FolderIndexScope::ListingCount() { return 0; }
 std::string ResolvePath(std::string_view base, std::string_view relative) {
   std::string current(base);
   if (!current.empty() && !IsSeparator(current.back())) current += kSeparator;
+  // The files of a memory folder are its entries, whatever the disk holds there.
+  const testing::MemoryFolder* memory = testing::MemoryFolderHolding(current);
   bool resolving = true;  // false once a component does not exist
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -241,7 +244,9 @@ std::string ResolvePath(std::string_view base, std::string_view relative) {
     if (component.empty() || component == ".") continue;
     std::string next = current + component;
     if (resolving) {
-      const std::string spelling = SpellingOnDisk(current, component);
+      const std::string spelling = memory == nullptr   ? SpellingOnDisk(current, component)
+                                   : component == ".." ? component
+                                                       : memory->EntrySpelling(current, component);
       if (spelling.empty()) {
         resolving = false;
       } else {

@@ -86,6 +86,7 @@ enum class LineKind { kOther, kSection, kKey };
 
 struct Line {
   std::string text;  // as in the file, without the line ending
+  std::string eol;   // its own line ending: "\r\n", "\n", or at the end "\r" or none
   LineKind kind = LineKind::kOther;
   std::string name;   // section or key name, trimmed
   std::string value;  // key value as read: trimmed, one pair of matching quotes dropped
@@ -103,8 +104,9 @@ std::string Unquote(std::string value) {
 // A section header needs its closing bracket, a key its equals sign and a
 // name; a line starting with ';' is a comment. Anything else is kept but
 // means nothing.
-Line ParseLine(std::string text) {
+Line ParseLine(std::string text, std::string eol = {}) {
   Line line;
+  line.eol = std::move(eol);
   const std::string trimmed = Trim(text);
   if (!trimmed.empty() && trimmed[0] == '[') {
     const auto close = trimmed.find(']');
@@ -184,8 +186,7 @@ struct Document {
   std::string raw;                // the contents last parsed, as on disk
   std::int64_t parsed_at_ns = 0;  // when they were read
   std::vector<Line> lines;
-  std::string eol = "\r\n";
-  bool final_eol = true;
+  std::string eol = "\r\n";  // the ending of lines the program adds
   Encoding encoding = Encoding::kBytes;
   std::string tail;  // an odd byte after the last UTF-16 unit
 
@@ -202,14 +203,19 @@ struct Document {
     encoding = EncodingOf(content);
     const std::string text = DecodeText(content, encoding, tail);
     eol = text.find("\r\n") != std::string::npos || text.empty() ? "\r\n" : "\n";
-    final_eol = text.empty() || text.back() == '\n';
+    // Every line keeps the ending it has, so that a file of mixed endings
+    // (or one that ends in a lone "\r") is written back as it was.
     std::size_t start = 0;
     while (start < text.size()) {
       auto end = text.find('\n', start);
+      std::string ending = end == std::string::npos ? "" : "\n";
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(ParseLine(std::move(line)));
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+        ending.insert(0, "\r");
+      }
+      lines.push_back(ParseLine(std::move(line), std::move(ending)));
       start = end + 1;
     }
     Index();
@@ -256,11 +262,22 @@ struct Document {
 
   std::string Serialize() const {
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      out += lines[i].text;
-      if (i + 1 < lines.size() || final_eol) out += eol;
+    for (const Line& line : lines) {
+      out += line.text;
+      out += line.eol;
     }
     return EncodeText(out, encoding, tail);
+  }
+
+  // Before lines are added after line `at`: a last line without a "\n" gets
+  // one, so that what follows starts a line of its own.
+  void EndLine(std::size_t at) {
+    std::string& ending = lines[at].eol;
+    if (ending.empty()) {
+      ending = eol;
+    } else if (ending.back() != '\n') {
+      ending += '\n';
+    }
   }
 };
 
@@ -333,7 +350,6 @@ void Store(const std::string& file_name, Document& doc, Document changed) {
                                           content.size()));
   out.Commit(NoContentCheck);
   doc.lines = std::move(changed.lines);
-  doc.final_eol = changed.final_eol;
   doc.Index();
   doc.raw = content;
   doc.parsed_at_ns = NowNs();
@@ -368,17 +384,18 @@ void SetKeys(Document& doc, const std::string& given_section,
     if (s) {
       const auto it = s->by_name.find(lower);
       if (it != s->by_name.end()) {
+        // The same line with its own ending: the index stays right.
         Line& line = doc.lines[it->second];
-        line = ParseLine(line.name + "=" + value);  // the same line: the index stays right
+        line = ParseLine(line.name + "=" + value, std::move(line.eol));
         continue;
       }
     }
     const auto [at, fresh] = added_at.try_emplace(lower, added.size());
     if (fresh) {
-      added.push_back(ParseLine(key + "=" + value));
+      added.push_back(ParseLine(key + "=" + value, doc.eol));
     } else {
       Line& line = added[at->second];
-      line = ParseLine(line.name + "=" + value);
+      line = ParseLine(line.name + "=" + value, doc.eol);
     }
   }
   if (added.empty()) return;
@@ -387,14 +404,17 @@ void SetKeys(Document& doc, const std::string& given_section,
     for (std::size_t i = s->header + 1; i < s->end; ++i) {
       if (doc.lines[i].kind == LineKind::kKey) at = i + 1;
     }
+    doc.EndLine(at - 1);
     doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
                      std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   } else {
-    if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty()) doc.lines.push_back(Line{});
-    doc.lines.push_back(ParseLine("[" + section + "]"));
+    if (!doc.lines.empty()) {
+      doc.EndLine(doc.lines.size() - 1);
+      if (!Trim(doc.lines.back().text).empty()) doc.lines.push_back(ParseLine("", doc.eol));
+    }
+    doc.lines.push_back(ParseLine("[" + section + "]", doc.eol));
     doc.lines.insert(doc.lines.end(), std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));
-    doc.final_eol = true;
   }
   doc.Index();
 }

@@ -21,8 +21,9 @@
 //  - a file changed on disk by anyone is seen at the next read.
 // Where they differ from the profile functions, these files keep more: lines
 // the program does not change (comments, blank lines, unknown lines, the
-// spelling of existing keys and the line endings) stay byte for byte, and
-// deleting a key removes every line of it, so the key is really gone.
+// spelling of existing keys and each line's own ending, in a file of mixed
+// endings too) stay byte for byte, and deleting a key removes every line of
+// it, so the key is really gone.
 //
 // Every IniFile on the same path shares one parsed copy, so the program never
 // sees two versions of one file.

@@ -161,6 +161,42 @@ TEST_F(IniFileTest, SeveralKeysInOneWriteLandAsOneWriteEachWould) {
   }
 }
 
+// Each line keeps its own ending: a write changes its own line, added lines
+// end in "\r\n" unless the file has "\n" alone, and only a last line without
+// a line feed gets one when a line is added after it.
+TEST_F(IniFileTest, EveryLineKeepsItsOwnEnding) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"[s]\r\na=1\nb=2\r\n", "s", "b", "[s]\r\na=1\nb=3\r\n"},
+      {"[s]\na=1\r\nb=2\n", "s", "a", "[s]\na=3\r\nb=2\n"},
+      {"[s]\r\na=1\nb=2\r", "s", "b", "[s]\r\na=1\nb=3\r"},           // a lone "\r" at the end
+      {"[s]\r\na=1\nb=2", "s", "b", "[s]\r\na=1\nb=3"},               // no ending at all
+      {"[s]\r\na=1\nb=2\r", "s", "c", "[s]\r\na=1\nb=2\r\nc=3\r\n"},  // added after the last line
+      {"[s]\na=1\n[t]\r\nx=1", "s", "c", "[s]\na=1\nc=3\r\n[t]\r\nx=1"},
+      {"[s]\na=1\n[t]\nx=1", "s", "c", "[s]\na=1\nc=3\n[t]\nx=1"},
+      {"[s]\na=1\r\n; note\r", "u", "k", "[s]\na=1\r\n; note\r\n\r\n[u]\r\nk=3\r\n"},
+      {"[s]\n\na=1\n\r\n", "s", "a", "[s]\n\na=3\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFileText(file_, c.before);
+    FlushIniFile(file_);
+    IniFile ini(file_);
+    ini.WriteString(c.section, c.key, "3");
+    EXPECT_EQ(ReadFileText(file_), c.after) << c.before;
+  }
+  // Deleting a key leaves the endings of the others as they were.
+  WriteFileText(file_, "[s]\r\na=1\nb=2\r\nc=3\r");
+  FlushIniFile(file_);
+  IniFile ini(file_);
+  ini.DeleteKey("s", "b");
+  EXPECT_EQ(ReadFileText(file_), "[s]\r\na=1\nc=3\r");
+}
+
 TEST_F(IniFileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   WriteFileText(file_, "[Info]\r\nAskBackup=0\r\n");
   IniFile ini(file_);
@@ -299,6 +335,15 @@ TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
       Utf16Le(u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
           "\x01");
   EXPECT_EQ(ini.ReadString("Info", "Run", "-"), "umbr\xC3\xA9x.exe");
+}
+
+TEST_F(IniFileTest, AUtf16FileKeepsEachLinesEnding) {
+  WriteFileText(file_, Utf16Le(u"[s]\r\na=1\nb=\u00E9\r\nc=2\r"));
+  IniFile ini(file_);
+  ini.WriteString("s", "b", "3");
+  EXPECT_EQ(ReadFileText(file_), Utf16Le(u"[s]\r\na=1\nb=3\r\nc=2\r"));
+  ini.WriteString("s", "d", "4");
+  EXPECT_EQ(ReadFileText(file_), Utf16Le(u"[s]\r\na=1\nb=3\r\nc=2\r\nd=4\r\n"));
 }
 
 TEST_F(IniFileTest, AUtf8ByteOrderMarkHidesNoSectionAndStays) {

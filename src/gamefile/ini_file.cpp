@@ -362,6 +362,41 @@ void Store(const std::string& file_name, Document& doc, std::vector<Line> lines)
   Store(file_name, doc, std::move(changed));
 }
 
+// A name or value as a message shows it: the control characters that the
+// rules below are about are written out.
+std::string Shown(std::string_view text) {
+  std::string shown = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\0') {
+      shown += "\\0";
+    } else if (byte < ' ' || byte == 0x7F) {
+      static const char* digits = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += digits[byte >> 4];
+      shown += digits[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
+}
+
+// What no line of the format can hold, in a name or a value alike.
+const char* LineRule(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "cannot contain a NUL character";
+  if (text.find_first_of("\r\n") != std::string_view::npos) return "cannot contain a line break";
+  return nullptr;
+}
+
+std::string Fault(std::string_view what, std::string_view text, const char* rule) {
+  return rule ? std::string(what) + " " + Shown(text) + " " + rule + "." : std::string();
+}
+
 // Sets keys of one section in a working copy of the document, as one Windows
 // profile write per key would, in the order given: a key that is there gets
 // its new value on its own line; the new ones follow the section's last key
@@ -421,6 +456,26 @@ void SetKeys(Document& doc, const std::string& given_section,
 
 }  // namespace
 
+std::string KeyNameFault(std::string_view key, std::string_view what) {
+  const std::string name = Trim(key);  // a key is written and read trimmed
+  const char* rule = LineRule(name);
+  if (!rule && name.find('=') != std::string::npos) rule = "cannot contain \"=\"";
+  if (!rule && name.starts_with(';')) rule = "cannot start with \";\"";
+  if (!rule && name.starts_with('[')) rule = "cannot start with \"[\"";
+  return Fault(what, name, rule);
+}
+
+std::string ValueFault(std::string_view value, std::string_view what) {
+  return Fault(what, value, LineRule(value));
+}
+
+std::string SectionNameFault(std::string_view section, std::string_view what) {
+  const std::string name = Trim(section);
+  const char* rule = LineRule(name);
+  if (!rule && name.find(']') != std::string::npos) rule = "cannot contain \"]\"";
+  return Fault(what, name, rule);
+}
+
 IniFile::IniFile(std::string file_name) : file_name_(std::move(file_name)) {}
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
@@ -446,6 +501,16 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 
 void IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& values) {
+  // What no read would find as written is refused before anything is written.
+  const auto refuse = [&](const std::string& fault) {
+    if (fault.empty()) return;
+    throw Error(fault + " Nothing was written to [" + Trim(section) + "] of " + file_name_ + ".");
+  };
+  refuse(SectionNameFault(section));
+  for (const auto& [key, value] : values) {
+    refuse(KeyNameFault(key));
+    refuse(ValueFault(value));
+  }
   Document& doc = Current(file_name_);
   // Every key there already, written just so: nothing would change.
   const bool unchanged =

@@ -16,7 +16,8 @@
 //    in UTF-16LE; a UTF-8 byte-order mark is kept;
 //  - every write is on disk when the call returns (the file is replaced
 //    atomically, so a failed write never leaves it half-written); a write
-//    without a section or key name is refused;
+//    without a section or key name is refused, and so is one that no read
+//    would find as written (see the rules below);
 //  - a missing file reads as empty and is created by the first write;
 //  - a file changed on disk by anyone is seen at the next read.
 // Where they differ from the profile functions, these files keep more: lines
@@ -31,6 +32,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,5 +82,16 @@ class IniFile {
 // Makes sure that the next use of the file sees its current contents on disk
 // and that no earlier change of it is pending.
 void FlushIniFile(const std::string& file_name);
+
+// The rules for what is written, each a sentence naming the text as `what`
+// and the rule it breaks ("The key name "a=b" cannot contain "="."), or ""
+// when it can be written. A key name (trimmed, as it is written) holds no
+// "=", starts with neither ";" nor "[" (the line would be a comment or a
+// section); a section name holds no "]"; no name or value holds a line break
+// or a NUL character. Every write checks them and refuses with that sentence;
+// callers that write several files check first, so that none is written.
+std::string KeyNameFault(std::string_view key, std::string_view what = "The key name");
+std::string ValueFault(std::string_view value, std::string_view what = "The value");
+std::string SectionNameFault(std::string_view section, std::string_view what = "The section name");
 
 }  // namespace zkv

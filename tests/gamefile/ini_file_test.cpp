@@ -197,6 +197,51 @@ TEST_F(IniFileTest, EveryLineKeepsItsOwnEnding) {
   EXPECT_EQ(ReadFileText(file_), "[s]\r\na=1\nc=3\r");
 }
 
+// A name or value that no read would find as written is refused, with the
+// rule it breaks, before anything is written; so is every key of a write of
+// several when one of them is.
+TEST_F(IniFileTest, NamesAndValuesTheFormatCannotHoldAreRefused) {
+  const std::string before = "[Ships]\r\nKestrel=kestrel.iff\r\n";
+  WriteFileText(file_, before);
+  IniFile ini(file_);
+  struct Case {
+    std::string section, key, value, message;
+  };
+  const Case cases[] = {
+      {"Ships", "a=b", "x", "The key name \"a=b\" cannot contain \"=\"."},
+      {"Ships", ";c", "x", "The key name \";c\" cannot start with \";\"."},
+      {"Ships", "  [d", "x]", "The key name \"[d\" cannot start with \"[\"."},
+      {"Ships", "two\nlines", "x", "The key name \"two\\nlines\" cannot contain a line break."},
+      {"Ships", "cr\rhere", "x", "The key name \"cr\\rhere\" cannot contain a line break."},
+      {"Ships", std::string("nu\0l", 4), "x",
+       "The key name \"nu\\0l\" cannot contain a NUL character."},
+      {"Ships", "Kestrel", "k.iff\r\nEvil=1",
+       "The value \"k.iff\\r\\nEvil=1\" cannot contain a line break."},
+      {"Ships", "Kestrel", "k.iff\n", "The value \"k.iff\\n\" cannot contain a line break."},
+      {"Ships", "Kestrel", std::string("k.iff\0", 6),
+       "The value \"k.iff\\0\" cannot contain a NUL character."},
+      {"a]b", "k", "x", "The section name \"a]b\" cannot contain \"]\"."},
+      {"a\nb", "k", "x", "The section name \"a\\nb\" cannot contain a line break."},
+  };
+  for (const Case& c : cases) {
+    try {
+      ini.WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+      EXPECT_NE(std::string(e.what()).find("Nothing was written"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFileText(file_), before) << c.message;
+  }
+  EXPECT_THROW(ini.WriteStrings("Ships", {{"Varkan", "varkan.iff"}, {"x=y", "1"}}), Error);
+  EXPECT_EQ(ReadFileText(file_), before);
+  // What the rules allow reads back as written.
+  ini.WriteStrings("Ships", {{"#Hash", "a;b=[c]"}, {"Spa ce", "'"}, {"x]", "=y"}});
+  EXPECT_EQ(ini.ReadString("Ships", "#Hash", "-"), "a;b=[c]");
+  EXPECT_EQ(ini.ReadString("Ships", "Spa ce", "-"), "'");
+  EXPECT_EQ(ini.ReadString("Ships", "x]", "-"), "=y");
+}
+
 TEST_F(IniFileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   WriteFileText(file_, "[Info]\r\nAskBackup=0\r\n");
   IniFile ini(file_);

@@ -19,6 +19,9 @@
 #include "gamefile/iff_reader.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/memory_folder.h"
+#include "gamefile/numbers.h"
+#include "testkit/demo_game.h"
+#include "testkit/files.h"
 
 namespace zkv::fuzz {
 
@@ -236,6 +239,90 @@ std::string FolderSnapshot::Difference(const FolderSnapshot& later) const {
     if (entries_[i].second != later.entries_[i].second) return entries_[i].first + " changed";
   }
   return {};
+}
+
+namespace {
+
+// No program is started from a fuzz target.
+class QuietLauncher : public Launcher {
+ public:
+  bool Start(const StartCommand&) override { return false; }
+  void OpenUrl(const std::string&) override {}
+};
+
+QuietDialogs g_quiet_dialogs;
+QuietLauncher g_quiet_launcher;
+
+// The demo game written into the scratch folder once.
+const std::string& DemoGameFolder() {
+  static const std::string folder = [] {
+    const std::string made = FreshFolder("demo game");
+    testkit::DemoOptions options;
+    options.setup_folder = false;
+    options.ask_backup = false;
+    testkit::writeDemoGame(made, options);
+    return made;
+  }();
+  return folder;
+}
+
+std::string MemoryPath(const std::string& relative) {
+  std::string path = Memory().root() + relative;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace
+
+const std::vector<GameFile>& DemoGameFiles() {
+  static const std::vector<GameFile> files = [] {
+    std::vector<GameFile> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DemoGameFolder())) {
+      if (!entry.is_regular_file()) continue;
+      std::string relative =
+          std::filesystem::relative(entry.path(), DemoGameFolder()).generic_string();
+      if (relative.starts_with("mat/") || EqualsNoCase(relative, "data.tre")) continue;
+      std::replace(relative.begin(), relative.end(), '/', '\\');
+      kept.push_back({relative, testkit::read_file(entry.path())});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const GameFile& a, const GameFile& b) { return a.relative < b.relative; });
+    return kept;
+  }();
+  return files;
+}
+
+void PutDemoGame() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> made;
+    for (const GameFile& file : DemoGameFiles()) made.push_back(MemoryPath(file.relative));
+    return made;
+  }();
+  const std::vector<GameFile>& files = DemoGameFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) Memory().Put(paths[i], files[i].bytes);
+}
+
+GameSession& MemorySession() {
+  static GameSession session = [] {
+    PutDemoGame();  // so that the settings files' paths resolve as the game spells them
+    return GameSession(MemoryGame(), "uxinfo.dat", g_quiet_dialogs, g_quiet_launcher);
+  }();
+  return session;
+}
+
+GameSession& DiskSession() {
+  static GameSession session(GameDir(DemoGameFolder()), "uxinfo.dat", g_quiet_dialogs,
+                             g_quiet_launcher);
+  return session;
+}
+
+const std::vector<HistoryGameFile>& HistoryGameFiles() {
+  static const std::vector<HistoryGameFile> files = {
+      {"uxinfo.dat", TextBytes("[Info]\r\nAskBackup=0\r\n[ships]\r\nKestrel=kestrel.iff\r\n")},
+      {"Ships/kestrel.iff", TextBytes("the kestrel's ship file")},
+      {"mesh/kestrel.iff", TextBytes("a mesh of the kestrel")},
+  };
+  return files;
 }
 
 std::string FuzzDialogs::Prompt(const std::string&, const std::string&, const std::string&) {

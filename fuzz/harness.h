@@ -25,6 +25,7 @@
 #include "install/backup_archive.h"
 #include "install/setup_config.h"
 #include "session/dialogs.h"
+#include "session/session.h"
 
 namespace zkv::fuzz {
 
@@ -164,6 +165,45 @@ class FuzzDialogs : public Dialogs {
  private:
   FuzzInput& input_;
 };
+
+// Dialogs that answer every question No and every prompt with its proposal.
+class QuietDialogs : public Dialogs {
+ public:
+  void Message(const std::string&) override {}
+  bool Question(const std::string&) override { return false; }
+  std::string Prompt(const std::string&, const std::string&, const std::string& proposal) override {
+    return proposal;
+  }
+  std::optional<std::string> OpenFile(const FileDialogOptions&) override { return {}; }
+  std::optional<std::string> SaveFile(const FileDialogOptions&) override { return {}; }
+  void ShowError(const std::string&) override {}
+};
+
+// The demo game of the testkit, made once per process: every file but its
+// textures, its archive data.tre and its setup folder, by relative game path
+// ("Ships\\kestrel.iff").
+struct GameFile {
+  std::string relative;
+  Bytes bytes;
+};
+const std::vector<GameFile>& DemoGameFiles();
+// A session over the demo game in the memory folder, made once: PutDemoGame
+// puts the files back for each input (the memory is emptied between inputs).
+void PutDemoGame();
+GameSession& MemorySession();
+// A session over the demo game written once into a scratch folder, which the
+// targets only read.
+GameSession& DiskSession();
+
+// The game folder of the history target, whose store its seeds describe:
+// each file by its path under the game folder ("Ships/kestrel.iff"). The
+// history compares them byte by byte, so short texts serve (and keep the
+// inputs short).
+struct HistoryGameFile {
+  std::string path;
+  Bytes bytes;
+};
+const std::vector<HistoryGameFile>& HistoryGameFiles();
 
 class QuietProgress : public SilentBackupProgress, public InstallProgress {
  public:

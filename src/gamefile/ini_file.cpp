@@ -92,8 +92,17 @@ struct Line {
   std::string value;  // key value as read: trimmed, one pair of matching quotes dropped
 };
 
+// Trim without a copy: files are parsed at every change, so a line costs no
+// more strings than it keeps.
+std::string_view Trimmed(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
 // One pair of matching double or single quotes around a value is dropped.
-std::string Unquote(std::string value) {
+std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
@@ -107,18 +116,18 @@ std::string Unquote(std::string value) {
 Line ParseLine(std::string text, std::string eol = {}) {
   Line line;
   line.eol = std::move(eol);
-  const std::string trimmed = Trim(text);
+  const std::string_view trimmed = Trimmed(text);
   if (!trimmed.empty() && trimmed[0] == '[') {
     const auto close = trimmed.find(']');
-    if (close != std::string::npos) {
+    if (close != std::string_view::npos) {
       line.kind = LineKind::kSection;
-      line.name = Trim(trimmed.substr(1, close - 1));
+      line.name = Trimmed(trimmed.substr(1, close - 1));
     }
   } else if (!trimmed.empty() && trimmed[0] != ';') {
     const auto eq = trimmed.find('=');
-    if (eq != std::string::npos) {
-      line.name = Trim(trimmed.substr(0, eq));
-      line.value = Unquote(Trim(trimmed.substr(eq + 1)));
+    if (eq != std::string_view::npos) {
+      line.name = Trimmed(trimmed.substr(0, eq));
+      line.value = Unquote(Trimmed(trimmed.substr(eq + 1)));
       if (!line.name.empty()) line.kind = LineKind::kKey;
     }
   }
@@ -249,14 +258,14 @@ struct Document {
 
   // Given names are trimmed, as the names in the file are.
   const Section* Find(const std::string& section) const {
-    const auto it = sections.find(LowerAscii(Trim(section)));
+    const auto it = sections.find(LowerAscii(Trimmed(section)));
     return it == sections.end() ? nullptr : &it->second;
   }
 
   const Line* FindKey(const std::string& section, const std::string& key) const {
     const Section* s = Find(section);
     if (!s) return nullptr;
-    const auto it = s->by_name.find(LowerAscii(Trim(key)));
+    const auto it = s->by_name.find(LowerAscii(Trimmed(key)));
     return it == s->by_name.end() ? nullptr : &lines[it->second];
   }
 

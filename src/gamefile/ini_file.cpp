@@ -214,6 +214,7 @@ struct Document {
     eol = text.find("\r\n") != std::string::npos || text.empty() ? "\r\n" : "\n";
     // Every line keeps the ending it has, so that a file of mixed endings
     // (or one that ends in a lone "\r") is written back as it was.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
       auto end = text.find('\n', start);
@@ -575,6 +576,29 @@ std::vector<std::string> IniFile::ReadDistinctKeys(const std::string& section) c
   std::vector<std::string> keys;
   for (auto& [key, value] : ReadDistinctValues(section)) keys.push_back(std::move(key));
   return keys;
+}
+
+IniSection IniFile::Section(const std::string& section) const {
+  const Document& doc = Current(file_name_);
+  IniSection taken;
+  if (const Document::Section* s = doc.Find(section)) {
+    for (const auto& [name, line] : s->by_name) taken.values_.emplace(name, doc.lines[line].value);
+  }
+  return taken;
+}
+
+std::string IniSection::ReadString(const std::string& key, const std::string& fallback) const {
+  const auto it = values_.find(LowerAscii(Trimmed(key)));
+  return it == values_.end() ? fallback : it->second;
+}
+
+std::int32_t IniSection::ReadInteger(const std::string& key, std::int32_t fallback) const {
+  const auto it = values_.find(LowerAscii(Trimmed(key)));
+  return it == values_.end() ? fallback : IniInteger(it->second, fallback);
+}
+
+bool IniSection::ReadBool(const std::string& key, bool fallback) const {
+  return ReadInteger(key, fallback ? 1 : 0) != 0;
 }
 
 bool IniFile::SectionExists(const std::string& section) const {

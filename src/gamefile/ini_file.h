@@ -33,10 +33,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace zkv {
+
+// One section of a settings file as it was when it was taken, for a reader
+// that looks up many keys of it: the answers the reads of the file give, with
+// one look at the file for all of them.
+class IniSection {
+ public:
+  std::string ReadString(const std::string& key, const std::string& fallback) const;
+  std::int32_t ReadInteger(const std::string& key, std::int32_t fallback) const;
+  bool ReadBool(const std::string& key, bool fallback) const;
+
+ private:
+  friend class IniFile;
+  std::unordered_map<std::string, std::string> values_;  // lower-case name -> value read
+};
 
 class IniFile {
  public:
@@ -68,6 +83,8 @@ class IniFile {
   std::vector<std::string> ReadDistinctKeys(const std::string& section) const;
   std::vector<std::pair<std::string, std::string>> ReadDistinctValues(
       const std::string& section) const;
+  // The section as it is now (empty when it is missing).
+  IniSection Section(const std::string& section) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
 

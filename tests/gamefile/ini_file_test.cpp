@@ -242,6 +242,26 @@ TEST_F(IniFileTest, NamesAndValuesTheFormatCannotHoldAreRefused) {
   EXPECT_EQ(ini.ReadString("Ships", "x]", "-"), "=y");
 }
 
+// A section taken once answers every read as the file does at that moment.
+TEST_F(IniFileTest, ASectionTakenOnceReadsAsTheFile) {
+  WriteFileText(file_,
+                "[Ship]\r\nSpeedMax = 700\r\nspeedmax=1\r\nhex=0x1F\r\nq='5'\r\nbad=12x\r\n"
+                "on=1\r\n[Other]\r\nx=2\r\n[ship]\r\nlate=3\r\n");
+  const IniFile ini(file_);
+  const IniSection ship = ini.Section(" SHIP ");
+  for (const char* key : {"speedmax", " SpeedMax", "hex", "q", "bad", "on", "late", "x", "none"}) {
+    EXPECT_EQ(ship.ReadString(key, "-"), ini.ReadString("Ship", key, "-")) << key;
+    EXPECT_EQ(ship.ReadInteger(key, -9), ini.ReadInteger("Ship", key, -9)) << key;
+    EXPECT_EQ(ship.ReadBool(key, true), ini.ReadBool("Ship", key, true)) << key;
+  }
+  EXPECT_EQ(ship.ReadInteger("speedmax", 0), 700);
+  // Later changes of the file are not in it; a missing section is empty.
+  WriteFileText(file_, "[Ship]\r\nspeedmax=5\r\n");
+  EXPECT_EQ(ship.ReadInteger("speedmax", 0), 700);
+  EXPECT_EQ(ini.Section("Ship").ReadInteger("speedmax", 0), 5);
+  EXPECT_EQ(ini.Section("Nope").ReadString("speedmax", "-"), "-");
+}
+
 TEST_F(IniFileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   WriteFileText(file_, "[Info]\r\nAskBackup=0\r\n");
   IniFile ini(file_);

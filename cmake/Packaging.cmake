@@ -8,7 +8,49 @@ set(zkv_docdir ${CMAKE_INSTALL_DATADIR}/doc/zkvedit)
 set(zkv_packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(zkv_staged ${CMAKE_BINARY_DIR}/packaging)
 
-install(TARGETS zkvedit zkv zkv-demo-game RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(zkv_packaged_programs zkvedit zkv zkv-render zkv-demo-game)
+install(TARGETS ${zkv_packaged_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# zkv-render is zkv's render command as a program of its own: zkv's page
+# describes it, through a link.
+file(MAKE_DIRECTORY ${zkv_staged})
+file(CREATE_LINK zkv.1.gz ${zkv_staged}/zkv-render.1.gz SYMBOLIC)
+install(FILES ${zkv_staged}/zkv-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The release: the newest entry of the Debian changelog names the package's
+# revision and gives the date on the man pages.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zkv_packaging}/changelog.Debian)
+file(STRINGS ${zkv_packaging}/changelog.Debian zkv_changelog)
+list(GET zkv_changelog 0 zkv_release_heading)
+if(NOT zkv_release_heading MATCHES "^zkvedit \\([^ ()-]+-([0-9]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog.Debian: the first line is no \"zkvedit (VERSION-REVISION) ...\" "
+                      "heading: ${zkv_release_heading}")
+endif()
+set(ZKV_RELEASE_REVISION ${CMAKE_MATCH_1})
+set(ZKV_RELEASE_DATE)
+foreach(line IN LISTS zkv_changelog)
+  # The entry's last line: " -- NAME <ADDRESS>  Tue, 22 Dec 2026 12:00:00 +0000".
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  string(REPLACE ";" "|" month_names "${months}")
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]?[0-9]) (${month_names}) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    list(FIND months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    string(LENGTH ${day} length)
+    if(length EQUAL 1)
+      set(day 0${day})
+    endif()
+    set(ZKV_RELEASE_DATE ${year}-${month}-${day})
+    break()
+  endif()
+endforeach()
+if(NOT ZKV_RELEASE_DATE)
+  message(FATAL_ERROR "packaging/changelog.Debian: the newest entry has no \" -- NAME <ADDRESS>  "
+                      "Day, DD Mon YYYY HH:MM:SS +ZZZZ\" line")
+endif()
 
 # The icon: the drawing itself, and the fixed sizes menus look up first.
 find_program(ZKV_RSVG_CONVERT rsvg-convert)
@@ -31,27 +73,39 @@ endforeach()
 install(FILES ${zkv_packaging}/zkvedit.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Man pages and the Debian changelog, compressed as Debian keeps them
-# (-n: no name or time stamp, so the same input gives the same bytes).
+# (-n: no name or time stamp, so the same input gives the same bytes). The
+# man pages' title lines get the release's date and the project's version.
 set(zkv_man_pages ${zkv_packaging}/zkvedit.1 ${zkv_packaging}/zkv-demo-game.1
                   ${CMAKE_SOURCE_DIR}/zkv.1)
 set(zkv_compressed)
 foreach(source ${zkv_man_pages} ${zkv_packaging}/changelog.Debian)
   get_filename_component(name ${source} NAME)
   set(gz ${zkv_staged}/${name}.gz)
-  add_custom_command(
-    OUTPUT ${gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${zkv_staged}
-    COMMAND gzip -9nc ${source} > ${gz}
-    DEPENDS ${source}
-    COMMENT "Compressing ${name}")
-  list(APPEND zkv_compressed ${gz})
   if(name STREQUAL "changelog.Debian")
+    set(text ${source})
+    set(stamp)
     install(FILES ${gz} DESTINATION ${zkv_docdir})
   else()
+    set(text ${zkv_staged}/man/${name})
+    set(stamp
+        COMMAND ${CMAKE_COMMAND} -DPAGE=${source} -DOUTPUT=${text} -DDATE=${ZKV_RELEASE_DATE}
+                -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake)
     install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zkv_staged}/man
+    ${stamp}
+    COMMAND gzip -9nc ${text} > ${gz}
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMENT "Compressing ${name}")
+  list(APPEND zkv_compressed ${gz})
 endforeach()
 add_custom_target(zkv-package-files ALL DEPENDS ${zkv_icon_files} ${zkv_compressed})
+# Everything the package holds, and nothing else: scripts/package.sh builds
+# this before CPack, which takes the files as they are.
+add_custom_target(zkv-package-contents)
+add_dependencies(zkv-package-contents ${zkv_packaged_programs} zkv-package-files)
 
 install(FILES ${zkv_packaging}/zkvedit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${zkv_packaging}/net.zkvedit.zkvedit.metainfo.xml
@@ -85,7 +139,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "zkv-demo-game, which writes a small made-up game folder to try them on.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZKVEdit developers <zkvedit@example.org>")
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZKV_RELEASE_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -270,6 +270,14 @@ std::vector<Seed> Build(std::string_view target) {
   } else if (target == "zks_import") {
     add("exported", Text(ExchangeText()));
     add("partial", Text("[Ship]\r\nspeedmax=700\r\ngun1=3\r\nturret1=300\r\nbooster=1\r\n"));
+  } else if (target == "mod_file") {
+    add("mod", Text(R"({"format": "zkvedit-mod", "version": 1, "title": "Faster Kestrel",
+  "author": "Pat", "game": "Umbrex", "changes": [
+  {"kind": "ship", "name": "Kestrel", "field": "speed_max", "from": 520, "to": 640},
+  {"kind": "hardpoint", "name": "Kestrel/gun_c", "field": "y", "from": -70, "to": -15},
+  {"kind": "pilots", "name": "1", "field": "value_3", "from": "102", "to": 7}]})"));
+    add("empty",
+        Text(R"({"format": "zkvedit-mod", "version": 1, "game": "Vorune", "changes": []})"));
   } else if (target == "backup_restore") {
     add("archive", Archive());
     add("empty", testkit::build_backup_archive({}));

@@ -1,28 +1,70 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the normal build (build/package/zkvedit_<version>-1_<arch>.deb)
-# and checks it: every file is in it, the libraries it needs were derived by
-# dpkg-shlibdeps, lintian finds no error and no warning other than those named
-# below, and, unpacked into a scratch root, the menu entry and the AppStream
-# file validate, the man pages format without warnings, the programs start,
-# and the menu entry's icon is found through the icon theme (a picture of it
-# is left in build/package/menu-entry.png).
+# Makes the Debian package: scripts/package.sh [--check]
+# Installs the Debian packages that are missing (scripts/deps.sh), builds in
+# the normal build folder (build/) only what the package holds, the programs,
+# icons and man pages, not the tests or benchmarks, and makes
+# build/package/zkvedit_<version>-<revision>_<arch>.deb. ZKV_JOBS sets the
+# number of compile jobs (every core by default).
+#
+# --check also checks the package (the test command does): every file is in
+# it, the libraries it needs were derived by dpkg-shlibdeps, lintian finds no
+# error and no warning other than those named below, and, unpacked into a
+# scratch root, the menu entry and the AppStream file validate, the man pages
+# format without warnings and carry the release's date as the tree's pages
+# do, the programs start, and the menu entry's icon is found through the icon
+# theme (a picture of it is left in build/package/menu-entry.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build"
-"$root/scripts/build.sh" normal
+usage="usage: $0 [--check]"
+check=0
+case "$#:${1:-}" in
+  0:) ;;
+  1:--check) check=1 ;;
+  1:-h | 1:--help)
+    echo "$usage"
+    exit 0
+    ;;
+  *)
+    echo "$usage" >&2
+    exit 2
+    ;;
+esac
+
+if [ "$check" -eq 1 ]; then "$root/scripts/deps.sh" check; else "$root/scripts/deps.sh" package; fi
+jobs="${ZKV_JOBS:-$(nproc 2> /dev/null || echo 2)}"
+targets=(zkv-package-contents)
+[ "$check" -eq 0 ] || targets+=(zkv-menu-entry-view)
+echo "Building the package's contents in $dir ($jobs jobs)"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")"
-deb="$dir/package/zkvedit_${version}-1_$(dpkg --print-architecture).deb"
+revision="$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$dir/CPackConfig.cmake")"
+deb="$dir/package/zkvedit_${version}-${revision}_$(dpkg --print-architecture).deb"
 rm -rf "$dir/package"
-(cd "$dir" && cpack -G DEB > "$dir/cpack.log") || { cat "$dir/cpack.log"; exit 1; }
-[ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; ls "$dir/package" >&2; exit 1; }
+(cd "$dir" && cpack -G DEB > "$dir/cpack.log") || {
+  cat "$dir/cpack.log"
+  exit 1
+}
+[ -f "$deb" ] || {
+  echo "package.sh: cpack made no $deb" >&2
+  ls "$dir/package" >&2
+  exit 1
+}
 echo "Made $deb"
+if [ "$check" -eq 0 ]; then
+  shown="${deb#"$PWD"/}"
+  [ "$shown" = "$deb" ] || shown="./$shown"
+  echo "Install it with: sudo apt install $shown"
+  exit 0
+fi
 
 failed=0
 fail() { echo "package.sh: $*" >&2; failed=1; }
 
 # Every file of the install rules.
-programs=(zkvedit zkv)
+programs=(zkvedit zkv zkv-render)
 expected=(
   usr/bin/zkvedit usr/bin/zkv-demo-game
   usr/share/applications/zkvedit.desktop
@@ -66,10 +108,30 @@ dpkg -x "$deb" "$scratch"
 desktop-file-validate "$scratch/usr/share/applications/zkvedit.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$scratch/usr/share/metainfo/net.zkvedit.zkvedit.metainfo.xml" ||
   fail "appstreamcli validate"
+# The release: the changelog's newest entry is this version's, the AppStream
+# file's newest release is the same, and every man page, in the package and
+# in the tree (man ./zkv.1), shows its date.
+heading="$(head -n 1 "$root/packaging/changelog.Debian")"
+[[ "$heading" == "zkvedit ($version-$revision) "* ]] ||
+  fail "packaging/changelog.Debian has no entry for $version-$revision first: $heading"
+release_line="$(grep -m 1 -o '<release [^>]*>' "$scratch/usr/share/metainfo/net.zkvedit.zkvedit.metainfo.xml")"
+release_date="$(sed -n 's/.*date="\([^"]*\)".*/\1/p' <<< "$release_line")"
+[[ "$release_line" == *"version=\"$version\""* ]] ||
+  fail "the AppStream file's newest release is not $version: $release_line"
 for page in "$scratch"/usr/share/man/man1/*.1.gz; do
+  name="$(basename "$page" .gz)"
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)"
-  [ -z "$warnings" ] || fail "man $(basename "$page"): $warnings"
+  [ -z "$warnings" ] || fail "man $name: $warnings"
+  title="$(zcat "$page" | grep -m 1 '^\.TH ')"
+  [[ "$title" == ".TH "*" 1 \"$release_date\" \"ZKVEdit $version\""* ]] ||
+    fail "$name in the package is not dated $release_date (ZKVEdit $version): $title"
+  source="$root/packaging/$name"
+  case "$name" in zkv.1 | zkv-render.1) source="$root/zkv.1" ;; esac  # zkv-render's is a link to zkv's
+  tree_title="$(grep -m 1 '^\.TH ' "$source")"
+  [ "$tree_title" = "$title" ] ||
+    fail "${source#"$root"/} has the title line $tree_title; the package's page has $title"
 done
+echo "Release: $version-$revision of $release_date"
 exec_program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$scratch/usr/share/applications/zkvedit.desktop")"
 [ -x "$scratch/usr/bin/$exec_program" ] || fail "the menu entry starts $exec_program, which the package lacks"
 for program in "${programs[@]}"; do

@@ -3,8 +3,8 @@
 # build and in one with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # widget tests use Qt's offscreen platform; the OpenGL tests run in Xvfb with
 # Mesa's software renderer. Then the Debian package is made from the normal
-# build and checked (scripts/package.sh). Then the core and its tests are
-# cross-built for Windows and run under wine.
+# build and checked (scripts/package.sh --check). Then the core and its tests
+# are cross-built for Windows and run under wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -28,7 +28,7 @@ done
 
 # The Debian package, made from the normal build and checked.
 echo "=== package"
-"$root/scripts/package.sh"
+"$root/scripts/package.sh" --check
 
 # --- Windows: the core tests as Windows programs under wine -----------------
 # A scratch prefix inside the build folder (never the user's ~/.wine); no

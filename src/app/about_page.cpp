@@ -86,6 +86,7 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
   restore_all_button_->setVisible(false);
   connect(restore_all_button_, &QPushButton::clicked, this,
           [this] { Guard([this] { RestoreAllFiles(); }); });
+  MarkWriting({restore_all_button_});
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   row->addWidget(restore_all_button_);

@@ -68,18 +68,11 @@ ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
   summary_->setObjectName(QStringLiteral("ChangesSummary"));
   layout->addWidget(summary_);
 
-  table_ = new QTableWidget(0, 5, this);
-  table_->setObjectName(QStringLiteral("ChangesTable"));
-  table_->setAccessibleName(QStringLiteral("Changes since the backup"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Record"),
-                                     QStringLiteral("Field"), QStringLiteral("Backup"),
-                                     QStringLiteral("Now")});
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_ = ReadOnlyTable(this, QStringLiteral("ChangesTable"),
+                         QStringLiteral("Changes since the backup"),
+                         {QStringLiteral("File"), QStringLiteral("Record"), QStringLiteral("Field"),
+                          QStringLiteral("Backup"), QStringLiteral("Now")});
   table_->setAlternatingRowColors(true);
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_, 1);
 
   put_back_ = new QPushButton(QStringLiteral("Put back"), this);

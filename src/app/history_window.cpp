@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,20 @@ void HistoryWindow::Hooks::PutBack(const std::function<void()>& put_back,
   }
   if (after_revert) after_revert();
   refill();
+}
+
+QTableWidget* ReadOnlyTable(QWidget* parent, const QString& name, const QString& accessible,
+                            const QStringList& headers) {
+  auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+  table->setObjectName(name);
+  table->setAccessibleName(accessible);
+  table->setHorizontalHeaderLabels(headers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setStretchLastSection(true);
+  return table;
 }
 
 QHBoxLayout* ActionAndCloseButtons(QDialog* window, QPushButton* action) {

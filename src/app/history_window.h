@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -11,6 +12,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QTableWidget;
 class QTreeWidget;
 
 namespace zkv {
@@ -52,5 +54,9 @@ class HistoryWindow : public QDialog {
 
 // The row under such a window's list: its action button, then "Close".
 QHBoxLayout* ActionAndCloseButtons(QDialog* window, QPushButton* action);
+// Such a window's table: whole rows chosen one at a time, nothing edited in
+// place, the last column taking the rest of the width.
+QTableWidget* ReadOnlyTable(QWidget* parent, const QString& name, const QString& accessible,
+                            const QStringList& headers);
 
 }  // namespace zkv

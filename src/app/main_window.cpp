@@ -18,6 +18,7 @@
 #include "app/guru_window.h"
 #include "app/help_window.h"
 #include "app/history_window.h"
+#include "app/mods_window.h"
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/history_text.h"
@@ -31,6 +32,7 @@
 #include "models/mesh_page.h"
 #include "models/viewer_link.h"
 #include "records/field_diff.h"
+#include "session/open_game.h"
 #include "session/startup.h"
 #include "ships/add_guns_page.h"
 #include "ships/catalogue.h"
@@ -173,18 +175,23 @@ void TForm1::BuildWindow() {
   changes_button_ = new QPushButton(QString::fromUtf8("Changes\u2026"), this);
   changes_button_->setObjectName(QStringLiteral("ChangesButton"));
   changes_button_->setToolTip(QStringLiteral("What changed since backup.dat (Ctrl+Shift+D)"));
+  mods_button_ = new QPushButton(QString::fromUtf8("Mods\u2026"), this);
+  mods_button_->setObjectName(QStringLiteral("ModsButton"));
+  mods_button_->setToolTip(
+      QStringLiteral("Export the changes as a mod, or check and apply one (Ctrl+Shift+M)"));
   help_button_ = new QPushButton(QStringLiteral("&Help"), this);
   help_button_->setObjectName(QStringLiteral("Button29"));
   SetHelpContext(help_button_, 10000);
   exit_ = new QPushButton(QStringLiteral("E&xit"), this);
   exit_->setObjectName(QStringLiteral("Exit"));
-  buttons->addWidget(launch_button_);
-  buttons->addWidget(show_model_button_);
-  buttons->addStretch(1);
-  buttons->addWidget(history_button_);
-  buttons->addWidget(changes_button_);
-  buttons->addWidget(help_button_);
-  buttons->addWidget(exit_);
+  // Seven buttons share the fixed width by the length of their captions, so
+  // that none is cut below its text as the style's minimum width would.
+  for (QPushButton* button : {launch_button_, show_model_button_, history_button_, changes_button_,
+                              mods_button_, help_button_, exit_}) {
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setMinimumWidth(0);
+    buttons->addWidget(button, button->fontMetrics().horizontalAdvance(button->text()) + 12);
+  }
   layout->addLayout(buttons);
 
   connect(launch_button_, &QPushButton::clicked, this,
@@ -196,6 +203,8 @@ void TForm1::BuildWindow() {
           [this] { Guarded(dialogs_, [this] { ShowHistory(); }); });
   connect(changes_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { ShowChangesSinceBackup(); }); });
+  connect(mods_button_, &QPushButton::clicked, this,
+          [this] { Guarded(dialogs_, [this] { ShowMods(); }); });
   connect(help_button_, &QPushButton::clicked, this, [this] { ShowHelp(10000); });
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -212,42 +221,40 @@ TForm1::StartOutcome TForm1::FormCreate() {
     // conversions are locale-free; Qt's default locale is set in main).
     IffInit();
 
+    OpenedGame opened;
+    try {
+      // The changes in the words of the field tables, a describer of its own
+      // for each file: the catalogue it names records by may have changed.
+      opened =
+          OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_, MakeFreshFileDescriber);
+    } catch (const GameFolderError& e) {
+      dialogs_.Message(e.what());
+      return StartOutcome::kEndAtOnce;
+    }
+    session_ = std::move(opened.session);
+    describe_ = std::move(opened.describe);
+    history_ = std::move(opened.history);
+    editor_.session = session_.get();
+    editor_.align_source = &session_->info;
+    editor_.history = history_.get();
+    IniFile& info = session_->info;
+    const bool writable = session_->read_only.empty();
+
     // The game folder becomes the current folder.
     std::error_code ec;
     std::filesystem::current_path(game_dir_.str(), ec);
     if (ec) Guarded(dialogs_, [&] { ThrowIoFromErrno(ec.value(), game_dir_.str()); });
-    RemoveLeftoverTempFiles(game_dir_);
-
-    const std::string info_name = ChooseInfoFileName(game_dir_);
-    if (!FileExists(game_dir_.Path(info_name))) {
-      dialogs_.Message(MissingSettingsMessage(info_name));
-      return StartOutcome::kEndAtOnce;
+    if (writable) {
+      RemoveLeftoverTempFiles(game_dir_);
+      Guarded(dialogs_, [this] { MakeSwapTable(*session_); });
+      AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
+    } else {
+      // One message instead of every step that would write failing on its own.
+      dialogs_.Message(ReadOnlyMessage(*session_));
     }
-
-    for (const char* name : {"Ships\\switch.dat", "Game\\bullet.def", "Game\\missile.def"}) {
-      FlushIniFile(game_dir_.Path(name));
-    }
-    FlushIniFile(game_dir_.Path(info_name));
-    session_ = std::make_unique<GameSession>(game_dir_, info_name, dialogs_, launcher_);
-    editor_.session = session_.get();
-    editor_.align_source = &session_->info;
-    // The changes in the words of the field tables. A describer of its own
-    // for each file: the catalogue it names records by may have changed.
-    describe_ = MakeFreshFileDescriber(*session_);
-    history_ = std::make_unique<SaveHistory>(game_dir_, HistoryOptions{.describe = describe_});
-    editor_.history = history_.get();
-    IniFile& info = session_->info;
-
-    // The swap table exists before the first backup, so that the backup holds
-    // it and a restore puts it back with the ship files.
-    if (!FileExists(game_dir_.Path("Ships\\switch.dat")) &&
-        DirectoryExists(game_dir_.Path("Ships"))) {
-      Guarded(dialogs_, [this] { SyncSwitchEntries(*session_); });
-    }
-    AskBackupOnce(game_dir_, info, dialogs_, [this] { BackupGameFiles(); });
 
     session_->game_executable = ChooseGameExecutable(game_dir_, info);
-    WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
+    if (writable) WarnIfGameMissing(game_dir_, info, dialogs_, session_->game_executable);
 
     move(info.ReadInteger(settings::kInfo, settings::kLeft, 50),
          info.ReadInteger(settings::kInfo, settings::kTop, 54));
@@ -255,6 +262,9 @@ TForm1::StartOutcome TForm1::FormCreate() {
     ReconcileCatalogue();
 
     RestartPages();
+    if (!writable) {
+      for (Page* page : pages_) page->ApplyReadOnly();
+    }
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -266,7 +276,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
 
     SetPageVisible(kPilotsPage, info.ReadBool(settings::kInfo, settings::kPilotTab, false));
 
-    TestArchivePatch();
+    if (writable) TestArchivePatch();
 
     editor_.about->ShowGameName(info.ReadString(settings::kInfo, settings::kGameName, ""));
     editor_.about->ShowRestoreButton(FileExists(game_dir_.Path("backup.dat")));
@@ -342,6 +352,12 @@ void TForm1::ShowChangesSinceBackup() {
   run_modal(window);
 }
 
+void TForm1::ShowMods() {
+  if (!history_) return;
+  ModsWindow window(*session_, *history_, describe_, dialogs_, RevertHooks(), this);
+  run_modal(window);
+}
+
 void TForm1::RevertLastSave() {
   Page* page = CurrentPage();
   if (!history_ || !page || !page->TracksRecord()) return;
@@ -394,7 +410,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (session_) {
+  if (session_ && session_->read_only.empty()) {
     // The placement is the program's own bookkeeping, never a change to revert.
     const SaveHistory::Pause pause(history_.get());
     Guarded(dialogs_, [this] {
@@ -435,6 +451,11 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
     Guarded(dialogs_, [this] { ShowChangesSinceBackup(); });
     return true;
   }
+  if (event->key() == Qt::Key_M &&
+      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && session_) {
+    Guarded(dialogs_, [this] { ShowMods(); });
+    return true;
+  }
   if (event->modifiers() == Qt::ControlModifier && session_) {
     ShipsPage* ships = editor_.ships;
     std::function<void()> action;
@@ -444,6 +465,10 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
         // The catalogue changes and the Ships page loads another ship.
         const bool delete_file = event->key() == Qt::Key_K;
         action = [this, ships, delete_file] {
+          if (!session_->read_only.empty()) {
+            dialogs_.Message(ReadOnlyReason(*session_));
+            return;
+          }
           Page* page = CurrentPage();
           if (page && !page->ConfirmLeave(true)) return;
           const SaveHistory::Action remove(history_.get(), delete_file
@@ -483,6 +508,7 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
 // --- start-up steps of other parts of the program ---------------------------
 
 void TForm1::BackupGameFiles() {
+  const ErrorAction doing("writing the backup");
   const std::vector<std::string> names = BackupFileList(game_dir_, dialogs_);
   TFormBackup window(this);
   WriteBackupArchive(window, names, game_dir_.Path("backup.dat"), game_dir_.str(), true,
@@ -492,8 +518,9 @@ void TForm1::BackupGameFiles() {
 void TForm1::ReconcileCatalogue() {
   // One listing of each folder serves every lookup of the step.
   const FolderIndexScope folders;
-  // Each step is reported on its own; start-up goes on and the lists are filled.
-  zkv::ReconcileCatalogue(*session_);
+  // Each step is reported on its own; start-up goes on and the lists are
+  // filled. A game that cannot be written is shown as it is.
+  if (session_->read_only.empty()) zkv::ReconcileCatalogue(*session_);
   Guarded(dialogs_, [this] { RefillLists(); });
 }
 
@@ -510,6 +537,7 @@ void TForm1::HandleAddShipSwitch() {
 }
 
 void TForm1::TestArchivePatch() {
+  const ErrorAction doing("patching data.tre");
   Guarded(dialogs_, [this] { DataTreIsPatched(game_dir_, session_->info, dialogs_); });
 }
 

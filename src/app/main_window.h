@@ -66,6 +66,9 @@ class TForm1 : public QWidget, public PageHost {
   // "Changes…" (Ctrl+Shift+D): what differs from backup.dat, each file of
   // which can be put back.
   void ShowChangesSinceBackup();
+  // "Mods…" (Ctrl+Shift+M): the changes since the backup as a mod file, and
+  // a mod file checked and applied.
+  void ShowMods();
   // Ctrl+Z: reverts the last save of the record shown, after a question.
   void RevertLastSave();
   // After files were put back: the lists are filled again and every page
@@ -114,6 +117,7 @@ class TForm1 : public QWidget, public PageHost {
   QPushButton* show_model_button_ = nullptr;  // "Show Model"
   QPushButton* history_button_ = nullptr;     // "History…"
   QPushButton* changes_button_ = nullptr;     // "Changes…"
+  QPushButton* mods_button_ = nullptr;        // "Mods…"
   QPushButton* help_button_ = nullptr;        // "&Help"
   QPushButton* exit_ = nullptr;               // "E&xit"
   HelpWindow* help_ = nullptr;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "qt/qt_text.h"
+#include "session/open_game.h"
 
 namespace zkv {
 
@@ -50,14 +51,36 @@ void Page::Guard(const std::function<void()>& handler) {
   const int loads = loads_;
   bool done = false;
   {
-    const SaveHistory::Action action(editor_.history, ActionName(from));
+    const std::string name = ActionName(from);
+    const SaveHistory::Action action(editor_.history, name);
     const SaveHistory::Record record(editor_.history, saving
                                                           ? std::vector<std::string>{RecordName()}
                                                           : std::vector<std::string>{});
+    // An error names what was being done.
+    const ErrorAction doing(saving ? "saving " + RecordName() : "using " + name);
     done = Guarded(dialogs(), handler);
   }
   if (saving && done && loads_ != loads) ShowSaved(button);
   if (tracked_) NoteChange();
+  ApplyReadOnly();
+}
+
+void Page::MarkWriting(std::vector<QWidget*> controls) {
+  writing_.insert(writing_.end(), controls.begin(), controls.end());
+}
+
+void Page::ApplyReadOnly() {
+  const GameSession* session = editor_.session;
+  if (!session || session->read_only.empty()) return;
+  const QString reason = Qs(ReadOnlyReason(*session));
+  std::vector<QWidget*> controls = writing_;
+  if (tracked_) {
+    controls.insert(controls.end(), tracking_.save_buttons.begin(), tracking_.save_buttons.end());
+  }
+  for (QWidget* control : controls) {
+    control->setEnabled(false);
+    control->setToolTip(reason);
+  }
 }
 
 // --- unsaved changes ---------------------------------------------------
@@ -162,6 +185,7 @@ void Page::SetChooserState(const QString& state) {
 }
 
 void Page::MarkLoaded() {
+  ApplyReadOnly();
   if (!tracked_) return;
   clean_ = Snapshot();
   clean_chooser_ = ChooserState();

@@ -56,6 +56,11 @@ class Page : public QWidget {
   // (cancelled, or the save failed and said why).
   bool ConfirmLeave(bool reload_on_discard);
 
+  // On a game that cannot be written: disables every control of the page
+  // that would write, with the reason as its tooltip. Loads and handlers
+  // that enable such a control disable it again when they end.
+  void ApplyReadOnly();
+
  signals:
   // HasUnsavedChanges() may have changed.
   void UnsavedChangesChanged();
@@ -75,6 +80,8 @@ class Page : public QWidget {
     std::function<QString()> outside_state{};
   };
   void TrackRecord(RecordTracking tracking);
+  // The controls that write game files, besides the save buttons.
+  void MarkWriting(std::vector<QWidget*> controls);
   // Marks the controls as showing what the file holds; put one at the start
   // of every load (it marks when the load ends, also when it fails). What a
   // load writes (defaults files) is bookkeeping the history leaves out.
@@ -116,6 +123,7 @@ class Page : public QWidget {
   std::string ActionName(const QObject* sender) const;
   void ShowSaved(QAbstractButton* button);
 
+  std::vector<QWidget*> writing_;
   std::vector<QMetaObject::Connection> watches_;
   bool tracked_ = false;
   bool has_loaded_ = false;

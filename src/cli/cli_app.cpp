@@ -6,9 +6,10 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/render_program.h"
 #include "gamefile/file_access.h"
 #include "records/field_diff.h"
-#include "session/startup.h"
+#include "session/open_game.h"
 
 namespace zkv::cli {
 
@@ -27,7 +28,21 @@ constexpr const char* kFooter = R"(JSON (--json):
   and describes other files by their "size".
   history [{"id", "time", "action", "reverts", "files": [{"file", "records",
           "existed", "exists", "kept", "changes": [...], "other_bytes"}]}]
+  mod check
+          {"game", "other_game", "applies", "changes": [{"kind", "name", "field",
+          "from", "to", "state", "found", "reason"}]}
+  mod apply
+          {"changes": [...as set...], "messages": [TEXT, ...]}
   The other commands print {"messages": [TEXT, ...]}.
+
+A mod file (.zkm) is JSON: {"format": "zkvedit-mod", "version": 1, "title",
+"author", "description" (each optional), "game": "Vorune" or "Umbrex",
+"changes": [{"kind", "name", "field", "from", "to"}, ...]}, the records named
+as zkv list shows them, the values as zkv show shows them.
+
+render starts the program zkv-render (the one beside zkv, else the one on the
+PATH), which draws with Qt and OpenGL and so needs a display (or xvfb-run);
+zkv itself needs no Qt.
 
 Exit status: 0 done, 1 refused input or failed operation (the reason on
 standard error; no file was changed), 2 usage error.)";
@@ -120,11 +135,56 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
   undo->add_flag("--yes", o.yes, "revert without asking");
   reads();  // a revert is an entry of its own
 
-  auto* picture = add(
-      "render", "Draws a ship's model as the viewer shows it, into a PNG file.",
-      render ? render : [](Context&) -> int {
-        throw Error("This zkv was built without pictures (render needs Qt and OpenGL).");
-      });
+  // mod export|check|apply: the leaves are the commands.
+  auto* mod = app.add_subcommand("mod",
+                                 "Field changes as a mod file (.zkm) that another game "
+                                 "folder checks, applies and undoes.");
+  mod->require_subcommand(1);
+  auto add_mod = [&](const char* name, const char* description, std::function<int(Context&)> run) {
+    CLI::App* sub = mod->add_subcommand(name, description);
+    commands.push_back({sub, std::move(run)});
+    sub->add_option("file", o.file, "the mod file")->required()->type_name("FILE.zkm");
+    return sub;
+  };
+  auto* mod_export = add_mod("export",
+                             "Writes the field changes since backup.dat (or of history entries) "
+                             "as a mod; other byte changes are left out, and said so.",
+                             ModExportCommand);
+  mod_export->footer(
+      "Exit status: 0 written, 1 refused or failed (no mod written), 2 usage error.");
+  mod_export->add_flag("--since-backup", o.since_backup,
+                       "the changes since backup.dat (the default)");
+  mod_export->add_option("--entry", o.entries, "the changes of these history entries instead")
+      ->type_name("ID");
+  mod_export->add_option("--title", o.title, "the mod's title (its history entry's name)");
+  mod_export->add_option("--author", o.author, "who made it");
+  mod_export->add_option("--description", o.description, "what it does");
+  mod_export->add_flag("--yes", o.yes, "replace an existing file");
+  reads();  // writes outside the game folder only
+  auto* mod_check = add_mod("check",
+                            "Lists every change of a mod as applies, already applied, conflict "
+                            "or unknown field; writes nothing.",
+                            ModCheckCommand);
+  mod_check->footer(
+      "Exit status: 0 every change applies or is applied already, 1 otherwise (or the mod "
+      "cannot be read), 2 usage error.");
+  reads();
+  auto* mod_apply = add_mod("apply",
+                            "Applies a mod, all or nothing, as one history entry \"mod: TITLE\" "
+                            "(zkv undo takes it back); changes applied already are passed over.",
+                            ModApplyCommand);
+  mod_apply->footer(
+      "Exit status: 0 applied, 1 refused (a conflict, an unknown field or a refused value: "
+      "each is named and nothing is written) or failed, 2 usage error.");
+  mod_apply->add_flag("--dry-run", o.dry_run, "print old -> new and write nothing");
+  mod_apply->add_flag("--force", o.force,
+                      "apply over conflicts (their fields are set to the mod's values)");
+  reads();  // the mod's own entry, named after it
+
+  auto* picture = add("render",
+                      "Draws a ship's model as the viewer shows it, into a PNG file (by "
+                      "zkv-render).",
+                      render ? render : StartRenderProgram);
   picture->add_option("name", o.name, "the ship's name")->required();
   picture->add_option("file", o.file, "the picture")->required()->type_name("FILE.png");
   picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")
@@ -137,30 +197,16 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
 }  // namespace
 
 GameSession& Context::Session() {
-  if (!session_) {
-    const std::string folder = options.game_dir.empty() ? "." : options.game_dir;
-    if (!DirectoryExists(folder)) {
-      throw Error("The game folder " + folder + " does not exist.");
-    }
-    const GameDir game(folder);
-    const std::string info = ChooseInfoFileName(game);
-    if (!FileExists(game.Path(info))) {
-      throw Error("There is no settings file " + info + " in " + game.str() +
-                  ". Give the game's folder with --game-dir.");
-    }
-    session_ = std::make_unique<GameSession>(game, info, dialogs, launcher);
+  // A describer of its own for each file: a command may change the catalogue.
+  if (!game_.session) {
+    game_ = OpenGameFolder(options.game_dir, "zkv", dialogs, launcher, MakeFreshFileDescriber);
   }
-  return *session_;
+  return *game_.session;
 }
 
 SaveHistory& Context::History() {
-  if (!history_) {
-    GameSession& session = Session();
-    // A describer of its own for each file: a command may change the catalogue.
-    history_ = std::make_unique<SaveHistory>(
-        session.game, HistoryOptions{.describe = MakeFreshFileDescriber(session)});
-  }
-  return *history_;
+  Session();
+  return *game_.history;
 }
 
 void Context::PrintMessages(std::ostream& to) {

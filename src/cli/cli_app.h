@@ -11,8 +11,8 @@
 namespace zkv::cli {
 
 class Context;
-// A command that needs more than the core (render draws with OpenGL); zkv's
-// main hands it in, so that the command line itself links the core alone.
+// How "render" draws: zkv starts the program zkv-render (the default), and
+// zkv-render hands in the drawing itself, which needs Qt and OpenGL.
 using CommandRun = std::function<int(Context&)>;
 
 // Exit status: 0 done, 1 refused input or failed operation (the reason on
@@ -23,7 +23,7 @@ inline constexpr int kExitUsage = 2;
 
 // args without the program name. Progress goes to `err` only when
 // err_is_terminal.
-// `render` draws "zkv render"; without it the command says it is not built in.
+// `render` draws "zkv render"; without it zkv-render is started for it.
 int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool err_is_terminal = false, const CommandRun& render = {});
 

@@ -11,7 +11,7 @@
 #include "cli/cli_dialogs.h"
 #include "gamefile/errors.h"
 #include "gamefile/save_history.h"
-#include "session/session.h"
+#include "session/open_game.h"
 
 namespace zkv::cli {
 
@@ -29,16 +29,22 @@ struct Options {
   bool include_data_tre = false;
   std::string kind;
   std::string name;
-  std::string second_name;         // swap
-  std::string field;               // batch
-  std::string percent;             // batch
-  std::vector<std::string> edits;  // set: FIELD=VALUE
-  std::vector<std::string> only;   // batch --only
-  std::string file;                // export, import
-  std::string against;             // diff --against
-  std::int64_t entry = 0;          // undo --entry
-  std::string size = "512x512";    // render --size WxH
-  bool wireframe = false;          // render --wireframe
+  std::string second_name;            // swap
+  std::string field;                  // batch
+  std::string percent;                // batch
+  std::vector<std::string> edits;     // set: FIELD=VALUE
+  std::vector<std::string> only;      // batch --only
+  std::string file;                   // export, import
+  std::string against;                // diff --against
+  std::int64_t entry = 0;             // undo --entry
+  std::string size = "512x512";       // render --size WxH
+  bool wireframe = false;             // render --wireframe
+  bool force = false;                 // mod apply --force
+  bool since_backup = false;          // mod export --since-backup
+  std::vector<std::int64_t> entries;  // mod export --entry
+  std::string title;                  // mod export --title
+  std::string author;                 // mod export --author
+  std::string description;            // mod export --description
 };
 
 class Context {
@@ -64,8 +70,7 @@ class Context {
   NoLauncher launcher;
 
  private:
-  std::unique_ptr<GameSession> session_;
-  std::unique_ptr<SaveHistory> history_;
+  OpenedGame game_;
 };
 
 int ListCommand(Context& context);
@@ -83,5 +88,8 @@ int PatchCommand(Context& context);
 int UnpatchCommand(Context& context);
 int HistoryCommand(Context& context);
 int UndoCommand(Context& context);
+int ModExportCommand(Context& context);
+int ModCheckCommand(Context& context);
+int ModApplyCommand(Context& context);
 
 }  // namespace zkv::cli

@@ -65,6 +65,7 @@ int ExportCommand(Context& context) {
   if (FileExists(path) && !context.options.yes) {
     throw Error(path + " already exists. Give --yes to replace it; nothing was written.");
   }
+  const ErrorAction exporting("exporting " + ship.name);
   ExportShipExchange(context.Session(), ship, path);
   return Done(context, "Exported " + ship.name + " to " + path + ".");
 }
@@ -72,6 +73,7 @@ int ExportCommand(Context& context) {
 int ImportCommand(Context& context) {
   const RecordEntry ship = ShipEntry(context, context.options.name);
   const std::vector<FieldValue> before = ShipRecords().Load(context.Session(), ship)->Fields();
+  const ErrorAction importing("importing " + context.options.file + " into " + ship.name);
   ImportShipExchange(context.Session(), ship, context.options.file);
   const std::vector<FieldChange> changes = ShipChanges(context, ship, before);
   if (context.options.json) {
@@ -110,6 +112,7 @@ int SwapCommand(Context& context) {
 
 int BackupCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("writing the backup");
   const std::string archive = session.game.Path(kBackupFile);
   // A complete backup holds the files as they were before the first change;
   // only the records of a backup that stopped part way are made whole.
@@ -120,10 +123,7 @@ int BackupCommand(Context& context) {
   }
   // As at the first start, the swap table exists before the backup, so that a
   // restore brings it back with the ship files.
-  if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
-      DirectoryExists(session.game.Path("Ships"))) {
-    SyncSwitchEntries(session);
-  }
+  MakeSwapTable(session);
 
   bool asked_about_tre = false;
   context.dialogs.SetAnswerRule([&](const std::string& question) -> std::optional<bool> {
@@ -159,6 +159,7 @@ int BackupCommand(Context& context) {
 
 int RestoreCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("restoring the backup");
   const std::string archive = session.game.Path(kBackupFile);
   if (!FileExists(archive)) throw Error("There is no backup " + archive + " to restore.");
   if (!context.options.yes) {
@@ -175,6 +176,7 @@ int RestoreCommand(Context& context) {
 
 int PatchCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("patching data.tre");
   const std::int32_t count = session.info.ReadInteger(settings::kInstallData, settings::kCount, 0);
   if (session.info.ReadInteger(settings::kInstallData, std::to_string(std::int64_t{count} - 1),
                                0) == 0) {
@@ -187,6 +189,7 @@ int PatchCommand(Context& context) {
 
 int UnpatchCommand(Context& context) {
   GameSession& session = context.Session();
+  const ErrorAction doing("undoing the patch of data.tre");
   UninstallDataTre(session.game, context.dialogs);
   return Done(context, "");
 }

@@ -94,8 +94,9 @@ int ListCommand(Context& context) {
 int ShowCommand(Context& context) {
   const RecordKind& kind = KindOf(context);
   GameSession& session = context.Session();
-  const std::unique_ptr<Record> record =
-      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry found = FindRecordEntry(kind, session, context.options.name);
+  const ErrorAction loading("loading " + found.name);
+  const std::unique_ptr<Record> record = kind.Load(session, found);
   const RecordEntry& entry = record->entry();
   const std::vector<FieldValue> values = record->Fields();
   if (context.options.json) {
@@ -139,10 +140,12 @@ int SetCommand(Context& context) {
   const RecordKind& kind = KindOf(context);
   const std::vector<FieldEdit> edits = ParseEdits(context.options.edits);
   GameSession& session = context.Session();
-  const std::unique_ptr<Record> record =
-      kind.Load(session, FindRecordEntry(kind, session, context.options.name));
+  const RecordEntry entry = FindRecordEntry(kind, session, context.options.name);
+  const ErrorAction loading("loading " + entry.name);
+  const std::unique_ptr<Record> record = kind.Load(session, entry);
   const std::vector<FieldChange> changes = ApplyEdits(kind, *record, edits);
   // Like the page's button, a save writes every value, changed or not.
+  const ErrorAction saving("saving " + entry.name);
   if (!context.options.dry_run) record->Save();
   PrintChanges(context, changes);
   NoteDryRun(context);
@@ -154,16 +157,32 @@ int BatchCommand(Context& context) {
   BatchPlan plan = PlanBatch(kind, context.Session(), context.options.field,
                              context.options.percent, context.options.only);
   for (const std::string& skipped : plan.skipped) context.err << "zkv: " << skipped << "\n";
+  // The summary comes last, also after a save that failed part way.
+  const auto summary = [&](std::size_t changed) {
+    context.err << "zkv: " << BatchSummary(changed, plan.skipped.size())
+                << (context.options.dry_run ? " (dry run)" : "") << "\n";
+  };
   if (!context.options.dry_run) {
     TerminalProgress progress(context.err, context.err_is_terminal, plan.records.size());
     progress.Begin("Saving", false);
-    SaveBatch(plan,
-              [&](std::size_t, std::size_t, const std::string& name) { progress.ShowFile(name); });
+    std::size_t saved = 0;
+    try {
+      SaveBatch(plan, [&](std::size_t position, std::size_t, const std::string& name) {
+        saved = position;
+        progress.ShowFile(name);
+      });
+    } catch (...) {
+      progress.Finish();
+      summary(saved);
+      throw;
+    }
     progress.Finish();
   }
   PrintChanges(context, plan.changes);
   NoteDryRun(context);
-  return kExitDone;
+  summary(plan.records.size());
+  // A batch that changes nothing is a failure to a script.
+  return plan.records.empty() ? kExitRefused : kExitDone;
 }
 
 }  // namespace zkv::cli

@@ -1,29 +1,17 @@
 #include "cli/json_output.h"
 
 #include "gamefile/numbers.h"
+#include "records/mod_file.h"
 
 namespace zkv::cli {
 
 namespace {
 
-bool WholeNumber(const std::string& text) {
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size() || text.size() - i > 18) return false;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
-
 std::string Shown(const std::string& value) { return value.empty() ? "(none)" : value; }
 
 }  // namespace
 
-Json JsonValue(const std::string& text) {
-  if (text.empty()) return nullptr;
-  if (WholeNumber(text)) return std::stoll(text);
-  return text;
-}
+Json JsonValue(const std::string& text) { return ShownValueJson(text); }
 
 Json ChangeJson(const FieldChange& change) {
   Json json;

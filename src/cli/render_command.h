@@ -1,7 +1,7 @@
 // "zkv render SHIP FILE.png [--size W×H] [--wireframe]": the ship's model as
 // the viewer shows it when it opens it, drawn offscreen into a PNG file. It
-// needs Qt's GUI and OpenGL (and so a display, or Xvfb); zkv's main hands it
-// to RunZkv, and the rest of the command line stays on the core alone.
+// needs Qt's GUI and OpenGL (and so a display, or Xvfb), so it is built into
+// zkv-render alone, whose main hands it to RunZkv; zkv starts that program.
 #pragma once
 
 #include <optional>

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "cli/cli_app.h"
-#include "cli/render_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return zkv::cli::RunZkv(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
-                          zkv::cli::RenderCommand);
+  return zkv::cli::RunZkv(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

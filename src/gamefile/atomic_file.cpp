@@ -96,6 +96,7 @@ AtomicFile::AtomicFile(std::string target_name) {
     ::umask(mask);
     mode_ = 0666 & ~mask;
   }
+  CheckFolderTakesFiles(target_);
   const std::filesystem::path target_path(target_);
   const std::string dir = target_path.has_parent_path() ? target_path.parent_path().string() : ".";
   std::string pattern = dir + "/." + target_path.filename().string() + ".zkv-XXXXXX";

@@ -12,8 +12,8 @@
 
 namespace zkv {
 
-// The whole file. IoError as the primitives raise it (a read-only file is
-// code 5, as every primitive opens for writing); RangeError beyond 2 GiB.
+// The whole file, read without write access. IoError as the primitives raise
+// it; RangeError beyond 2 GiB.
 Bytes ReadWholeFile(const std::string& path);
 
 // Replaces the file at `path`, whose bytes are `old_bytes`, by `new_bytes`.

@@ -6,6 +6,8 @@
 #endif
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace zkv {
 
@@ -19,15 +21,82 @@ std::string IdText(const std::string& id) {
   return text;
 }
 
+thread_local const ErrorAction* g_action = nullptr;
+// The game folders in the order they were named; the last one is used.
+thread_local std::vector<const std::string*> g_game_folders;
+
+// The text with a second line that says where, when there is anything to say.
+std::string WithWhere(const std::string& text, const std::string& file, const std::string& action) {
+  const std::string where = WhereText(file, action);
+  return where.empty() ? text : text + "\n" + where;
+}
+
 }  // namespace
 
-IoError::IoError(int code) : Error(ShortText(code)), code_(code) {}
+ErrorAction::ErrorAction(std::string what) : what_(std::move(what)), outer_(g_action) {
+  g_action = this;
+}
+
+ErrorAction::~ErrorAction() { g_action = outer_; }
+
+std::string ErrorAction::Current() { return g_action ? g_action->what_ : std::string(); }
+
+ErrorGameFolder::ErrorGameFolder(std::string folder) : folder_(std::move(folder)) {
+  g_game_folders.push_back(&folder_);
+}
+
+// Sessions may end in any order.
+ErrorGameFolder::~ErrorGameFolder() { std::erase(g_game_folders, &folder_); }
+
+std::string WhereText(const std::string& file, const std::string& action) {
+  std::string where;
+  if (!file.empty()) {
+    const std::string folder = g_game_folders.empty() ? std::string() : *g_game_folders.back();
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec);
+    const std::string full_path = ec ? file : full.string();
+    if (!folder.empty() && file.size() > folder.size() &&
+        file.compare(0, folder.size(), folder) == 0) {
+      std::string relative = file.substr(folder.size());
+      for (char& c : relative) {
+        if (c == '/') c = '\\';
+      }
+      where = relative + " (" + full_path + ")";
+    } else {
+      where = full_path;
+    }
+  }
+  if (!action.empty()) where += (where.empty() ? "While " : " while ") + action;
+  return where;
+}
+
+std::string OneLine(const std::exception& error) {
+  std::string text = error.what();
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+    text.replace(at, 1, ": ");
+  }
+  return text;
+}
+
+std::string FirstLine(const std::exception& error) {
+  const std::string text = error.what();
+  return text.substr(0, text.find('\n'));
+}
+
+IoError::IoError(int code) : IoError(code, std::string()) {}
 
 IoError::IoError(int code, const std::string& file)
-    : Error(ShortText(code)), code_(code), file_(file) {}
+    : Error(WithWhere(ShortText(code), file, ErrorAction::Current())),
+      code_(code),
+      file_(file),
+      action_(ErrorAction::Current()) {}
 
+// The text names the file itself; the action follows it.
 IoError::IoError(int code, const std::string& file, const std::string& text)
-    : Error(text), code_(code), file_(file) {}
+    : Error(WithWhere(text, std::string(), ErrorAction::Current())),
+      code_(code),
+      file_(file),
+      action_(ErrorAction::Current()) {}
 
 std::string IoError::ShortText(int code) {
   switch (code) {
@@ -119,6 +188,10 @@ EIffReader_ErrorInForm::EIffReader_ErrorInForm(const std::string& type, std::int
                  HexOffset(offset)) {}
 
 RangeError::RangeError() : Error("Range check error") {}
+RangeError::RangeError(std::string_view field, std::int64_t value, std::int64_t low,
+                       std::int64_t high)
+    : Error("Range check error\n" + std::string(field) + ": " + std::to_string(value) +
+            " is outside " + std::to_string(low) + " to " + std::to_string(high)) {}
 ListError::ListError() : Error("List index out of bounds") {}
 ConvertError::ConvertError(const std::string& text)
     : Error("'" + text + "' is not a valid integer value") {}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zkv {
 
@@ -13,19 +14,68 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Names what the program is doing while it lives ("saving Kestrel"), for
+// the messages of the I/O errors raised meanwhile; the innermost one is named.
+// Scopes nest per thread.
+class ErrorAction {
+ public:
+  explicit ErrorAction(std::string what);
+  ~ErrorAction();
+  ErrorAction(const ErrorAction&) = delete;
+  ErrorAction& operator=(const ErrorAction&) = delete;
+
+  // The innermost action; empty outside every scope.
+  static std::string Current();
+
+ private:
+  std::string what_;
+  const ErrorAction* outer_;
+};
+
+// The game folder (ending with a separator) that error messages name files
+// relative to, while it lives; of several the newest is used.
+class ErrorGameFolder {
+ public:
+  explicit ErrorGameFolder(std::string folder);
+  ~ErrorGameFolder();
+  ErrorGameFolder(const ErrorGameFolder&) = delete;
+  ErrorGameFolder& operator=(const ErrorGameFolder&) = delete;
+
+ private:
+  std::string folder_;
+};
+
+// How a message names a file and what was being done: the game path and the
+// full path of a file inside the game folder ("Ships\kestrel.iff
+// (/games/ux/Ships/kestrel.iff)"), the full path of any other, then
+// " while " + action. Empty when both are empty.
+std::string WhereText(const std::string& file, const std::string& action);
+
+// The message in one line (its lines joined by ": "), for a sentence that
+// quotes it.
+std::string OneLine(const std::exception& error);
+// The first line of the message: an I/O error's short text, for a sentence
+// that names the file itself.
+std::string FirstLine(const std::exception& error);
+
 // Input/output error with the game's short texts: 2 "File not found",
 // 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
 // 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input",
-// any other code "I/O error <code>".
+// any other code "I/O error <code>". The short text is the first line of
+// what(); a second line names the file and the action (WhereText) in force
+// when the error was made.
 class IoError : public Error {
  public:
   explicit IoError(int code);
   IoError(int code, const std::string& file);
-  // With a text of its own that says more than the short text (what() is the text).
+  // With a text of its own that says more than the short text (the first
+  // line of what(); the action follows on a second line).
   IoError(int code, const std::string& file, const std::string& text);
   int code() const { return code_; }
   // The file the failing call named; empty when unknown.
   const std::string& file() const { return file_; }
+  // What was being done when it was raised; empty when unknown.
+  const std::string& action() const { return action_; }
 
   static std::string ShortText(int code);
   // A longer description of the code in the operating system's words.
@@ -34,6 +84,7 @@ class IoError : public Error {
  private:
   int code_;
   std::string file_;
+  std::string action_;
 };
 
 // I/O codes used by the primitives beyond the mapped system errors.
@@ -72,6 +123,9 @@ class EIffReader_ErrorInForm : public EIffReader {
 class RangeError : public Error {
  public:
   RangeError();
+  // With a second line that says which value of which field:
+  // "<field>: <value> is outside <low> to <high>".
+  RangeError(std::string_view field, std::int64_t value, std::int64_t low, std::int64_t high);
 };
 
 // "List index out of bounds".

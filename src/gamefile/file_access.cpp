@@ -67,13 +67,15 @@ FileDescriptor OpenCreate(const std::string& file_name) {
     if (IsFolder(st.st_mode) || NoOneMayWrite(st.st_mode)) {
       throw IoError(kIoAccessDenied, file_name);
     }
+  } else {
+    CheckFolderTakesFiles(file_name);
   }
   return FileDescriptor::Open(file_name, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
 void ReadExactly(const std::string& file_name, std::int64_t pos, std::uint8_t* buffer,
                  std::size_t count) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   if (file.ReadAt(pos, buffer, count) != count) throw IoError(kIoReadBeyondEnd, file_name);
 }
 
@@ -82,11 +84,43 @@ void WriteExisting(const std::string& file_name, std::int64_t pos, const std::ui
   WriteAt(OpenExisting(file_name), pos, bytes, count);
 }
 
+// A folder's name as stat takes it everywhere: without the separators it ends
+// with (Windows finds no "C:\\Games\\"), unless it is a root.
+std::string StatName(const std::string& name) {
+  std::string trimmed = name;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\') &&
+         trimmed[trimmed.size() - 2] != ':') {
+    trimmed.pop_back();
+  }
+  return trimmed;
+}
+
+// The folder a file of that name lies in ("." for a bare name).
+std::string FolderOf(const std::string& file_name) {
+  const std::filesystem::path path(file_name);
+  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+}
+
 }  // namespace
 
-// Opens an existing file for reading only (a source that may be read-only).
+// Reading never needs write access.
 FileDescriptor OpenForReading(const std::string& file_name) {
   return OpenExisting(file_name, O_RDONLY, IsFolder);
+}
+
+void CheckFolderTakesFiles(const std::string& file_name) {
+  if (MemoryFor(file_name)) return;
+  struct stat st {};
+  if (::stat(FolderOf(file_name).c_str(), &st) == 0 && NoOneMayWrite(st.st_mode)) {
+    throw IoError(kIoAccessDenied, file_name);
+  }
+}
+
+bool MayWrite(const std::string& name) {
+  if (MemoryFor(name)) return true;
+  struct stat st {};
+  return !name.empty() && ::stat(StatName(name).c_str(), &st) == 0 && !NoOneMayWrite(st.st_mode) &&
+         ::access(StatName(name).c_str(), W_OK) == 0;
 }
 
 std::uint8_t ReadByteAt(const std::string& file_name, std::int32_t offset) {
@@ -118,13 +152,13 @@ float ReadFloatAt(const std::string& file_name, std::int32_t offset, float& valu
 std::int32_t ReadBytesAt(const std::string& file_name, std::int32_t offset,
                          std::span<std::uint8_t> buffer, std::int32_t count) {
   if (count < 0 || static_cast<std::size_t>(count) > buffer.size()) throw RangeError();
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   return static_cast<std::int32_t>(
       file.ReadAt(offset, buffer.data(), static_cast<std::size_t>(count)));
 }
 
 std::int32_t ReadStringAt(const std::string& file_name, std::int32_t offset, std::string& text) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   std::int64_t pos = offset;
   std::int32_t consumed = 0;
   std::uint8_t block[256];
@@ -178,7 +212,7 @@ void AddToWordBE(const std::string& file_name, std::int32_t offset, std::int32_t
 
 std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_t, 8> pattern,
                        std::int32_t start_offset) {
-  const FileDescriptor file = OpenExisting(file_name);
+  const FileDescriptor file = OpenForReading(file_name);
   if (start_offset < 0) throw IoError(kIoNegativeSeek, file_name);
   const std::int64_t size = file.Size();
   // Blocks overlap by seven bytes so that no candidate position is missed.
@@ -197,7 +231,7 @@ std::int32_t FindBytes(const std::string& file_name, std::span<const std::uint8_
 }
 
 void AppendFile(const std::string& source_name, const std::string& dest_name, bool keep_dest) {
-  const FileDescriptor source = OpenExisting(source_name);
+  const FileDescriptor source = OpenForReading(source_name);
   const FileDescriptor dest = keep_dest ? OpenExisting(dest_name) : OpenCreate(dest_name);
   std::int64_t out = dest.Size();
   std::int64_t in = 0;
@@ -263,7 +297,12 @@ bool DirectoryExists(const std::string& dir_name) {
     return false;
   }
   struct stat st {};
-  return !dir_name.empty() && ::stat(dir_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !dir_name.empty() && ::stat(StatName(dir_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void CheckReplaceable(const std::string& file_name) {
+  if (FileExists(file_name) && !MayWrite(file_name)) throw IoError(kIoAccessDenied, file_name);
+  CheckFolderTakesFiles(file_name);
 }
 
 std::int64_t FileSize(const std::string& file_name) {
@@ -282,6 +321,9 @@ void DeleteFileIfExists(const std::string& file_name) {
     memory->Remove(file_name);
     return;
   }
+  struct stat st {};
+  if (::lstat(file_name.c_str(), &st) != 0) return;
+  CheckFolderTakesFiles(file_name);
   if (::unlink(file_name.c_str()) != 0 && errno != ENOENT) ThrowIoFromErrno(errno, file_name);
 }
 
@@ -321,6 +363,17 @@ void NameWhatIsInTheWay(const std::string& dir_name) {
 
 void ForceDirectories(const std::string& dir_name) {
   if (dir_name.empty() || MemoryFor(dir_name)) return;
+  // The first missing folder goes into the deepest one that exists.
+  std::filesystem::path missing(dir_name);
+  while (!missing.empty() && !DirectoryExists(missing.string())) {
+    const std::filesystem::path parent = missing.parent_path();
+    if (parent == missing) break;
+    if (DirectoryExists(parent.empty() ? "." : parent.string())) {
+      CheckFolderTakesFiles(missing.string());
+      break;
+    }
+    missing = parent;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir_name, ec);
   if (!ec) return;

@@ -3,11 +3,11 @@
 // again: no handle or buffer survives between calls, so every change is on disk
 // when the call returns and calls on several files may interleave freely.
 //
-// Every primitive except CreateEmptyFile and the destination of AppendFile
-// opens an existing file for reading and writing at once, also when it only
-// reads, so a missing or read-only file is an error for reads too. A file
-// whose permission bits allow no one to write counts as read-only, whoever
-// runs the program (the counterpart of the read-only attribute).
+// Reads open an existing file for reading only, so a read-only file can be
+// read; writes open it for reading and writing. A file whose permission bits
+// allow no one to write counts as read-only, whoever runs the program (the
+// counterpart of the read-only attribute), and so does a folder for the files
+// that would be added to it, renamed in it or removed from it.
 //
 // Offsets and counts are 32-bit signed; numbers are little-endian except in
 // AddToWordBE. Failures raise IoError (see errors.h) or RangeError.
@@ -71,12 +71,22 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
 
 // Opens an existing file for reading only (a source that may be read-only).
 FileDescriptor OpenForReading(const std::string& file_name);
+// Raises code 5 when the folder of `file_name` is one whose permission bits
+// let no one write: it takes no new file, rename or removal.
+void CheckFolderTakesFiles(const std::string& file_name);
 
 // --- whole-file operations -------------------------------------------------
 
 // True when a file (not a folder) of that name exists.
 bool FileExists(const std::string& file_name);
 bool DirectoryExists(const std::string& dir_name);
+// Whether an existing file or folder may be written (a folder: may take new
+// files): someone may write it by its permission bits, and the program may
+// (its user's rights, a read-only mount).
+bool MayWrite(const std::string& name);
+// Raises code 5 naming the file when it exists and may not be written, or
+// its folder takes no new file: a replacement of it would fail.
+void CheckReplaceable(const std::string& file_name);
 // Size of an existing file; IoError otherwise.
 std::int64_t FileSize(const std::string& file_name);
 // Deletes a file; a file that does not exist is not an error.

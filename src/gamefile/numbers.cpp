@@ -24,7 +24,7 @@ float StoreSingle(std::int32_t value, long double factor) {
   return static_cast<float>(static_cast<long double>(value) * factor);
 }
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+std::optional<std::int64_t> TryParseWhole(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -32,16 +32,49 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     ++i;
   }
   if (i == text.size()) return std::nullopt;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   std::int64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > 2147483648LL) return std::nullopt;
+    const int digit = c - '0';
+    magnitude = magnitude > (kMax - digit) / 10 ? kMax : magnitude * 10 + digit;
   }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  return negative ? -magnitude : magnitude;
+}
+
+namespace {
+
+bool ReadsBackAsItself(std::int64_t value, long double store, long double show) {
+  const float stored = StoreSingle(static_cast<std::int32_t>(value), store);
+  return RoundHalfEven(static_cast<long double>(stored) * show) == value;
+}
+
+// Walks from `from` towards zero to the first value that reads back as itself.
+std::int64_t StoredWholeFrom(std::int64_t from, long double store, long double show) {
+  const std::int64_t step = from < 0 ? 1 : -1;
+  std::int64_t value = from;
+  while (value != 0 && !ReadsBackAsItself(value, store, show)) value += step;
+  return value;
+}
+
+}  // namespace
+
+std::int64_t StoredWholeMinimum(long double store, long double show) {
+  return StoredWholeFrom(std::numeric_limits<std::int32_t>::min(), store, show);
+}
+
+std::int64_t StoredWholeMaximum(long double store, long double show) {
+  return StoredWholeFrom(std::numeric_limits<std::int32_t>::max(), store, show);
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+  const std::optional<std::int64_t> value = TryParseWhole(text);
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*value);
 }
 
 std::int32_t StrToInt(std::string_view text) {

@@ -28,6 +28,17 @@ float StoreSingle(std::int32_t value, long double factor = 1.0L);
 std::int32_t StrToInt(std::string_view text);
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 
+// A decimal whole number of any size: an optional sign and digits. One
+// beyond 64 bits gives the nearest 64-bit value (it is outside every field's
+// range all the same); anything else is nothing.
+std::optional<std::int64_t> TryParseWhole(std::string_view text);
+
+// The range of whole numbers that a single stores and reads back as
+// themselves: the smallest and the largest i of the 32-bit range with
+// Round(float(i * store) * show) == i (2147483520 for plain values).
+std::int64_t StoredWholeMinimum(long double store = 1.0L, long double show = 1.0L);
+std::int64_t StoredWholeMaximum(long double store = 1.0L, long double show = 1.0L);
+
 // The settings-file rule: decimal, or hexadecimal when the text is longer than
 // two characters and starts with "0x" or "0X"; anything else gives `fallback`.
 std::int32_t IniInteger(std::string_view text, std::int32_t fallback);

@@ -1,7 +1,10 @@
 #include "gamefile/record_fields.h"
 
 #include <bit>
+#include <limits>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "gamefile/byte_order.h"
 #include "gamefile/file_access.h"
@@ -29,7 +32,52 @@ std::uint32_t StoredBits(const FieldRow& row, std::int64_t value) {
   return std::bit_cast<std::uint32_t>(StoreSingle(whole, row.scale.store));
 }
 
+struct WholeRange {
+  long double store, show;
+  std::int64_t low, high;
+};
+
+// The range of a single with that scale, found once per scale.
+const WholeRange& SingleRange(const Scale& scale) {
+  static std::vector<WholeRange> ranges;
+  for (const WholeRange& range : ranges) {
+    if (range.store == scale.store && range.show == scale.show) return range;
+  }
+  ranges.push_back({scale.store, scale.show, StoredWholeMinimum(scale.store, scale.show),
+                    StoredWholeMaximum(scale.store, scale.show)});
+  return ranges.back();
+}
+
 }  // namespace
+
+std::int64_t FieldMinimum(const FieldRow& row) {
+  switch (row.type) {
+    case FieldType::kSingle:
+      return SingleRange(row.scale).low;
+    case FieldType::kInt32:
+      return std::numeric_limits<std::int32_t>::min();
+    case FieldType::kByte:
+    case FieldType::kBool:
+    case FieldType::kFlag:
+      return 0;
+  }
+  return 0;
+}
+
+std::int64_t FieldMaximum(const FieldRow& row) {
+  switch (row.type) {
+    case FieldType::kSingle:
+      return SingleRange(row.scale).high;
+    case FieldType::kInt32:
+      return std::numeric_limits<std::int32_t>::max();
+    case FieldType::kByte:
+      return 255;
+    case FieldType::kBool:
+    case FieldType::kFlag:
+      return 1;
+  }
+  return 0;
+}
 
 const FieldRow* FindField(std::span<const FieldRow> rows, std::string_view name) {
   for (const FieldRow& row : rows) {
@@ -122,6 +170,14 @@ std::int32_t ParseWholeNumber(std::string_view field, std::string_view text) {
   }
 }
 
+std::int64_t ParseWholeInRange(std::string_view field, std::string_view text, std::int64_t low,
+                               std::int64_t high) {
+  const std::optional<std::int64_t> value = TryParseWhole(text);
+  if (!value) throw FieldError(field, ConvertError(std::string(text)).what());
+  if (*value < low || *value > high) throw FieldError(field, RangeProblem(*value, low, high));
+  return *value;
+}
+
 std::uint8_t ParseByteValue(std::string_view field, std::string_view text) {
   const std::int32_t value = ParseWholeNumber(field, text);
   if (value < 0 || value > 255) throw FieldError(field, RangeProblem(value, 0, 255));
@@ -137,14 +193,15 @@ std::uint8_t CheckBytePosition(std::string_view field, int position) {
 }
 
 std::int64_t ParseFieldText(const FieldRow& row, std::string_view text, std::string_view field) {
-  const std::int32_t value = ParseWholeNumber(field, text);
-  const std::int64_t low = FieldMinimum(row), high = FieldMaximum(row);
-  if (value < low || value > high) throw FieldError(field, RangeProblem(value, low, high));
-  return value;
+  return ParseWholeInRange(field, text, FieldMinimum(row), FieldMaximum(row));
 }
 
 std::int64_t ParseFieldValue(const FieldRow& row, std::string_view text) {
-  return CheckRange(StrToInt(text), FieldMinimum(row), FieldMaximum(row));
+  const std::optional<std::int64_t> value = TryParseWhole(text);
+  if (!value) throw ConvertError(std::string(text));
+  const std::int64_t low = FieldMinimum(row), high = FieldMaximum(row);
+  if (*value < low || *value > high) throw RangeError(row.label, *value, low, high);
+  return *value;
 }
 
 void ApplyFieldSettings(std::span<const FieldRow> rows, std::span<std::int64_t> values,

@@ -56,24 +56,13 @@ struct FieldRow {
 template <std::size_t N>
 using FieldValues = std::array<std::int64_t, N>;
 
-// The shown values a row accepts on saving: the 32-bit range for singles and
-// integers, 0..255 for bytes, 0..1 for yes/no fields and flags.
-constexpr std::int64_t FieldMinimum(const FieldRow& row) {
-  return row.type == FieldType::kSingle || row.type == FieldType::kInt32 ? -2147483648LL : 0;
-}
-constexpr std::int64_t FieldMaximum(const FieldRow& row) {
-  switch (row.type) {
-    case FieldType::kSingle:
-    case FieldType::kInt32:
-      return 2147483647LL;
-    case FieldType::kByte:
-      return 255;
-    case FieldType::kBool:
-    case FieldType::kFlag:
-      return 1;
-  }
-  return 0;
-}
+// The shown values a row accepts on saving: what the stored type holds and
+// reads back as the same shown value. For singles the whole numbers of the
+// 32-bit range that survive the row's scale (-2147483648..2147483520 for
+// plain values), the 32-bit range for integers, 0..255 for bytes, 0..1 for
+// yes/no fields and flags.
+std::int64_t FieldMinimum(const FieldRow& row);
+std::int64_t FieldMaximum(const FieldRow& row);
 // Bytes the row occupies from its offset.
 constexpr std::int32_t FieldWidth(const FieldRow& row) {
   switch (row.type) {
@@ -139,6 +128,11 @@ class FieldError : public Error {
 // A decimal 32-bit integer; anything else is a FieldError carrying the
 // conversion error's text.
 std::int32_t ParseWholeNumber(std::string_view field, std::string_view text);
+// A decimal whole number within low..high: a FieldError carrying the
+// conversion error's text for anything else, the range error's for a number
+// outside (however large).
+std::int64_t ParseWholeInRange(std::string_view field, std::string_view text, std::int64_t low,
+                               std::int64_t high);
 // A decimal integer 0..255; a number outside that range is a FieldError
 // carrying the range error's text.
 std::uint8_t ParseByteValue(std::string_view field, std::string_view text);

@@ -104,7 +104,7 @@ void WriteRecord(BackupProgress& progress, AtomicFile& archive, const std::strin
                                   const std::string& name, const Error& error) {
   const std::string archive_name = FileNamePart(archive_path);
   const std::string what =
-      "The backup is incomplete: " + name + " could not be backed up (" + error.what() + "). ";
+      "The backup is incomplete: " + name + " could not be backed up (" + FirstLine(error) + "). ";
   if (ArchiveIsComplete(archive_path)) {
     throw BackupIncomplete(what + "The previous complete " + archive_name + " was kept.");
   }
@@ -113,7 +113,8 @@ void WriteRecord(BackupProgress& progress, AtomicFile& archive, const std::strin
     CutBack(archive, whole);
     archive.Commit(NoContentCheck);
   } catch (const Error& e) {
-    throw BackupIncomplete(what + "No " + archive_name + " could be written (" + e.what() + ").");
+    throw BackupIncomplete(what + "No " + archive_name + " could be written (" + FirstLine(e) +
+                           ").");
   }
   throw BackupIncomplete(what + archive_name + " holds only the files before it (" +
                          std::to_string(failed) + " of " + std::to_string(count) +

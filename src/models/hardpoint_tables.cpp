@@ -163,7 +163,7 @@ MeshPageFiles MeshPageFilesFor(const GameDir& game, const IniFile& info, const I
                                const std::string& ship_name) {
   MeshPageFiles files;
   files.MeshFile = game.Path("mesh\\" + CatalogueMesh(info, ship_name));
-  files.ShipFileName = CatalogueShipFile(info, MappedShip(switches, ship_name, ""));
+  files.ShipFileName = CatalogueShipFile(info, MappedShip(switches, ship_name, ship_name));
   files.ShipFile = ShipFilePath(game, files.ShipFileName);
   return files;
 }

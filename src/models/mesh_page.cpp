@@ -92,6 +92,7 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
                .save = [this] { SaveBothTables(); },
                .reload = [this] { LoadMeshPage(); },
                .untracked = coordinates});
+  MarkWriting({new_ship_file_button_});
   EnterMovesFocusInside(this);
 }
 

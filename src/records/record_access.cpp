@@ -85,6 +85,49 @@ std::vector<RecordEntry> RecordKind::List(GameSession& session) const {
 
 namespace {
 
+// The edit distance (insertions, deletions, substitutions) of two names,
+// letter case ignored.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  const std::string x = LowerAscii(a), y = LowerAscii(b);
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[y.size()];
+}
+
+// " Did you mean: A, B?" with the nearest listed names (a name that starts
+// with the one given counts as near), or nothing when none is near.
+template <typename T, typename NameOf>
+std::string NearestNames(const std::vector<T>& items, std::string_view name, NameOf name_of) {
+  constexpr std::size_t kShown = 3;
+  const std::size_t near = std::max<std::size_t>(2, name.size() / 3);
+  std::vector<std::pair<std::size_t, std::string>> found;
+  for (const T& item : items) {
+    const std::string& candidate = name_of(item);
+    std::size_t distance = Distance(candidate, name);
+    if (!name.empty() && EqualsNoCase(std::string_view(candidate).substr(0, name.size()), name)) {
+      distance = std::min<std::size_t>(distance, 1);
+    }
+    if (distance <= near) found.emplace_back(distance, candidate);
+  }
+  if (found.empty()) return {};
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string names;
+  for (std::size_t i = 0; i < found.size() && i < kShown; ++i) {
+    names += (i == 0 ? "" : ", ") + found[i].second;
+  }
+  return " Did you mean: " + names + "?";
+}
+
 // The listed name that `name` means: itself, else the only one that equals it
 // regardless of case.
 template <typename T, typename NameOf>
@@ -103,7 +146,7 @@ const T& Matching(const RecordKind& kind, const std::vector<T>& items, std::stri
   if (matches > 1) {
     throw Error("More than one " + what + " differs only in letter case; give the exact name.");
   }
-  if (!found) throw Error("There is no " + what + ".");
+  if (!found) throw Error("There is no " + what + "." + NearestNames(items, name, name_of));
   return *found;
 }
 

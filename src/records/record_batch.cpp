@@ -67,7 +67,7 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       record = kind.Load(session, entry);
     } catch (const std::exception& e) {
-      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + e.what() +
+      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + OneLine(e) +
                              "), so it was not changed.");
       continue;
     }
@@ -91,12 +91,17 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
   return plan;
 }
 
+std::string BatchSummary(std::size_t changed, std::size_t skipped) {
+  return std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped";
+}
+
 void SaveBatch(BatchPlan& plan,
                const std::function<void(std::size_t, std::size_t, const std::string&)>& progress) {
   const std::size_t count = plan.records.size();
   for (std::size_t i = 0; i < count; ++i) {
     Record& record = *plan.records[i];
     if (progress) progress(i, count, record.entry().name);
+    const ErrorAction doing("saving " + record.entry().name);
     record.Save();
   }
 }

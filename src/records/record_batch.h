@@ -32,6 +32,9 @@ struct BatchPlan {
 BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_view field,
                     std::string_view percent, const std::vector<std::string>& only);
 
+// What a batch did: "<changed> changed, <skipped> skipped".
+std::string BatchSummary(std::size_t changed, std::size_t skipped);
+
 // Saves the planned records in order; `progress` hears of each one before it
 // is saved (its 0-based position and the number of records).
 void SaveBatch(BatchPlan& plan,

@@ -14,18 +14,13 @@
 
 namespace zkv {
 
-namespace {
-
-constexpr std::int64_t kInt32Low = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
-
-}  // namespace
-
 std::span<const FieldSpec> ShipFieldSpecs() {
   static const std::vector<FieldSpec> specs = [] {
     std::vector<FieldSpec> rows;
     for (const BatchField& field : BatchKindOf(BatchKind::kShips).fields) {
-      rows.push_back({field.name, field.caption, "", kInt32Low, kInt32High, true, field.value});
+      const auto value = static_cast<ShipValue>(field.value);
+      rows.push_back({field.name, field.caption, "", ShipValueMinimum(value),
+                      ShipValueMaximum(value), true, field.value});
     }
     return rows;
   }();
@@ -57,8 +52,8 @@ const char* ItemName(ShipItem item) {
 }
 
 // The value the page shows after saving a typed number and loading it again.
-std::int64_t ShownAfterSave(const ShipValueField& field, std::int32_t typed) {
-  return field.integer ? typed : RoundHalfEven(StoreSingle(typed));
+std::int64_t ShownAfterSave(const ShipValueField& field, std::int64_t typed) {
+  return field.integer ? typed : RoundHalfEven(StoreSingle(static_cast<std::int32_t>(typed)));
 }
 
 // The catalogue ship a chooser entry stands for (itself when the switch table
@@ -78,16 +73,19 @@ ShipFile ShipFileOf(GameSession& session, const std::string& entry) {
 ExchangeValues LoadedExchange(const LoadedShip& loaded) {
   ExchangeValues page;
   for (int v = 0; v < kShipValueCount; ++v) {
-    page.values[v] = static_cast<std::int32_t>(CheckRange(loaded.values[v], kInt32Low, kInt32High));
+    page.values[v] =
+        static_cast<std::int32_t>(CheckShipValue(static_cast<ShipValue>(v), loaded.values[v]));
   }
   page.autoslide = loaded.ship.AutoslideInFile;
   page.booster = loaded.ship.BoosterInFile;
   return page;
 }
 
-// The page keeps the first loaded state of every ship as its defaults.
-void KeepDefaults(const GameDir& game, const LoadedShip& loaded) {
-  const std::string defaults = DefaultsFilePath(game, loaded.ship.CurrentShipFile);
+// The page keeps the first loaded state of every ship as its defaults (not
+// on a game that cannot be written).
+void KeepDefaults(const GameSession& session, const LoadedShip& loaded) {
+  if (!session.read_only.empty()) return;
+  const std::string defaults = DefaultsFilePath(session.game, loaded.ship.CurrentShipFile);
   if (!FileExists(defaults)) WriteShipExchange(defaults, LoadedExchange(loaded), loaded.ship);
 }
 
@@ -140,13 +138,13 @@ class ShipRecordImpl : public Record {
       throw FieldError(field.name, "the ship " + entry().name +
                                        " is edited in reduced mode, which does not save it");
     }
-    const std::int32_t typed = ParseWholeNumber(field.name, text);
+    const std::int64_t typed = ParseWholeInRange(field.name, text, field.low, field.high);
     typed_[value] = typed;
     shown_[value] = ShownAfterSave(layout, typed);
   }
 
   void Save() override {
-    KeepDefaults(session_.game, loaded_);
+    KeepDefaults(session_, loaded_);
     SaveShip(session_.game, loaded_.ship, loaded_.ReducedEditing, typed_,
              loaded_.ship.AutoslideInFile);
     loaded_ = LoadShipOf(session_, entry().name).loaded;
@@ -233,7 +231,7 @@ void ImportShipExchange(GameSession& session, const RecordEntry& ship, const std
   if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
   LoadedShip loaded = LoadShipOf(session, ship.name).loaded;
   const ImportedShip imported = ReadShipExchange(path, LoadedExchange(loaded), loaded.ship);
-  KeepDefaults(session.game, loaded);
+  KeepDefaults(session, loaded);
   ShipRecord record = loaded.ship;
   record.GunMounts = imported.ship.GunMounts;
   record.GunTurrets = imported.ship.GunTurrets;

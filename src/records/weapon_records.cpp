@@ -102,7 +102,8 @@ class WeaponRecord : public Record {
 
   void Save() override {
     // The page records a weapon's first shown values as its defaults.
-    if (!info_.defaults_recorded(session_.*info_.defaults, entry().name)) {
+    if (session_.read_only.empty() &&
+        !info_.defaults_recorded(session_.*info_.defaults, entry().name)) {
       info_.record_defaults(session_, entry().name, loaded_);
     }
     SaveWeaponValues(session_.game, info_.table, number_, values_);

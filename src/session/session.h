@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gamefile/errors.h"
 #include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
 #include "session/dialogs.h"
@@ -17,14 +18,18 @@ struct GameSession {
               Launcher& launcher);
 
   GameDir game;
-  std::string info_file_name;  // "zkvinfo.dat" or "uxinfo.dat"
-  IniFile info;                // the settings and catalogue file
-  IniFile switches;            // Ships\switch.dat
-  IniFile gun_defaults;        // Game\bullet.def
-  IniFile missile_defaults;    // Game\missile.def
+  ErrorGameFolder messages_folder;  // error messages name files inside it by their game path
+  std::string info_file_name;       // "zkvinfo.dat" or "uxinfo.dat"
+  IniFile info;                     // the settings and catalogue file
+  IniFile switches;                 // Ships\switch.dat
+  IniFile gun_defaults;             // Game\bullet.def
+  IniFile missile_defaults;         // Game\missile.def
   Dialogs& dialogs;
   Launcher& launcher;
   std::string game_executable;  // chosen at start-up, relative to the game folder
+  // Where the game cannot be written (ReadOnlyPlace); empty when it can. Then
+  // nothing writes bookkeeping files (defaults files) on its own.
+  std::string read_only;
 };
 
 }  // namespace zkv

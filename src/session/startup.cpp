@@ -14,6 +14,7 @@ namespace zkv {
 GameSession::GameSession(const GameDir& game_dir, const std::string& info_file_name_,
                          Dialogs& dialogs_, Launcher& launcher_)
     : game(game_dir),
+      messages_folder(game_dir.str()),
       info_file_name(info_file_name_),
       info(game_dir.Path(info_file_name_)),
       switches(game_dir.Path("Ships\\switch.dat")),
@@ -60,11 +61,6 @@ std::string GameFolderSearchStart() {
 void RemoveLeftoverTempFiles(const GameDir& game) {
   RemoveLeftoverReplacementFiles(game.str());
   RemoveLeftoverReplacementFiles(game.Path("Ships"));
-}
-
-std::string MissingSettingsMessage(const std::string& info_file_name) {
-  return "Couldn't find file " + info_file_name +
-         ". This file must be in the same directory as zkvedit.exe";
 }
 
 std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {

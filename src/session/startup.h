@@ -32,9 +32,6 @@ inline constexpr const char* kChooseGameTitle = "Choose the game's settings file
 // the middle of one (a backup, a save), left in the game folder and Ships\.
 void RemoveLeftoverTempFiles(const GameDir& game);
 
-// The message for a missing settings file.
-std::string MissingSettingsMessage(const std::string& info_file_name);
-
 // Info/Run, else vorune.exe or umbrex.exe (umbrex.exe wins when both exist),
 // else the text "vorune.exe or umbrex.exe".
 std::string ChooseGameExecutable(const GameDir& game, const IniFile& info);

@@ -189,4 +189,12 @@ void RemoveShipEntries(GameSession& session, const std::string& ship_name) {
   session.switches.DeleteKey(kSwitchShips, ship_name);
 }
 
+void MakeSwapTable(GameSession& session) {
+  if (!session.read_only.empty()) return;
+  if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
+      DirectoryExists(session.game.Path("Ships"))) {
+    SyncSwitchEntries(session);
+  }
+}
+
 }  // namespace zkv

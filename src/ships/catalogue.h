@@ -50,6 +50,10 @@ void FindDeletedShips(GameSession& session);
 // Every catalogued ship has a switch entry (itself when none), and no switch
 // entry outlives its ship.
 void SyncSwitchEntries(GameSession& session);
+// Makes the swap table Ships\switch.dat when it is missing (and there is a
+// Ships folder), so that a backup holds it and a restore puts it back with
+// the ship files. Nothing on a game that cannot be written.
+void MakeSwapTable(GameSession& session);
 // Start-up's three steps above in order (run within a FolderIndexScope):
 // each reports its own failure and the next one still runs.
 void ReconcileCatalogue(GameSession& session);

@@ -156,7 +156,7 @@ std::string DefaultsFilePath(const GameDir& game, const std::string& ship_file) 
 
 std::string DefaultsShipFile(const IniFile& info, const IniFile& switches,
                              const std::string& current_ship_name) {
-  return CatalogueShipFile(info, MappedShip(switches, current_ship_name, ""));
+  return CatalogueShipFile(info, MappedShip(switches, current_ship_name, current_ship_name));
 }
 
 std::string ExportFilePath(const std::string& chosen) {

@@ -257,8 +257,11 @@ void SaveShip(const GameDir& game, ShipRecord& ship, bool reduced_editing, const
   const std::string path = ShipFilePath(game, ship.CurrentShipFile);
   const std::string work = WorkFilePath(game);
   if (work == path) throw Error("The ship file " + path + " can't be its own work file.");
+  // A ship file that cannot be replaced is named before the work file is written.
+  CheckReplaceable(path);
   for (int v = 0; v < kShipValueCount; ++v) {
-    if (ValueSaved(ship, static_cast<ShipValue>(v), reduced_editing)) Int32Value(values[v]);
+    const auto value = static_cast<ShipValue>(v);
+    if (ValueSaved(ship, value, reduced_editing)) CheckShipValue(value, values[v]);
   }
   if (!reduced_editing && ship.BoosterWanted) {
     const std::string fault = BoosterValuesFault(ship.BoosterValues);

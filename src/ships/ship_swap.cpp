@@ -68,6 +68,7 @@ SwapCheck CheckSwap(int left_position, int right_position, const std::string& le
 
 void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, const std::string& a,
                const std::string& b) {
+  const ErrorAction doing("swapping " + a + " and " + b);
   const std::string file_a = ShipFileOf(game, info, a);
   const std::string file_b = ShipFileOf(game, info, b);
   std::string mapped_a = MappedShip(switches, a, "");
@@ -76,6 +77,9 @@ void SwapShips(const GameDir& game, const IniFile& info, IniFile& switches, cons
   if (mapped_b.empty()) mapped_b = b;
   const std::string old_value_of_mapped_a = MappedShip(switches, mapped_a, "");
 
+  // A ship file that cannot be replaced is named before the work file is written.
+  CheckReplaceable(file_a);
+  CheckReplaceable(file_b);
   // The left ship's file goes to the work file first, as it always has; the
   // right ship gets its bytes from there.
   AppendFile(file_a, WorkFilePath(game), false);

@@ -1,5 +1,10 @@
 #include "ships/ship_values.h"
 
+#include <limits>
+
+#include "gamefile/errors.h"
+#include "gamefile/numbers.h"
+
 namespace zkv {
 
 std::int32_t ItemOffset(const ShipRecord& ship, ShipItem item) {
@@ -20,6 +25,24 @@ std::int32_t ItemOffset(const ShipRecord& ship, ShipItem item) {
       return ship.ArmrOffset;
   }
   return -1;
+}
+
+std::int64_t ShipValueMinimum(ShipValue value) {
+  static const std::int64_t single = StoredWholeMinimum();
+  return kShipValueFields[value].integer ? std::numeric_limits<std::int32_t>::min() : single;
+}
+
+std::int64_t ShipValueMaximum(ShipValue value) {
+  static const std::int64_t single = StoredWholeMaximum();
+  return kShipValueFields[value].integer ? std::numeric_limits<std::int32_t>::max() : single;
+}
+
+std::int64_t CheckShipValue(ShipValue value, std::int64_t shown) {
+  const std::int64_t low = ShipValueMinimum(value), high = ShipValueMaximum(value);
+  if (shown < low || shown > high) {
+    throw RangeError(kShipValueFields[value].label, shown, low, high);
+  }
+  return shown;
 }
 
 bool ValueSaved(const ShipRecord& ship, ShipValue value, bool reduced_editing) {

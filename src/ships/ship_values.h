@@ -3,7 +3,7 @@
 // command-line name, and the edit that shows it with what the page calls it.
 // Singles are shown as whole numbers (rounded, halves to even) and stored as
 // the single of the whole number; the decoy count is a 32-bit integer. Every
-// value is a plain number of the game's units and saved from the 32-bit range.
+// value is a plain number of the game's units.
 #pragma once
 
 #include <array>
@@ -91,6 +91,14 @@ using ShipValues = std::array<std::int64_t, kShipValueCount>;
 
 // The header offset of the item in the loaded ship, -1 when it is absent.
 std::int32_t ItemOffset(const ShipRecord& ship, ShipItem item);
+
+// The shown values a save accepts: the 32-bit range for the decoy count, the
+// whole numbers a single stores and reads back as themselves for the others
+// (-2147483648..2147483520).
+std::int64_t ShipValueMinimum(ShipValue value);
+std::int64_t ShipValueMaximum(ShipValue value);
+// The value itself, else a RangeError that names the field by its label.
+std::int64_t CheckShipValue(ShipValue value, std::int64_t shown);
 
 // Whether a save writes the value: its item exists, and in reduced editing
 // only the values that are patched in place (no gun energy, no decoys).

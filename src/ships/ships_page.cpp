@@ -73,6 +73,7 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
                // The mount choosers and edits show the selected line; the lines hold the mounts.
                .untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_},
                .outside_state = booster_values});
+  MarkWriting({add_ship_button_});
 }
 
 QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& geometry,

@@ -53,7 +53,9 @@ void ShipsPage::SelectShip() {
     return;
   }
   const std::string shown = Ss(ship_chooser_->currentText());
-  ship.CurrentShipName = MappedShip(editor_.session->switches, shown, "");
+  // A ship without a switch entry (a game that cannot be written has no
+  // switch table made at start-up) is itself.
+  ship.CurrentShipName = MappedShip(editor_.session->switches, shown, shown);
   ship.CurrentShipFile = CatalogueShipFile(editor_.info(), ship.CurrentShipName);
   const std::string path = ShipFilePath(editor_.game(), ship.CurrentShipFile);
   if (!FileExists(path)) {
@@ -96,7 +98,7 @@ void ShipsPage::LoadShip(const std::string& key) {
                                 ship.CurrentShipName, ship.MeshName);
   // The first loaded state of every ship is kept as its defaults.
   const std::string defaults = DefaultsFilePath(editor_.game(), file);
-  if (!FileExists(defaults)) ExportShip(defaults);
+  if (editor_.session->read_only.empty() && !FileExists(defaults)) ExportShip(defaults);
 }
 
 void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
@@ -164,7 +166,11 @@ ShipValues ShipsPage::ValuesFromPage() const {
   ShipValues values{};
   for (std::size_t v = 0; v < value_edits_.size(); ++v) {
     if (ValueSaved(editor_.ship, static_cast<ShipValue>(v), editor_.ReducedEditing)) {
-      values[v] = StrToInt(Ss(value_edits_[v]->text()));
+      // A number beyond 32 bits is refused by the save, which names the field.
+      const std::string text = Ss(value_edits_[v]->text());
+      const std::optional<std::int64_t> value = TryParseWhole(text);
+      if (!value) throw ConvertError(text);
+      values[v] = *value;
     }
   }
   return values;

@@ -36,6 +36,7 @@ SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   right_list_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(swap_button_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
+  MarkWriting({swap_button_});
   // A click previews also the item that is selected already (a new selection
   // by mouse or key previews once; the second call finds the model shown).
   for (QListWidget* list : {left_list_, right_list_}) {
@@ -95,7 +96,7 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   if (!item) return;
   const std::string name = SwappedItemLeftName(Ss(item->text()));
   const std::string mesh =
-      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, ""));
+      CatalogueMesh(editor_.info(), MappedShip(editor_.session->switches, name, name));
   const std::string path = editor_.game().Path("mesh\\" + mesh);
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;

@@ -18,6 +18,7 @@
 #include "gamefile/game_paths.h"
 #include "gamefile/numbers.h"
 #include "qt/qt_text.h"
+#include "records/record_batch.h"
 #include "ships/ships_page.h"
 #include "weapons/guns_page.h"
 #include "weapons/missiles_page.h"
@@ -42,14 +43,15 @@ class BatchRun {
   }
   ~BatchRun() {
     progress_->hide();
-    label_->setText(saved == 1 ? QStringLiteral("1 record changed")
-                               : QStringLiteral("%1 records changed").arg(saved));
+    label_->setText(
+        Qs(BatchSummary(static_cast<std::size_t>(saved), static_cast<std::size_t>(skipped))));
     apply_->setEnabled(true);
   }
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
   int saved = 0;
+  int skipped = 0;
 
  private:
   QPushButton* apply_;
@@ -146,6 +148,7 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   connect(kind_chooser_, &QComboBox::activated, this,
           [this] { Guard([this] { ChooseBatchKind(); }); });
   connect(apply_button_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
+  MarkWriting({apply_button_});
 }
 
 void BatchPage::FillLists(const ShipLists&) {
@@ -238,6 +241,7 @@ void BatchPage::ApplyBatch() {
       // Whatever the page shows now belongs to another record.
       dialogs().Message(Ss(record_list_->item(i)->text()) +
                         " was skipped: it could not be loaded, so it was not changed.");
+      ++run.skipped;
       continue;
     }
     current_record_label_->setText(Chooser()->currentText());

@@ -84,7 +84,8 @@ void GunsPage::LoadGun(int number) {
   }
   fields_.Show(values);
   save_button_->setEnabled(true);
-  if (!GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(chooser_))) {
+  if (editor_.session->read_only.empty() &&
+      !GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(chooser_))) {
     SetGunDefaults();
   }
 }

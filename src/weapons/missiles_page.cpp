@@ -161,7 +161,8 @@ void MissilesPage::LoadMissile(int number) {
   fields_.Show(values);
   split_box_->setChecked(values[missile::kSpawnCount] != 0);
   save_button_->setEnabled(true);
-  if (!MissileDefaultsRecorded(editor_.session->missile_defaults, SelectedName(chooser_))) {
+  if (editor_.session->read_only.empty() &&
+      !MissileDefaultsRecorded(editor_.session->missile_defaults, SelectedName(chooser_))) {
     SetMissileDefaults();
   }
 }

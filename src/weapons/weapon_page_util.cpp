@@ -90,6 +90,7 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
                .save = handlers_.save,
                .reload = [this] { StartUpLoad(); },
                .untracked = std::move(untracked)});
+  MarkWriting({set_defaults_button_});
 }
 
 void WeaponPage::StartUpSelect() {

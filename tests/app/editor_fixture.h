@@ -6,13 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -23,6 +18,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
 
@@ -34,8 +30,10 @@ inline std::string Lower(std::string text) {
   return text;
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ::testing::Test, public WidgetDriver {
  public:  // the steps are used by tables of cases
+  EditorTest() : WidgetDriver([this] { return form_.get(); }) {}
+
   // The editor on a new demo game (any earlier one is closed first); with
   // `backup` the first start makes the backup.
   void Start(bool backup = false) {
@@ -56,31 +54,6 @@ class EditorTest : public ::testing::Test {
     dialogs_.AllowUnscriptedMessages(false);
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  void SetText(const char* edit, const std::string& text) const {
-    Find<QLineEdit>(edit)->setText(QString::fromStdString(text));
-  }
-  void Click(const char* button) const {
-    QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
-  }
-  // Picks an entry of a chooser as the user does.
-  void Choose(const char* combo_name, const std::string& text) const {
-    QComboBox* combo = Find<QComboBox>(combo_name);
-    const int index = combo->findText(QString::fromStdString(text));
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  std::string ChooserText(const char* chooser) const {
-    QWidget* widget = Find<QWidget>(chooser);
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
-    return qobject_cast<QLineEdit*>(widget)->text().toStdString();
-  }
   void ShowPage(int position) const { form_->PageControl()->setCurrentIndex(position); }
   Page* Shown() const { return form_->CurrentPage(); }
   // The caption once the pages have told their changes.

@@ -96,7 +96,7 @@ std::vector<Writer> Writers() {
        [](EditorTest& t) {
          t.ShowPage(1);
          t.Choose("ComboBox8", "Kestrel");
-         t.Find<QListWidget>("ListBoxHards")->setCurrentRow(1);
+         t.ClickRow("ListBoxHards", 1);
          t.SetText("Edit50", "-250");
          t.Click("Button17");
          t.Click("Button16");
@@ -107,7 +107,7 @@ std::vector<Writer> Writers() {
        [](EditorTest& t) {
          t.ShowPage(1);
          t.Choose("ComboBox8", "Ember Wisp");
-         t.Find<QListWidget>("ListBoxCones")->setCurrentRow(0);
+         t.ClickRow("ListBoxCones", 0);
          t.SetText("Edit55", "77");
          t.Click("Button15");
          t.Click("Button18");
@@ -118,7 +118,7 @@ std::vector<Writer> Writers() {
        [](EditorTest& t) {
          t.ShowPage(2);
          t.Choose("ComboBox6", "Kestrel");
-         t.Find<QListWidget>("ListBox3")->setCurrentRow(0);
+         t.ClickRow("ListBox3", 0);
          t.Click("Button13");
          t.Click("Button14");
        },
@@ -127,8 +127,8 @@ std::vector<Writer> Writers() {
       {"Ship Switcher: < Swap >",
        [](EditorTest& t) {
          t.ShowPage(3);
-         t.Find<QListWidget>("ListBox4")->setCurrentRow(2);  // Kestrel
-         t.Find<QListWidget>("ListBox5")->setCurrentRow(0);  // Ember Wisp
+         t.ClickRow("ListBox4", 2);  // Kestrel
+         t.ClickRow("ListBox5", 0);  // Ember Wisp
          t.Click("Button10");
        },
        {"ships\\kestrel.iff", "ships\\ember.iff", "ships\\switch.dat"},
@@ -290,7 +290,7 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
                                 "later changes to it (\"Guns: Save Modifications\" of " +
                                 later + ") are undone too.",
                             true);
-    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
+    WidgetDriver(&window).Click("RevertButton");
     EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Revert: Guns: Save Modifications");
   };
   form_->ShowHistory();
@@ -307,17 +307,12 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
 
 TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const testkit::Bytes table = FileBytes("Game\\bullet.iff");
   ChangeGunSpeed("2000");
   const testkit::Bytes first = FileBytes("Game\\bullet.iff");
   ChangeGunSpeed("2100");
-  QWidget* chooser = Find<QWidget>("ComboBox4");
-  const auto undo = [&] {
-    chooser->setFocus();
-    QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
-  };
+  const auto undo = [&] { PressKey("ComboBox4", Qt::Key_Z, Qt::ControlModifier); };
   const auto question = [&](std::int64_t id) {
     return "Revert \"Guns: Save Modifications\" of " + LocalTime(History().Find(id)->time) +
            "? Game\\bullet.iff goes back to how it was before it.";
@@ -337,26 +332,21 @@ TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
   undo();
 
   // Typing is undone by the edit itself first.
-  QLineEdit* speed = Find<QLineEdit>("Edit30");
-  speed->setFocus();
-  QTest::keyClicks(speed, "5");
-  QTest::keyClick(speed, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(speed->text(), "1800");
+  Type("Edit30", "5");
+  PressKey("Edit30", Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text("Edit30"), "1800");
 }
 
 TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const testkit::Bytes marrow = FileBytes("Ships\\marrow.iff");
   const Files before = GameFiles();
   Choose("ComboBox1", "Marrow Lancer");
-  QWidget* chooser = Find<QWidget>("ComboBox1");
-  chooser->setFocus();
   dialogs_.ExpectQuestion("Do you want to remove the ship \"Marrow Lancer\"?\nIts ship file " +
                               GamePath("Ships\\marrow.iff") + " will be deleted.",
                           true);
-  QTest::keyClick(chooser, Qt::Key_K, Qt::ControlModifier);
+  PressKey("ComboBox1", Qt::Key_K, Qt::ControlModifier);
   ASSERT_FALSE(FileExists(GamePath("Ships\\marrow.iff")));
 
   std::vector<std::string> opened;
@@ -369,10 +359,9 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
     list->setCurrentItem(list->topLevelItem(0));
     dialogs_.ExpectQuestion(RevertQuestion(*History().Find(1), {}),
                             true);  // checked word for word elsewhere
-    QTest::mouseClick(window.findChild<QPushButton*>("RevertButton"), Qt::LeftButton);
+    WidgetDriver(&window).Click("RevertButton");
   };
-  chooser->setFocus();
-  QTest::keyClick(chooser, Qt::Key_H, Qt::ControlModifier);
+  PressKey("ComboBox1", Qt::Key_H, Qt::ControlModifier);
   EXPECT_EQ(opened, std::vector<std::string>{"HistoryWindow"});
   // The file and the catalogue entries are back, and the ship can be chosen again.
   EXPECT_EQ(FileBytes("Ships\\marrow.iff"), marrow);
@@ -390,22 +379,18 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
 
 TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   ChangeGunSpeed("2000");
   SetText("Edit31", "1");  // not saved
-  QWidget* chooser = Find<QWidget>("ComboBox4");
-  chooser->setFocus();
   dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kCancel);
-  QTest::keyClick(chooser, Qt::Key_Z, Qt::ControlModifier);
+  PressKey("ComboBox4", Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Find<QLineEdit>("Edit31")->text(), "1");
   EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "2000");
 }
 
 TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
   Start(true);
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const std::optional<std::vector<testkit::PackedFile>> archive =
       testkit::read_backup_archive(FileBytes("backup.dat"));
   ASSERT_TRUE(archive);
@@ -453,20 +438,18 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
         "Put Ships\\kestrel.iff back as backup.dat holds it? Kestrel goes back to the backed-up "
         "values, with every other change to the file since the backup.",
         false);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    WidgetDriver(&dialog).Click("PutBackButton");
     EXPECT_EQ(Find<QLineEdit>("Edit15")->text(), "640");
     dialogs_.ExpectQuestion(
         "Put Ships\\kestrel.iff back as backup.dat holds it? Kestrel goes back to the backed-up "
         "values, with every other change to the file since the backup.",
         true);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("PutBackButton"), Qt::LeftButton);
+    WidgetDriver(&dialog).Click("PutBackButton");
     for (int row = 0; row < table->rowCount(); ++row) {
       EXPECT_NE(Lower(Ss(table->item(row, 0)->text())), "ships\\kestrel.iff");
     }
   };
-  QWidget* chooser = Find<QWidget>("ComboBox1");
-  chooser->setFocus();
-  QTest::keyClick(chooser, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  PressKey("ComboBox1", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(opened, std::vector<std::string>{"ChangesWindow"});
   EXPECT_GE(Find<QComboBox>("ComboBox1")->findText("Kestrel"), 0) << "Ctrl+D removed nothing";
   for (const testkit::PackedFile& f : *archive) {

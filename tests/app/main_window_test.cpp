@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,9 +20,11 @@
 #include "install/backup_list.h"
 #include "session/startup.h"
 #include "support/fake_wine.h"
+#include "support/read_only_tree.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -110,8 +113,67 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
   options.write_info_file = false;
   WriteGame(options);
   dialogs_.ExpectMessage(
-      "Couldn't find file zkvinfo.dat. This file must be in the same directory as zkvedit.exe");
+      "Couldn't find file zkvinfo.dat.\nThe folder looked in: " + GameDir(dir_.str()).str() +
+      "\nStart ZKVEdit in the game's folder or give it with --game-dir DIR.");
   Start({}, TForm1::StartOutcome::kEndAtOnce);
+}
+
+TEST_F(MainWindowTest, AMissingGameFolderEndsAtOnceWithOneMessage) {
+  const std::string missing = dir_ / "nowhere";
+  dialogs_.ExpectMessage("The game folder " + GameDir(missing).str() +
+                         " does not exist.\nStart ZKVEdit in the game's folder or give it with "
+                         "--game-dir DIR.");
+  TForm1 form(GameDir(missing), Args({}), dialogs_, launcher_);
+  EXPECT_EQ(form.FormCreate(), TForm1::StartOutcome::kEndAtOnce);
+  EXPECT_TRUE(dialogs_.Done());
+}
+
+// A game the user may read but not write: one message, every value, and
+// nothing that would write can be pressed; start-up and closing write nothing.
+TEST_F(MainWindowTest, AReadOnlyGameOpensWithOneMessageAndEveryValue) {
+  WriteGame();
+  const auto before = [&] {
+    std::vector<std::pair<std::string, testkit::Bytes>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      if (entry.is_regular_file()) {
+        files.emplace_back(entry.path().string(), testkit::read_file(entry.path()));
+      }
+    }
+    return files;
+  };
+  const auto files = before();
+  const testing::ReadOnlyTree read_only(dir_.path());
+  dialogs_.ExpectMessage(
+      "This game cannot be changed: the game folder " + GameDir(dir_.str()).str() +
+      " is read-only.\nEvery value is shown, but nothing can be saved; the steps of start-up that "
+      "write (the backup offer, the archive patch, new defaults files, the catalogue check, the "
+      "window placement) are skipped.");
+  {
+    const auto form = Start();
+    EXPECT_TRUE(dialogs_.Done());
+    EXPECT_EQ(form->findChild<QComboBox*>("ComboBox1")->currentText(), "Ember Wisp");
+    EXPECT_EQ(form->findChild<QLineEdit*>("Edit15")->text(), "610");  // Max speed
+    EXPECT_EQ(form->findChild<QComboBox*>("ComboBox4")->currentText(), "Ion Pulse");
+    const QString reason = QString::fromStdString(
+        "Read-only: the game folder " + GameDir(dir_.str()).str() + " cannot be written.");
+    for (const char* name : {"Button2", "Button22", "Button14", "Button10", "Button7", "Button8",
+                             "Button21", "Button24", "Button31", "Button19"}) {
+      const auto* button = form->findChild<QPushButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_FALSE(button->isEnabled()) << name;
+      EXPECT_EQ(button->toolTip(), reason) << name;
+    }
+    // Another ship loads and its save stays disabled.
+    auto* chooser = form->findChild<QComboBox*>("ComboBox1");
+    chooser->setCurrentIndex(2);
+    emit chooser->activated(2);
+    EXPECT_EQ(form->findChild<QLineEdit*>("Edit15")->text(), "520");  // Kestrel
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button2")->isEnabled());
+    EXPECT_FALSE(form->HasUnsavedChanges());
+    form->close();
+  }
+  EXPECT_TRUE(dialogs_.Done());
+  EXPECT_EQ(before(), files);
 }
 
 TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {
@@ -191,7 +253,7 @@ TEST_F(MainWindowTest, LaunchStartsTheGameThroughWineInTheGameFolder) {
   {
     const testing::FakeWine wine(bin.path().string());
     const auto form = Start();
-    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    testing::WidgetDriver(form.get()).Click("Button1");
   }
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0].program, bin / "wine");
@@ -333,7 +395,7 @@ TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {
   options.install_data = false;
   WriteGame(options);
   const auto form = Start();
-  QTest::mouseClick(form->findChild<QPushButton*>("Button29"), Qt::LeftButton);
+  testing::WidgetDriver(form.get()).Click("Button29");
   auto* help = form->findChild<HelpWindow*>("HelpWindow");
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());

@@ -2,6 +2,7 @@
 // record, leaving the page and closing the window ask first, the caption
 // shows them, and a save says so on its button.
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,7 @@ class UnsavedChangesTest : public EditorTest {
         {"Mesh", 1, "ComboBox8", "Kestrel", "Kestrel",
          [](EditorTest& t) { t.Choose("ComboBox8", "Kestrel"); },
          [](EditorTest& t) {
-           t.Find<QListWidget>("ListBoxHards")->setCurrentRow(0);
+           t.ClickRow("ListBoxHards", 0);
            t.SetText("Edit52", "999");
            t.Click("Button17");
          },
@@ -54,7 +55,7 @@ class UnsavedChangesTest : public EditorTest {
         {"Add Guns", 2, "ComboBox6", "Kestrel", "Kestrel",
          [](EditorTest& t) { t.Choose("ComboBox6", "Kestrel"); },
          [](EditorTest& t) {
-           t.Find<QListWidget>("ListBox3")->setCurrentRow(0);
+           t.ClickRow("ListBox3", 0);
            t.Click("Button13");  // Copy
          },
          [](EditorTest& t) { t.Choose("ComboBox6", "Ember Wisp"); }, "Ember Wisp",
@@ -170,8 +171,7 @@ TEST_F(UnsavedChangesTest, LeavingAPageWithChangesAsks) {
 
 TEST_F(UnsavedChangesTest, ExitEscAndClosingTheWindowAsk) {
   Start();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
+  Activate();
   const testkit::Bytes ship = FileBytes("Ships\\ember.iff");
   SetText("Edit27", "1");
   const std::string question = "Save the changes to Ember Wisp?";
@@ -234,7 +234,7 @@ TEST_F(UnsavedChangesTest, TheBatchNeverAsksAndLeavesNoPageChanged) {
     for (int row : {0, 1, 2}) records->item(row)->setSelected(true);
     SetText("Edit75", "110");
     Click("Button24");  // every dialog is scripted: none may come
-    EXPECT_EQ(Find<QLabel>("Label74")->text(), "3 records changed");
+    EXPECT_EQ(Find<QLabel>("Label74")->text(), "3 changed, 0 skipped");
     EXPECT_FALSE(form_->HasUnsavedChanges());
     EXPECT_EQ(Caption(), kCaption);
   }

@@ -59,7 +59,11 @@ class ZkvTest : public ::testing::Test {
 
   // zkv --game-dir <the folder> args..., standard error a terminal or not.
   ZkvRun Run(std::vector<std::string> args, bool terminal = false) const {
-    args.insert(args.begin(), {"--game-dir", dir_.str()});
+    return RunIn(dir_, std::move(args), terminal);
+  }
+  // The same in another game folder.
+  static ZkvRun RunIn(const TempDir& folder, std::vector<std::string> args, bool terminal = false) {
+    args.insert(args.begin(), {"--game-dir", folder.str()});
     std::ostringstream out, err;
     ZkvRun run;
     run.code = cli::RunZkv(args, out, err, terminal);

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 #include <memory>
 
 #include "app/main_window.h"
@@ -14,6 +13,7 @@
 #include "records/ship_records.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_driver.h"
 #include "testkit/demo_content.h"
 #include "testkit/ship_builder.h"
 #include "tools/batch.h"
@@ -25,8 +25,10 @@
 namespace zkv::testing {
 namespace {
 
-class ZkvPagesTest : public ZkvTest {
+class ZkvPagesTest : public ZkvTest, public WidgetDriver {
  protected:
+  ZkvPagesTest() : WidgetDriver([this] { return form_.get(); }) {}
+
   // dir_ is zkv's game, page_dir_ the window's.
   void SetUp() override {
     options_.ask_backup = false;
@@ -49,21 +51,6 @@ class ZkvPagesTest : public ZkvTest {
     dialogs_.AllowUnscriptedMessages(false);
     form_->editor().viewer = &viewer_;
   }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  void Choose(const char* combo_name, const std::string& text) {
-    QComboBox* combo = Find<QComboBox>(combo_name);
-    const int index = combo->findText(QString::fromStdString(text));
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
 
   std::string PageGamePath(const std::string& relative) const {
     return testkit::game_path(page_dir_.path(), relative).string();
@@ -196,7 +183,7 @@ TEST_P(ZkvMeshPageTest, SetWritesTheBytesOfTheMeshPagesSave) {
   const MeshTableCase& page = GetParam();
   Start();
   Choose("ComboBox8", page.ship);
-  QListWidget* list = Find<QListWidget>(page.list);
+  QListWidget* list = List(page.list);
   const std::string entry = list->item(page.row)->text().toStdString();
   const std::string name = std::string(page.ship) + "/" + entry.substr(0, entry.find(" ("));
   const std::string before = ReadFileText(GamePath(page.file));
@@ -204,8 +191,8 @@ TEST_P(ZkvMeshPageTest, SetWritesTheBytesOfTheMeshPagesSave) {
     const FieldRow& row = page.rows[i];
     SCOPED_TRACE(row.name);
     const std::int64_t value = -1234 + 517 * static_cast<std::int64_t>(i);
-    list->setCurrentRow(page.row);
-    Find<QLineEdit>(row.control)->setText(QString::number(value));
+    ClickRow(page.list, page.row);
+    SetText(row.control, std::to_string(value));
     Click(page.change);
     Click(page.save);
     const ZkvRun run =
@@ -242,17 +229,13 @@ TEST_P(ZkvBatchPageTest, BatchAgreesWithTheBatchPage) {
   WriteShipInBoth("kestrel.iff", KestrelWithHalves());
   Start();
   form_->PageControl()->setCurrentWidget(Find<QWidget>("TabSheet9"));
-  QComboBox* kinds = Find<QComboBox>("ComboBox10");
-  kinds->setCurrentIndex(kinds->findText(batch.kind_caption));
-  emit kinds->activated(kinds->currentIndex());
-  QComboBox* fields = Find<QComboBox>("ComboBox11");
-  fields->setCurrentIndex(fields->findText(batch.field_caption));
-  ASSERT_GE(fields->currentIndex(), 0);
-  QListWidget* records = Find<QListWidget>("ListBox6");
+  Choose("ComboBox10", batch.kind_caption);
+  Choose("ComboBox11", batch.field_caption);
+  QListWidget* records = List("ListBox6");
   for (const std::string& name : batch.records) {
     records->findItems(QString::fromStdString(name), Qt::MatchExactly).at(0)->setSelected(true);
   }
-  Find<QLineEdit>("Edit75")->setText(batch.percent);
+  SetText("Edit75", batch.percent);
   Click("Button24");
 
   std::vector<std::string> args = {"batch", batch.kind, batch.field, batch.percent, "--only"};

@@ -80,10 +80,42 @@ TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
                              {"caption", "Speed, max"},
                              {"unit", ""},
                              {"min", -2147483648LL},
-                             {"max", 2147483647},
+                             {"max", 2147483520},  // the largest single that reads back
                              {"batch", true}}));
   EXPECT_NE(Run({"fields", "ship"}).out.find("decoys\t-\t-2147483648..2147483647\tbatch\tDecoys\n"),
             std::string::npos);
+}
+
+// The range zkv fields offers is what the file holds: for every field of
+// every kind, the offered minimum and maximum are stored, read back as
+// themselves, and the record saves again with them; one past is refused.
+TEST_F(ZkvRecordsTest, TheOfferedRangeOfEveryFieldIsStoredReadBackAndSavedAgain) {
+  const std::pair<const char*, const char*> records[] = {
+      {"ship", "Kestrel"}, {"gun", "Ion Pulse"},           {"missile", "Dart"},
+      {"pilot", "1"},      {"hardpoint", "Kestrel/gun_l"}, {"flame", "Ember Wisp/Flame 0"},
+  };
+  for (const auto& [kind, name] : records) {
+    const Json fields = Json::parse(Run({"--json", "fields", kind}).out);
+    ASSERT_FALSE(fields.empty()) << kind;
+    for (const Json& field : fields) {
+      const std::string field_name = field["name"];
+      SCOPED_TRACE(std::string(kind) + " " + field_name);
+      for (const std::int64_t bound :
+           {field["min"].get<std::int64_t>(), field["max"].get<std::int64_t>()}) {
+        const std::string setting = field_name + "=" + std::to_string(bound);
+        const ZkvRun set = Run({"set", kind, name, setting});
+        ASSERT_EQ(set.code, 0) << set.err;
+        EXPECT_EQ(ShowJson(kind, name)["fields"][field_name], bound);
+        const ZkvRun again = Run({"set", kind, name, setting});
+        EXPECT_EQ(again.code, 0) << again.err;
+      }
+      const std::int64_t past = field["max"].get<std::int64_t>() + 1;
+      const ZkvRun refused = Run({"set", kind, name, field_name + "=" + std::to_string(past)});
+      EXPECT_EQ(refused.code, 1);
+      EXPECT_NE(refused.err.find(std::to_string(past) + " is outside"), std::string::npos)
+          << refused.err;
+    }
+  }
 }
 
 // Every field gets its own value in one set; each must come back in its own place.
@@ -186,7 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"set", "ship", "Kestrel", "speed_max=640", "hit_points=1x"},
                 "\"hit_points\": '1x' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "mass=2147483648"},
-                "'2147483648' is not a valid integer value"},
+                "\"mass\": Range check error: 2147483648 is outside -2147483648 to 2147483520"},
+        Refusal{{"set", "ship", "Kestrel", "speed_max=2147483647"},
+                "2147483647 is outside -2147483648 to 2147483520"},
+        Refusal{{"set", "gun", "Ion Pulse", "refire_delay=99999999999"},
+                "99999999999 is outside -2147483500 to 2147483500"},
+        Refusal{{"show", "ship", "Kestral"},
+                "There is no ship named \"Kestral\". Did you mean: Kestrel?"},
+        Refusal{{"show", "ship", "tarn"},
+                "There is no ship named \"tarn\". Did you mean: Tarn Gunboat?"},
         Refusal{{"set", "ship", "Kestrel", "mass="}, "'' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "warp=9"}, "A ship has no field \"warp\""},
         Refusal{{"set", "ship", "Sorrow Drone", "hit_points=5"},

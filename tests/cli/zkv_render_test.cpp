@@ -1,12 +1,20 @@
-// zkv render: the ship's model drawn as the viewer shows it, into a PNG file.
+// zkv render: the ship's model drawn as the viewer shows it, into a PNG file;
+// in-process through the drawing of zkv-render, and through the programs as
+// built, zkv starting zkv-render.
 #include <QImage>
 
+#include "cli/commands.h"
 #include "cli/render_command.h"
+#include "cli/render_program.h"
 #include "models/mesh_render.h"
+#include "support/env_scope.h"
+#include "support/run_program.h"
 #include "zkv_fixture.h"
 
 namespace zkv::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ZkvRenderTest : public ZkvTest {
  protected:
@@ -18,6 +26,15 @@ class ZkvRenderTest : public ZkvTest {
     run.out = out.str();
     run.err = err.str();
     return run;
+  }
+
+  // The ship's mesh drawn by the viewer's code, as the picture should be.
+  QImage Expected(int width, int height, bool wireframe) const {
+    PictureOptions options;
+    options.width = width;
+    options.height = height;
+    options.wireframe = wireframe;
+    return RenderShipPicture(GamePath("mesh\\kestrel.iff"), GamePath("mat\\"), options).image;
   }
 };
 
@@ -56,13 +73,7 @@ TEST_F(ZkvRenderTest, DrawsTheShipsMeshAsTheViewerDoes) {
     const QImage saved(QString::fromStdString(png), "PNG");
     ASSERT_EQ(saved.size(), QSize(96, 64));
     // The mesh the Kestrel's file names, at the viewer's start angles.
-    PictureOptions options;
-    options.width = 96;
-    options.height = 64;
-    options.wireframe = wireframe;
-    const ShipPicture expected =
-        RenderShipPicture(GamePath("mesh\\kestrel.iff"), GamePath("mat\\"), options);
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), expected.image);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Expected(96, 64, wireframe));
   }
 }
 
@@ -72,9 +83,91 @@ TEST_F(ZkvRenderTest, RefusesAnUnknownShipAndABadSizeAndWritesNothing) {
   EXPECT_EQ(Render({"render", "Nobody", png}).code, cli::kExitRefused);
   EXPECT_EQ(Render({"render", "Kestrel", png, "--size", "96"}).code, cli::kExitUsage);
   EXPECT_EQ(Render({"render", "Kestrel", png, "--size", "0x10"}).code, cli::kExitUsage);
-  // A zkv built without pictures says so.
-  EXPECT_EQ(Run({"render", "Kestrel", png}).code, cli::kExitRefused);
-  EXPECT_FALSE(std::filesystem::exists(png));
+  // Without zkv-render beside the program or on the PATH, zkv says where it
+  // looked.
+  const TempDir empty;
+  const EnvScope path("PATH", empty.path().c_str());
+  const ZkvRun run = Run({"render", "Kestrel", png});
+  EXPECT_EQ(run.code, cli::kExitRefused);
+  EXPECT_NE(run.err.find("zkv-render, which is neither beside zkv"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(png));
+}
+
+TEST(RenderProgramTest, GetsTheOptionsAsGivenWithTheNamesLast) {
+  std::ostringstream out, err;
+  cli::Context context(out, err, false);
+  context.options.game_dir = "games/-odd";
+  context.options.name = "-Kestrel";
+  context.options.file = "k.png";
+  context.options.size = "96x64";
+  EXPECT_EQ(cli::RenderProgramArguments(context),
+            (std::vector<std::string>{"--game-dir", "games/-odd", "--size", "96x64", "--",
+                                      "-Kestrel", "k.png"}));
+  context.options.wireframe = true;
+  context.options.json = true;
+  EXPECT_EQ(cli::RenderProgramArguments(context),
+            (std::vector<std::string>{"--game-dir", "games/-odd", "--size", "96x64", "--wireframe",
+                                      "--json", "--", "-Kestrel", "k.png"}));
+}
+
+// The programs as built: zkv finds zkv-render beside it and answers as the
+// drawing in-process does, with its exit statuses.
+TEST_F(ZkvRenderTest, ZkvStartsZkvRenderAndAnswersAsItDoes) {
+  WriteGame();
+  const std::string png = (dir_.path() / "kestrel.png").string();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{"render", "Kestrel", png, "--size", "96x64"}, cli::kExitDone},
+      {{"--json", "render", "Kestrel", png, "--wireframe", "--size", "96x64"}, cli::kExitDone},
+      {{"render", "Nobody", png}, cli::kExitRefused},
+      {{"render", "Kestrel", png, "--size", "96"}, cli::kExitUsage},
+  };
+  // Qt's own folder for the run, so that it has nothing to say about it.
+  const TempDir runtime;
+  fs::permissions(runtime.path(), fs::perms::owner_all);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " ... (" + std::to_string(c.args.size()) + ")");
+    fs::remove(png);
+    std::vector<std::string> command = {ZKV_PROGRAM, "--game-dir", dir_.str()};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ProgramResult started = RunProgram(command, {{"XDG_RUNTIME_DIR", runtime.path()}});
+    EXPECT_EQ(started.exit_code, c.code) << started.output;
+    QImage picture;
+    if (c.code == cli::kExitDone) picture = QImage(QString::fromStdString(png), "PNG");
+    fs::remove(png);
+    const ZkvRun in_process = Render(c.args);
+    EXPECT_EQ(started.output, in_process.out + in_process.err);
+    if (c.code == cli::kExitDone) {
+      const bool wireframe = c.args.size() > 5;
+      EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), Expected(96, 64, wireframe));
+    } else {
+      EXPECT_FALSE(fs::exists(png));
+    }
+  }
+}
+
+TEST_F(ZkvRenderTest, ZkvFindsZkvRenderOnThePathWhenItIsNotBesideIt) {
+  WriteGame();
+  const TempDir alone;
+  const fs::path zkv = alone.path() / "zkv";
+  fs::copy_file(ZKV_PROGRAM, zkv);
+  const std::string png = (dir_.path() / "kestrel.png").string();
+  const std::vector<std::string> command = {zkv.string(), "--game-dir", dir_.str(), "render",
+                                            "Kestrel",    png,          "--size",   "32x32"};
+  const ProgramResult missing = RunProgram(command, {{"PATH", alone.path().string()}});
+  EXPECT_EQ(missing.exit_code, cli::kExitRefused);
+  EXPECT_EQ(missing.output,
+            "zkv: zkv render draws with the program zkv-render, which is neither "
+            "beside zkv in " +
+                alone.path().string() + " nor on the PATH (it is built and installed with zkv).\n");
+  EXPECT_FALSE(fs::exists(png));
+  const std::string built = fs::path(ZKV_PROGRAM).parent_path().string();
+  const ProgramResult found = RunProgram(command, {{"PATH", alone.path().string() + ":" + built}});
+  EXPECT_EQ(found.exit_code, cli::kExitDone) << found.output;
+  EXPECT_EQ(QImage(QString::fromStdString(png), "PNG").size(), QSize(32, 32));
 }
 
 }  // namespace

@@ -165,9 +165,13 @@ TEST_F(FileAccessTest, AppendFileCopiesOrAppends) {
   EXPECT_EQ(ReadFileBytes(dir_ / "new.bin"), big);
 }
 
-TEST_F(FileAccessTest, MissingAndReadOnlyFilesFailForReadsToo) {
+// Reading never needs write access; writing a file or a folder that no one
+// may write fails with code 5 whoever runs the tests (also as root).
+TEST_F(FileAccessTest, ReadOnlyFilesAreReadAndRefuseWrites) {
   const std::string missing = dir_ / "missing.bin";
-  WriteFileBytes(file_, Range(16));
+  std::vector<unsigned char> bytes = Range(16);
+  bytes.back() = 0;  // ends a string
+  WriteFileBytes(file_, bytes);
   ::chmod(file_.c_str(), 0444);
   std::array<std::uint8_t, 8> buffer{};
   const std::array<std::uint8_t, 8> pattern{};
@@ -179,18 +183,47 @@ TEST_F(FileAccessTest, MissingAndReadOnlyFilesFailForReadsToo) {
       [](const std::string& f) { ReadDWordAt(f, 0); },
       [&](const std::string& f) { ReadFloatAt(f, 0, value, 0); },
       [&](const std::string& f) { ReadBytesAt(f, 0, buffer, 8); },
-      [&](const std::string& f) { ReadStringAt(f, 0, text); },
+      [&](const std::string& f) { ReadStringAt(f, 1, text); },
       [&](const std::string& f) { FindBytes(f, pattern, 0); },
       [&](const std::string& f) { AppendFile(f, dir_ / "copy.bin", false); },
+  };
+  const std::vector<std::function<void(const std::string&)>> writes = {
       [](const std::string& f) { WriteByteAt(f, 0, 1); },
       [](const std::string& f) { AddToWordBE(f, 0, 1, false); },
+      [](const std::string& f) { CreateEmptyFile(f); },
+      [](const std::string& f) { ReplaceFile(f, f, NoContentCheck); },
   };
   for (std::size_t i = 0; i < reads.size(); ++i) {
-    EXPECT_EQ(IoCodeOf([&] { reads[i](file_); }), kIoAccessDenied) << "operation " << i;
-    EXPECT_EQ(IoCodeOf([&] { reads[i](missing); }), kIoFileNotFound) << "operation " << i;
+    EXPECT_EQ(IoCodeOf([&] { reads[i](file_); }), 0) << "read " << i;
+    EXPECT_EQ(IoCodeOf([&] { reads[i](missing); }), kIoFileNotFound) << "read " << i;
   }
-  EXPECT_EQ(ReadFileBytes(file_), Range(16));
-  EXPECT_EQ(IoCodeOf([&] { CreateEmptyFile(file_); }), kIoAccessDenied);
+  EXPECT_EQ(ReadFileBytes(dir_ / "copy.bin"), bytes);
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(IoCodeOf([&] { writes[i](file_); }), kIoAccessDenied) << "write " << i;
+  }
+  EXPECT_EQ(ReadFileBytes(file_), bytes);
+
+#ifndef _WIN32  // a folder's read-only attribute keeps no file out on Windows
+  // A folder no one may write takes no new file and loses none.
+  const std::string folder = dir_ / "locked";
+  std::filesystem::create_directory(folder);
+  WriteFileBytes(folder + "/kept.bin", Range(4));
+  ::chmod(folder.c_str(), 0555);
+  const std::vector<std::function<void()>> folder_writes = {
+      [&] { CreateEmptyFile(folder + "/new.bin"); },
+      [&] { AppendFile(file_, folder + "/new.bin", false); },
+      [&] { ReplaceFile(file_, folder + "/kept.bin", NoContentCheck); },
+      [&] { DeleteFileIfExists(folder + "/kept.bin"); },
+      [&] { ForceDirectories(folder + "/sub/deeper"); },
+  };
+  for (std::size_t i = 0; i < folder_writes.size(); ++i) {
+    EXPECT_EQ(IoCodeOf(folder_writes[i]), kIoAccessDenied) << "folder write " << i;
+  }
+  EXPECT_EQ(ReadFileBytes(folder + "/kept.bin"), Range(4));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/new.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/sub"));
+  ::chmod(folder.c_str(), 0755);
+#endif
 }
 
 TEST_F(FileAccessTest, NegativePositionIsASeekError) {

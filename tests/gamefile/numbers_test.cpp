@@ -68,5 +68,36 @@ TEST(NumbersTest, TextHelpers) {
   EXPECT_EQ(LowerAscii("ViPeR.IFF"), "viper.iff");
 }
 
+// The largest and smallest whole numbers a single holds and reads back as
+// themselves, per page unit; the next one out does not.
+TEST(NumbersTest, StoredWholeRangeIsWhatASingleReadsBackAsItself) {
+  struct Case {
+    long double store, show;
+    std::int64_t low, high;
+  };
+  const Case cases[] = {
+      {1.0L, 1.0L, -2147483648LL, 2147483520LL},
+      {0.001L, 1000.0L, -2147483500LL, 2147483500LL},
+      {0.01L, 100.0L, -2147483600LL, 2147483600LL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredWholeMinimum(c.store, c.show), c.low) << c.show;
+    EXPECT_EQ(StoredWholeMaximum(c.store, c.show), c.high) << c.show;
+    const auto shown = [&](std::int64_t i) {
+      return RoundHalfEven(
+          static_cast<long double>(StoreSingle(static_cast<std::int32_t>(i), c.store)) * c.show);
+    };
+    EXPECT_EQ(shown(c.high), c.high);
+    EXPECT_NE(shown(c.high + 1), c.high + 1);
+  }
+  EXPECT_EQ(TryParseWhole("99999999999"), 99999999999LL);
+  EXPECT_EQ(TryParseWhole("-12"), -12);
+  EXPECT_EQ(TryParseWhole("99999999999999999999999"), 9223372036854775807LL);
+  EXPECT_EQ(TryParseWhole("1e3"), std::nullopt);
+  EXPECT_EQ(TryParseWhole("-"), std::nullopt);
+  EXPECT_EQ(TryStrToInt("2147483648"), std::nullopt);
+  EXPECT_EQ(TryStrToInt("-2147483648"), -2147483648LL);
+}
+
 }  // namespace
 }  // namespace zkv

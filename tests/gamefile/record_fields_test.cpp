@@ -121,7 +121,7 @@ TEST(RecordFieldsTest, AValueOutsideItsRowWritesNothing) {
   };
   const Case cases[] = {
       {0, 2147483648LL,
-       "\"Plain\": Range check error: 2147483648 is outside -2147483648 to 2147483647. Nothing "
+       "\"Plain\": Range check error: 2147483648 is outside -2147483648 to 2147483520. Nothing "
        "was saved."},
       {2, -2147483649LL,
        "\"Whole\": Range check error: -2147483649 is outside -2147483648 to 2147483647. Nothing "

@@ -121,7 +121,7 @@ TEST_F(ArchivePatchTest, ShortArchiveStopsWithReadBeyondEndAndNeverGrows) {
   WriteGame(plan);
   const Bytes tre = Tre();
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
-      .ExpectMessage("Install failed: Read beyond end of file");
+      .ExpectMessage("Install failed: Read beyond end of file\n" + dir_ / "data.tre");
   EXPECT_EQ(Test(), true);
   EXPECT_EQ(Tre(), Patched(tre, {4096, 9001}));
   // The bytes patched before the failure are recorded.
@@ -139,7 +139,7 @@ TEST_F(ArchivePatchTest, MissingMoreFileIsReportedAfterDataTreWasPatched) {
       .ExpectMessage("File \"" + dir_ / plan.more->file +
                      " could not be found! Cannot patch this file.")
       .ExpectMessage(IoError::SystemDescription(kIoFileNotFound))
-      .ExpectMessage("Install failed: File not found");
+      .ExpectMessage("Install failed: File not found\n" + dir_ / plan.more->file);
   EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true);
   EXPECT_EQ(Tre(), Patched(tre, plan.offsets));
   EXPECT_EQ(uninstall_.ReadInteger("data", "15002", -1), tre[15002]);
@@ -153,7 +153,7 @@ TEST_F(ArchivePatchTest, ShortMoreFileIsNeverGrown) {
   WriteGame(plan);
   const Bytes more = FileBytes(plan.more->file);
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
-      .ExpectMessage("Install failed: Read beyond end of file");
+      .ExpectMessage("Install failed: Read beyond end of file\n" + dir_ / plan.more->file);
   EXPECT_EQ(Test(), true);
   EXPECT_EQ(FileBytes(plan.more->file), Patched(more, {1500}));
 }
@@ -174,7 +174,7 @@ TEST_F(ArchivePatchTest, ReadOnlyArchive) {
   const Bytes tre = Tre();
   ::chmod((dir_ / "data.tre").c_str(), 0444);
   dialogs_.ExpectMessage(IoError::SystemDescription(kIoAccessDenied))
-      .ExpectMessage("Install failed: File access denied");
+      .ExpectMessage("Install failed: File access denied\n" + dir_ / "data.tre");
   EXPECT_EQ(Test(), true);
   EXPECT_EQ(Tre(), tre);
 
@@ -219,7 +219,7 @@ TEST_F(ArchivePatchTest, ARepeatedFailingPatchKeepsTheRecordedOriginals) {
   const Bytes tre = Tre();
   for (int run = 0; run < 2; ++run) {
     dialogs_.ExpectMessage(IoError::SystemDescription(kIoReadBeyondEnd))
-        .ExpectMessage("Install failed: Read beyond end of file");
+        .ExpectMessage("Install failed: Read beyond end of file\n" + dir_ / "data.tre");
     EXPECT_EQ(Test(), true) << run;
     EXPECT_EQ(uninstall_.ReadInteger("data", "4096", -1), tre[4096]) << run;
     EXPECT_EQ(uninstall_.ReadInteger("data", "9001", -1), tre[9001]) << run;

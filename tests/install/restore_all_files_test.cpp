@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 #include <filesystem>
 
 #include "app/main_window.h"
@@ -14,6 +13,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/backup_archive.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -68,9 +68,10 @@ class RestoreAllFilesTest : public ::testing::Test {
   }
   // Swaps the first two ships on the Ship Switcher page.
   static void SwapFirstTwoShips(TForm1& form) {
-    form.findChild<QListWidget*>("ListBox4")->setCurrentRow(0);
-    form.findChild<QListWidget*>("ListBox5")->setCurrentRow(1);
-    form.findChild<QPushButton*>("Button10")->click();
+    const testing::WidgetDriver window(&form);
+    window.ClickRow("ListBox4", 0);
+    window.ClickRow("ListBox5", 1);
+    window.Click("Button10");
   }
   // Each ship of the catalogue and what the swap table maps it to.
   std::vector<std::pair<std::string, std::string>> SwapTable() const {
@@ -97,9 +98,8 @@ class RestoreAllFilesTest : public ::testing::Test {
     std::sort(files.begin(), files.end());
     return files;
   }
-  void Click(TForm1& form) {
-    QTest::mouseClick(form.findChild<QPushButton*>("Button31"), Qt::LeftButton);
-  }
+  // "Restore all files" on the About page.
+  static void RestoreAll(TForm1& form) { testing::WidgetDriver(&form).Click("Button31"); }
 
   testing::TempDir dir_;
   testing::ScriptedDialogs dialogs_;
@@ -114,7 +114,7 @@ TEST_F(RestoreAllFilesTest, EveryBackedUpFileComesBackAndTheEditorCloses) {
 
   dialogs_.ExpectQuestion(kRestoreQuestion, true)
       .ExpectMessage("All files restored. ZKVEdit will now be closed.");
-  Click(*form);
+  RestoreAll(*form);
   EXPECT_FALSE(form->isVisible());
   // The settings file comes back too; only AskBackup and the window's place are written after.
   EXPECT_EQ(info_.ReadString("Info", "ZK", ""), "Zelkar Umbrex");
@@ -139,14 +139,14 @@ TEST_F(RestoreAllFilesTest, NoOrARejectedArchiveChangesNothing) {
   const auto form = StartWithBackup();
   ChangeTheGame();
   dialogs_.ExpectQuestion(kRestoreQuestion, false);
-  Click(*form);
+  RestoreAll(*form);
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(fs::exists(dir_.path() / "language"));
 
   testkit::write_file(dir_.path() / "backup.dat", testkit::raw("not an archive"));
   info_.WriteBool("Info", "AskBackup", true);
   dialogs_.ExpectQuestion(kRestoreQuestion, true).ExpectMessage("Wrong format or version!");
-  Click(*form);
+  RestoreAll(*form);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(info_.ReadBool("Info", "AskBackup", false));  // not written after a rejection
   EXPECT_EQ(info_.ReadString("Info", "ZK", ""), "changed");
@@ -177,7 +177,7 @@ TEST_F(RestoreAllFilesTest, ARestoreUndoesTheShipSwapsWithTheShipFiles) {
     ASSERT_NE(ShipFiles(), ship_files);
     dialogs_.ExpectQuestion(kRestoreQuestion, true)
         .ExpectMessage("All files restored. ZKVEdit will now be closed.");
-    Click(*form);
+    RestoreAll(*form);
     form.reset();
     EXPECT_EQ(ShipFiles(), ship_files) << table_in_archive;
     EXPECT_EQ(SwapTable(), IdentityTable()) << table_in_archive;

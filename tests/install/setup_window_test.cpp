@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTest>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +15,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
 
@@ -34,13 +34,15 @@ std::vector<std::string> FilesBelow(const fs::path& root) {
   return files;
 }
 
-class SetupWindowTest : public ::testing::Test {
+class SetupWindowTest : public ::testing::Test, public testing::WidgetDriver {
  protected:
+  SetupWindowTest() : WidgetDriver([this] { return window_; }) {}
   void SetUp() override { shortcuts_.SetBaseFolder(dir_ / "menu"); }
 
   std::unique_ptr<TFormSetup> Open(const std::string& vorune, const std::string& umbrex) {
     places_ = {setup_, vorune, umbrex, dir_ / "zkvedit/", "the Wine prefix /home/pat/.wine"};
     auto form = std::make_unique<TFormSetup>(places_, dialogs_, launcher_, shortcuts_);
+    window_ = form.get();
     combo_ = form->findChild<QComboBox*>("ComboBoxInstallType");
     edit_ = form->findChild<QLineEdit*>("EditInstallTo");
     description_label_ = form->findChild<QLabel*>("Label3");
@@ -49,10 +51,7 @@ class SetupWindowTest : public ::testing::Test {
     browse_ = form->findChild<QPushButton*>("ButtonBrowse");
     return form;
   }
-  void Choose(int index) {
-    combo_->setCurrentIndex(index);
-    emit combo_->activated(index);
-  }
+  void ChooseType(int index) { Choose("ComboBoxInstallType", index); }
   // The demo game's setup folder, with CreateLink as given.
   void WriteSetupFolder(bool create_link) {
     testkit::DemoOptions options;
@@ -70,6 +69,7 @@ class SetupWindowTest : public ::testing::Test {
   testing::RecordingLauncher launcher_;
   TShellShortCut shortcuts_;
   std::optional<testing::FakeWine> wine_;
+  QWidget* window_ = nullptr;  // the window Open made last
   QComboBox* combo_ = nullptr;
   QLineEdit* edit_ = nullptr;
   QLabel* description_label_ = nullptr;
@@ -111,19 +111,19 @@ TEST_F(SetupWindowTest, TypeWithoutItsGameCannotBeInstalled) {
   const auto form = Open("", "/games/Umbrex/");
   // The message says where the game was looked for.
   dialogs_.ExpectMessage("Vorune not installed!\nSearched the Wine prefix /home/pat/.wine.");
-  Choose(0);
+  ChooseType(0);
   EXPECT_EQ(edit_->text(), "");
   EXPECT_TRUE(edit_->isReadOnly());
   EXPECT_EQ(description_label_->text(), "Installs ZKVEdit for Vorune.");
   EXPECT_FALSE(install_->isEnabled());
   EXPECT_FALSE(browse_->isEnabled());
-  Choose(2);
+  ChooseType(2);
   EXPECT_TRUE(install_->isEnabled());
   EXPECT_TRUE(browse_->isEnabled());
   EXPECT_FALSE(edit_->isReadOnly());
   edit_->clear();
   dialogs_.ExpectMessage("Please input an install directory!");
-  QTest::mouseClick(install_, Qt::LeftButton);
+  Click("Button1");
   EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
@@ -131,7 +131,7 @@ TEST_F(SetupWindowTest, BrowseChoosesTheFolderOfAnIndependentCopy) {
   const auto form = Open("", "");
   const std::string proposed = dir_ / "zkvedit/";
   dialogs_.ExpectOpenFile("Install path", std::nullopt);
-  QTest::mouseClick(browse_, Qt::LeftButton);
+  Click("ButtonBrowse");
   EXPECT_EQ(edit_->text().toStdString(), proposed);  // cancelled: nothing changes
   ASSERT_FALSE(dialogs_.seen().empty());
   const FileDialogOptions& options = dialogs_.seen().back().options;
@@ -139,7 +139,7 @@ TEST_F(SetupWindowTest, BrowseChoosesTheFolderOfAnIndependentCopy) {
   EXPECT_EQ(options.folder, proposed);
 
   dialogs_.ExpectOpenFile("Install path", dir_ / "Games/Editor");
-  QTest::mouseClick(browse_, Qt::LeftButton);
+  Click("ButtonBrowse");
   EXPECT_EQ(edit_->text().toStdString(), dir_ / "Games/Editor/");
   EXPECT_TRUE(dialogs_.Done());
 }
@@ -170,7 +170,7 @@ TEST_F(SetupWindowTest, IndependentCopyFromTheDemoSetupFolder) {
   const fs::path target = dir_.path() / "Games" / "Editor";
   edit_->setText(QString::fromStdString(target.string()));
   dialogs_.ExpectMessage("Installation complete! Click OK to run ZKVEdit.");
-  QTest::mouseClick(install_, Qt::LeftButton);
+  Click("Button1");
 
   EXPECT_EQ(edit_->text().toStdString(), target.string() + "/");
   EXPECT_EQ(status_label_->text(), "Complete!");
@@ -195,7 +195,7 @@ TEST_F(SetupWindowTest, VoruneInstallMakesTheGameShortcuts) {
   testkit::write_file(game / "vorune.exe", testkit::raw("MZ"));
   const auto form = Open(game.string() + "/", "");
   dialogs_.ExpectMessage("Installation complete! Click OK to run ZKVEdit.");
-  QTest::mouseClick(install_, Qt::LeftButton);
+  Click("Button1");
   EXPECT_TRUE(fs::exists(game / "zkvinfo.dat"));  // the ZKVFiles section
   EXPECT_FALSE(fs::exists(game / "uxinfo.dat"));
   EXPECT_EQ(
@@ -210,12 +210,12 @@ TEST_F(SetupWindowTest, MissingSetupIniLeavesTheDialogOpenWithTheRangeError) {
   const auto form = Open("", "");
   form->show();
   dialogs_.ExpectMessage("Cannot find file setup.ini").ExpectError("Range check error");
-  QTest::mouseClick(install_, Qt::LeftButton);
+  Click("Button1");
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(fs::exists(dir_.path() / "zkvedit"));
   EXPECT_TRUE(launcher_.started.empty());
 
-  QTest::mouseClick(form->findChild<QPushButton*>("Button2"), Qt::LeftButton);  // Cancel
+  Click("Button2");  // Cancel
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->result(), QDialog::Rejected);
 }

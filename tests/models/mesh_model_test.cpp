@@ -341,7 +341,7 @@ TEST_F(MeshModelTest, BrokenFilesFailWithTheirErrorAndKeepWhatWasRead) {
       model.LoadMesh(path);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.error);
+      EXPECT_EQ(FirstLine(e), c.error);  // an I/O error's second line names the file
     }
     EXPECT_EQ(model.vertex_count(), c.vertices);
     EXPECT_EQ(model.corner_count(), c.corners);

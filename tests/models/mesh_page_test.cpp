@@ -79,28 +79,9 @@ class MeshPageTest : public testing::PageTest {
     ASSERT_TRUE(dialogs_.seen().empty());
     editor().viewer = &viewer_;
   }
-  QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
   bool Shown(const char* name) const { return !Find<QWidget>(name)->isHidden(); }
-  void SetText(const char* edit, const char* text) const {
-    Find<QLineEdit>(edit)->setText(QString::fromLatin1(text));
-  }
-  std::string Text(const char* edit) const { return Find<QLineEdit>(edit)->text().toStdString(); }
-  void Click(const char* button) const { Find<QPushButton>(button)->click(); }
-
   // Picks a ship in ComboBox8 as the user does.
-  void ChooseMesh(const std::string& name) {
-    QComboBox* combo = Find<QComboBox>("ComboBox8");
-    const int index = combo->findText(QString::fromStdString(name));
-    ASSERT_GE(index, 0) << name;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  std::vector<std::string> Lines(const char* list_name) const {
-    std::vector<std::string> lines;
-    QListWidget* list = List(list_name);
-    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
-    return lines;
-  }
+  void ChooseMesh(const std::string& name) { Choose("ComboBox8", name); }
 
   testkit::Bytes Bytes(const std::string& relative) const {
     return testing::ReadFileBytes(GamePath(relative));
@@ -181,7 +162,7 @@ TEST_F(MeshPageTest, ChangeShowsTheNewNumbersAndSaveWritesThemIntoTheMesh) {
   EXPECT_EQ(viewer_.loads, std::vector<std::string>{GamePath("mesh\\kestrel.iff")});
   const testkit::Bytes before = Bytes("mesh\\kestrel.iff");
 
-  List("ListBoxHards")->setCurrentRow(1);
+  ClickRow("ListBoxHards", 1);
   EXPECT_EQ(Text("Edit50") + " " + Text("Edit51") + " " + Text("Edit52"), "380 10 20");
   EXPECT_EQ(viewer_.marks, (std::vector<std::pair<std::string, bool>>{{"gun_r", true}}));
 
@@ -211,7 +192,7 @@ TEST_F(MeshPageTest, ChangeShowsTheNewNumbersAndSaveWritesThemIntoTheMesh) {
   EXPECT_EQ(List("ListBoxHards")->currentRow(), 1);
 
   // Choosing the ship again asks; Discard drops what was changed and not saved.
-  List("ListBoxHards")->setCurrentRow(0);
+  ClickRow("ListBoxHards", 0);
   SetText("Edit52", "999");
   Click("Button17");
   dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
@@ -223,7 +204,7 @@ TEST_F(MeshPageTest, ChangeShowsTheNewNumbersAndSaveWritesThemIntoTheMesh) {
 TEST_F(MeshPageTest, FlamesChangeAndSaveBehindTheirNameFields) {
   Start();
   ChooseMesh("Ember Wisp");
-  List("ListBoxCones")->setCurrentRow(2);
+  ClickRow("ListBoxCones", 2);
   EXPECT_EQ(Text("Edit53") + " " + Text("Edit54") + " " + Text("Edit55"), "0 30 -460");
   SetText("Edit53", "125");
   Click("Button15");

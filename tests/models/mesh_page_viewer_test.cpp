@@ -19,6 +19,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/demo_game.h"
 #include "viewer_fixture.h"
 
@@ -33,8 +34,10 @@ QColor At(const QImage& picture, float x, float y) {
                             std::clamp(py, 0, picture.height() - 1));
 }
 
-class MeshPageViewerTest : public ::testing::Test {
+class MeshPageViewerTest : public ::testing::Test, public testing::WidgetDriver {
  protected:
+  MeshPageViewerTest() : WidgetDriver([this] { return form_.get(); }) {}
+
   void SetUp() override {
     testkit::DemoOptions options;
     options.ask_backup = false;
@@ -46,12 +49,6 @@ class MeshPageViewerTest : public ::testing::Test {
     ASSERT_EQ(form_->FormCreate(), TForm1::StartOutcome::kRun);
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
   std::string MeshPath(const std::string& name) const {
     return GameDir(dir_.str()).Path("mesh\\" + name + ".iff");
   }
@@ -63,29 +60,27 @@ class MeshPageViewerTest : public ::testing::Test {
 };
 
 TEST_F(MeshPageViewerTest, AfterSaveTheMarkerStandsAtTheSavedPosition) {
-  Find<QPushButton>("SpeedButton1")->click();
+  Click("SpeedButton1");
   auto* view = form_->findChild<TfrmMeshView*>(QStringLiteral("frmMeshView"));
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   view->wireframe_action()->trigger();
 
   form_->PageControl()->setCurrentIndex(1);
-  QComboBox* combo = Find<QComboBox>("ComboBox8");
-  combo->setCurrentIndex(combo->findText("Kestrel"));
-  emit combo->activated(combo->currentIndex());
+  Choose("ComboBox8", "Kestrel");
   ASSERT_EQ(view->model().mesh_file_name(), MeshPath("kestrel"));
 
   const int gun_r = view->FindHardpoint("gun_r");
   ASSERT_GE(gun_r, 0);
-  Find<QListWidget>("ListBoxHards")->setCurrentRow(1);
+  ClickRow("ListBoxHards", 1);
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
   const THARD before = view->model().hardpoint(gun_r);
 
-  Find<QLineEdit>("Edit50")->setText("-150");
-  Find<QLineEdit>("Edit51")->setText("200");
-  Find<QPushButton>("Button17")->click();
+  SetText("Edit50", "-150");
+  SetText("Edit51", "200");
+  Click("Button17");
   EXPECT_EQ(view->model().hardpoint(gun_r).x, before.x) << "Change writes nothing";
-  Find<QPushButton>("Button16")->click();
+  Click("Button16");
   const THARD& saved = view->model().hardpoint(gun_r);
   EXPECT_EQ(saved.x, -1.5f);
   EXPECT_EQ(saved.y, 2.0f);

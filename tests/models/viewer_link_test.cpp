@@ -29,6 +29,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/bitmap_builder.h"
 #include "testkit/demo_content.h"
 #include "testkit/demo_game.h"
@@ -60,20 +61,6 @@ class ViewerLinkTest : public ::testing::Test {
 
   static QPushButton* ShowModel(TForm1& form) {
     return form.findChild<QPushButton*>(QStringLiteral("SpeedButton1"));
-  }
-  template <typename T>
-  static T* Find(TForm1& form, const char* name) {
-    T* widget = form.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  // Picks an entry of a chooser as the user does.
-  static void Choose(TForm1& form, const char* combo_name, const char* text) {
-    QComboBox* combo = Find<QComboBox>(form, combo_name);
-    const int index = combo->findText(QString::fromLatin1(text));
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
   }
   static TfrmMeshView* View(TForm1& form) {
     return form.findChild<TfrmMeshView*>(QStringLiteral("frmMeshView"));
@@ -312,6 +299,7 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   testing::WriteFileText(bitmap, "BM not really a bitmap");
   const std::string error = "Bitmap image is not valid: " + bitmap;
   const auto form = Start();
+  const testing::WidgetDriver window(form.get());
   ShowModel(*form)->click();
   TfrmMeshView* view = View(*form);
   ASSERT_NE(view, nullptr);
@@ -322,7 +310,7 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   const std::string defaults = game.Path("Ships\\kestrel.def");
   ASSERT_FALSE(FileExists(defaults));
   dialogs_.ExpectError(error);
-  Choose(*form, "ComboBox1", "Kestrel");
+  window.Choose("ComboBox1", "Kestrel");
   EXPECT_TRUE(FileExists(defaults));
   EXPECT_EQ(link.MeshFileName(), MeshPath("kestrel"));
   const float radius = testkit::demo_ships()[0].mesh.radius;
@@ -333,28 +321,27 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   link.LoadAndFit(MeshPath("varkan"));
   form->PageControl()->setCurrentIndex(kMeshPage);
   dialogs_.ExpectError(error);
-  Choose(*form, "ComboBox8", "Kestrel");
+  window.Choose("ComboBox8", "Kestrel");
   EXPECT_EQ(link.MeshFileName(), MeshPath("kestrel"));
-  EXPECT_EQ(Find<QListWidget>(*form, "ListBoxHards")->count(),
+  EXPECT_EQ(window.Find<QListWidget>("ListBoxHards")->count(),
             static_cast<int>(testkit::demo_ships()[0].mesh.hardpoints.size()));
 
   // A batch over ships goes on past it: Kestrel and the ship after it are
   // both changed.
   link.LoadAndFit(MeshPath("varkan"));
   form->PageControl()->setCurrentIndex(7);
-  Choose(*form, "ComboBox10", "Ships");
-  QComboBox* fields = Find<QComboBox>(*form, "ComboBox11");
-  fields->setCurrentIndex(fields->findText(QStringLiteral("Hitpoints")));
-  QListWidget* records = Find<QListWidget>(*form, "ListBox6");
+  window.Choose("ComboBox10", "Ships");
+  window.Choose("ComboBox11", "Hitpoints");
+  QListWidget* records = window.Find<QListWidget>("ListBox6");
   // Ember Wisp, Halden Freighter, Kestrel, Marrow Lancer, ...
   ASSERT_EQ(records->item(2)->text(), "Kestrel");
   records->clearSelection();
   records->item(2)->setSelected(true);
   records->item(3)->setSelected(true);
   const std::int32_t marrow_hp = ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints];
-  Find<QLineEdit>(*form, "Edit75")->setText(QStringLiteral("50"));
+  window.SetText("Edit75", "50");
   dialogs_.ExpectError(error);
-  QTest::mouseClick(Find<QPushButton>(*form, "Button24"), Qt::LeftButton);
+  window.Click("Button24");
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints], marrow_hp / 2);
 }
@@ -366,7 +353,7 @@ TEST_F(ViewerLinkTest, ABrokenMeshReachesTheErrorBoxAndTheViewerStaysOpen) {
   const std::string broken = GameDir(dir_.str()).Path("mesh\\broken.iff");
   const testkit::BuiltMesh mesh = testkit::build_mesh(testkit::demo_ships()[0].mesh);
   testing::WriteFileBytes(broken, testkit::truncated(mesh.bytes, mesh.layout.face + 8 + 10));
-  dialogs_.ExpectError("Read beyond end of file");
+  dialogs_.ExpectError("Read beyond end of file\nmesh\\broken.iff (" + broken + ")");
   EXPECT_FALSE(Guarded(dialogs_, [&] { link.ShowShipModel(broken, "Kestrel", "broken"); }));
   EXPECT_TRUE(link.IsOpen());
   EXPECT_EQ(View(*form)->windowTitle(), "Model Viewer: loading...");

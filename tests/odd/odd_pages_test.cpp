@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/odd_game.h"
 
 namespace zkv::testing {
@@ -79,8 +79,10 @@ std::string Malformed(const Bytes& b) {
   return walk(12, end);
 }
 
-class OddPagesTest : public ::testing::Test {
+class OddPagesTest : public ::testing::Test, public WidgetDriver {
  protected:
+  OddPagesTest() : WidgetDriver([this] { return form_.get(); }) {}
+
   void Build(const odd::Options& options = {}) { game_ = odd::BuildOddGame(dir_.path(), options); }
 
   // Starts the editor. The start-up messages are recorded, not scripted;
@@ -101,42 +103,12 @@ class OddPagesTest : public ::testing::Test {
     return *form_;
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  QLineEdit* Edit(const std::string& name) const { return Find<QLineEdit>(name.c_str()); }
-  QComboBox* Combo(const char* name) const { return Find<QComboBox>(name); }
-  QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
-  void Press(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
-
-  void Choose(const char* combo_name, const std::string& text) {
-    QComboBox* combo = Combo(combo_name);
-    const int index = combo->findText(QString::fromStdString(text));
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  std::vector<std::string> Items(const char* combo_name) const {
-    std::vector<std::string> items;
-    QComboBox* combo = Combo(combo_name);
-    for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
-    return items;
-  }
-  std::vector<std::string> Lines(const char* list_name) const {
-    std::vector<std::string> lines;
-    QListWidget* list = List(list_name);
-    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
-    return lines;
-  }
   Bytes ShipBytes(const odd::ShipTruth& ship) const { return odd::ReadBytes(game_.ShipPath(ship)); }
   // Chooses the ship and saves it once, so that values which are no whole
   // numbers are stored as shown; returns the file then.
   Bytes Settle(const odd::ShipTruth& ship) {
     Choose("ComboBox1", ship.name);
-    Press("Button2");
+    Click("Button2");
     return ShipBytes(ship);
   }
   // The messages of the dialogs since `from`.
@@ -254,7 +226,7 @@ TEST_F(OddPagesTest, EveryShipShowsWhatItsFileHoldsAndSavesUnchangedByteForByte)
     Choose("ComboBox1", ship.name);
     ExpectShipShown(ship);
     const Bytes before = ShipBytes(ship);
-    Press("Button2");
+    Click("Button2");
     // Only a value that is no whole number changes: it is saved as shown.
     const Bytes after = ShipBytes(ship);
     ASSERT_EQ(after.size(), before.size());
@@ -281,8 +253,8 @@ TEST_F(OddPagesTest, EachValueSavedChangesOnlyItsOwnBytes) {
       SCOPED_TRACE(ship.name + " " + v.control);
       const Bytes before = ShipBytes(ship);
       const std::int64_t changed = v.shown + 3;
-      Edit(v.control)->setText(QString::number(changed));
-      Press("Button2");
+      SetText(v.control, std::to_string(changed));
+      Click("Button2");
       const Bytes after = ShipBytes(ship);
       ASSERT_EQ(after.size(), before.size());
       const Bytes want = v.integer ? Int(changed) : Float(changed);
@@ -309,7 +281,7 @@ TEST_F(OddPagesTest, AutoslideOnAndOffGivesBackTheFileOnEveryFullShip) {
     Find<QCheckBox>("CheckBox1")->click();
     const std::size_t seen = dialogs_.seen().size();
     dialogs_.AllowUnscriptedMessages(true);
-    Press("Button2");
+    Click("Button2");
     dialogs_.AllowUnscriptedMessages(false);
     const Bytes changed = ShipBytes(ship);
     if (changed == before) {
@@ -326,7 +298,7 @@ TEST_F(OddPagesTest, AutoslideOnAndOffGivesBackTheFileOnEveryFullShip) {
         EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
       }
     Find<QCheckBox>("CheckBox1")->click();
-    Press("Button2");
+    Click("Button2");
     EXPECT_EQ(ShipBytes(ship), before);
   }
 }
@@ -341,7 +313,7 @@ TEST_F(OddPagesTest, BoosterOnAndOffKeepsEveryShipWellFormed) {
     Find<QCheckBox>("CheckBox2")->click();
     const std::size_t seen = dialogs_.seen().size();
     dialogs_.AllowUnscriptedMessages(true);
-    Press("Button2");
+    Click("Button2");
     dialogs_.AllowUnscriptedMessages(false);
     const Bytes changed = ShipBytes(ship);
     if (changed == before) {
@@ -359,7 +331,7 @@ TEST_F(OddPagesTest, BoosterOnAndOffKeepsEveryShipWellFormed) {
         EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown));
       }
     Find<QCheckBox>("CheckBox2")->click();
-    Press("Button2");
+    Click("Button2");
     EXPECT_EQ(Malformed(ShipBytes(ship)), "");
     if (!ship.boos) {
       EXPECT_EQ(ShipBytes(ship), before);
@@ -379,11 +351,11 @@ TEST_F(OddPagesTest, GunSlotCopyAndDeleteGiveBackTheFile) {
     Choose("ComboBox6", ship.name);
     ASSERT_EQ(List("ListBox3")->count(), static_cast<int>(ship.gun_mounts.size()));
     const int last = List("ListBox3")->count() - 1;
-    List("ListBox3")->setCurrentRow(last);
+    ClickRow("ListBox3", last);
     const std::size_t seen = dialogs_.seen().size();
     dialogs_.AllowUnscriptedMessages(true);
-    Find<QPushButton>("Button13")->click();
-    Find<QPushButton>("Button14")->click();
+    Click("Button13");
+    Click("Button14");
     dialogs_.AllowUnscriptedMessages(false);
     const Bytes changed = ShipBytes(ship);
     if (ship.gun_mounts.size() == 16) {
@@ -402,9 +374,9 @@ TEST_F(OddPagesTest, GunSlotCopyAndDeleteGiveBackTheFile) {
     EXPECT_EQ(List("ListBox3")->count(), last + 2);
     EXPECT_EQ(List("ListBox1")->count(),
               static_cast<int>(ship.gun_mounts.size() + 1 + ship.gun_turrets.size()));
-    List("ListBox3")->setCurrentRow(last + 1);
-    Find<QPushButton>("Button12")->click();
-    Find<QPushButton>("Button14")->click();
+    ClickRow("ListBox3", last + 1);
+    Click("Button12");
+    Click("Button14");
     EXPECT_EQ(ShipBytes(ship), before);
     form_->PageControl()->setCurrentIndex(0);
   }
@@ -418,7 +390,7 @@ TEST_F(OddPagesTest, LengthsBeyond16BitsAreCorrectedOnceForAllChangesOrRefusedWi
   Find<QCheckBox>("CheckBox1")->click();  // autoslide off: the low half cannot lose 12
   const std::size_t seen = dialogs_.seen().size();
   dialogs_.AllowUnscriptedMessages(true);
-  Press("Button2");
+  Click("Button2");
   dialogs_.AllowUnscriptedMessages(false);
   EXPECT_EQ(ShipBytes(ship), before);
   const auto texts = TextsSince(seen);
@@ -429,7 +401,7 @@ TEST_F(OddPagesTest, LengthsBeyond16BitsAreCorrectedOnceForAllChangesOrRefusedWi
 
   // With the booster added in the same save, the FORM grows by 102 in all.
   Find<QCheckBox>("CheckBox2")->click();
-  Press("Button2");
+  Click("Button2");
   const Bytes after = ShipBytes(ship);
   EXPECT_EQ(after.size(), before.size() - 12 + 114);
   EXPECT_EQ(Malformed(after), "");
@@ -466,7 +438,7 @@ TEST_F(OddPagesTest, MeshPageShowsEveryHardpointAndFlameAndSavesOnlyTheirPositio
     // Saving writes each position as shown (hundredths), nothing else.
     const auto mesh_path = dir_.path() / game_.mesh_dir / mesh.disk_file;
     const Bytes before = odd::ReadBytes(mesh_path);
-    Press("Button16");
+    Click("Button16");
     const Bytes after = odd::ReadBytes(mesh_path);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t at : Differences(before, after)) {
@@ -485,7 +457,7 @@ TEST_F(OddPagesTest, MeshPageShowsEveryHardpointAndFlameAndSavesOnlyTheirPositio
     EXPECT_EQ(Lines("ListBoxHards"), hard);
     if (!flames.empty()) {
       const Bytes ship_before = ShipBytes(ship);
-      Press("Button18");
+      Click("Button18");
       EXPECT_EQ(ShipBytes(ship).size(), ship_before.size());
       EXPECT_EQ(Malformed(ShipBytes(ship)), "");
       EXPECT_EQ(Lines("ListBoxCones"), flames);
@@ -506,7 +478,7 @@ TEST_F(OddPagesTest, EveryGunAndMissileShowsItsRecordAndSavesUnchangedByteForByt
       EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown)) << v.control;
     EXPECT_EQ(Find<QCheckBox>("CheckBoxNeedAmmo")->isChecked(), gun.needs_ammo);
     const Bytes before = odd::ReadBytes(gun_table);
-    Press("Button7");
+    Click("Button7");
     const Bytes after = odd::ReadBytes(gun_table);
     ASSERT_EQ(after.size(), before.size());
     // Only the record's own fields may change (a value no whole number is
@@ -520,8 +492,8 @@ TEST_F(OddPagesTest, EveryGunAndMissileShowsItsRecordAndSavesUnchangedByteForByt
     // Each field changed alone changes only its own bytes.
     for (const auto& v : gun.values) {
       const Bytes was = odd::ReadBytes(gun_table);
-      Edit(v.control)->setText(QString::number(v.shown + 7));
-      Press("Button7");
+      SetText(v.control, std::to_string(v.shown + 7));
+      Click("Button7");
       const Bytes now = odd::ReadBytes(gun_table);
       for (std::size_t at : Differences(was, now)) {
         EXPECT_GE(at, v.offset) << v.control;
@@ -545,7 +517,7 @@ TEST_F(OddPagesTest, EveryGunAndMissileShowsItsRecordAndSavesUnchangedByteForByt
           << box;
     }
     const Bytes before = odd::ReadBytes(missile_table);
-    Press("Button8");
+    Click("Button8");
     const Bytes after = odd::ReadBytes(missile_table);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t at : Differences(before, after)) {
@@ -554,8 +526,8 @@ TEST_F(OddPagesTest, EveryGunAndMissileShowsItsRecordAndSavesUnchangedByteForByt
     }
     for (const auto& v : missile.values) {
       const Bytes was = odd::ReadBytes(missile_table);
-      Edit(v.control)->setText(QString::number(v.shown + 7));
-      Press("Button8");
+      SetText(v.control, std::to_string(v.shown + 7));
+      Click("Button8");
       const Bytes now = odd::ReadBytes(missile_table);
       for (std::size_t at : Differences(was, now)) {
         EXPECT_GE(at, v.offset) << v.control;
@@ -573,25 +545,25 @@ TEST_F(OddPagesTest, PilotsOfItemsOfDifferentLengthsReadAndSaveInPlace) {
   const auto table = dir_.path() / game_.pilots_dir / "PILOTS.IFF";
   // Pilot 0 has no [ppilots] entry (entry N - 1 names pilot N): its record at
   // 24 loads without a caption.
-  Edit("Edit58")->setText("1");
-  Edit("Edit58")->setText("0");
+  SetText("Edit58", "1");
+  SetText("Edit58", "0");
   EXPECT_EQ(Edit("Edit74")->text(), "24");
   EXPECT_TRUE(dialogs_.Done());
   for (std::size_t n = 1; n < game_.pilots.size(); ++n) {
     SCOPED_TRACE(n);
     const auto& pilot = game_.pilots[n];
     Edit("Edit58")->clear();
-    Edit("Edit58")->setText(QString::number(static_cast<int>(n)));
+    SetText("Edit58", std::to_string(static_cast<int>(n)));
     EXPECT_EQ(Edit("Edit74")->text().toStdString(), std::to_string(pilot.record));
     for (int v = 0; v < 15; ++v) {
       const std::string edit = "Edit" + std::to_string(59 + v);
       EXPECT_EQ(Edit(edit)->text().toStdString(), std::to_string(pilot.values[v])) << edit;
     }
     const Bytes before = odd::ReadBytes(table);
-    Press("Button21");
+    Click("Button21");
     EXPECT_EQ(odd::ReadBytes(table), before);
-    Edit("Edit65")->setText("123456");
-    Press("Button21");
+    SetText("Edit65", "123456");
+    Click("Button21");
     const Bytes after = odd::ReadBytes(table);
     for (std::size_t at : Differences(before, after)) {
       EXPECT_GE(at, pilot.record + 20 + 24);
@@ -613,9 +585,9 @@ TEST_F(OddPagesTest, SwapExchangesTheFilesAndSwappingBackRestoresThem) {
     EXPECT_EQ(found.size(), 1) << text;
     return found.isEmpty() ? -1 : List(list)->row(found[0]);
   };
-  List("ListBox4")->setCurrentRow(row("ListBox4", a.name));
-  List("ListBox5")->setCurrentRow(row("ListBox5", b.name));
-  Press("Button10");
+  ClickRow("ListBox4", row("ListBox4", a.name));
+  ClickRow("ListBox5", row("ListBox5", b.name));
+  Click("Button10");
   EXPECT_EQ(ShipBytes(a), file_b);
   EXPECT_EQ(ShipBytes(b), file_a);
   EXPECT_GE(row("ListBox4", a.name + " = " + b.name), 0);
@@ -629,9 +601,9 @@ TEST_F(OddPagesTest, SwapExchangesTheFilesAndSwappingBackRestoresThem) {
     }
 
   form_->PageControl()->setCurrentIndex(3);
-  List("ListBox4")->setCurrentRow(row("ListBox4", a.name + " = " + b.name));
-  List("ListBox5")->setCurrentRow(row("ListBox5", b.name + " = " + a.name));
-  Press("Button10");
+  ClickRow("ListBox4", row("ListBox4", a.name + " = " + b.name));
+  ClickRow("ListBox5", row("ListBox5", b.name + " = " + a.name));
+  Click("Button10");
   EXPECT_EQ(ShipBytes(a), file_a);
   EXPECT_EQ(ShipBytes(b), file_b);
   EXPECT_GE(row("ListBox4", a.name), 0);
@@ -645,17 +617,17 @@ TEST_F(OddPagesTest, ExportThenImportGivesEveryShipItsValuesBack) {
     const Bytes settled = Settle(ship);
     const std::string zks = (dir_.path() / game_.ships_dir / (ship.name + ".ZKS")).string();
     dialogs_.ExpectSaveFile("Export Ship", zks);
-    Press("Button6");
-    for (const auto& v : ship.values) Edit(v.control)->setText("1");
+    Click("Button6");
+    for (const auto& v : ship.values) SetText(v.control, "1");
     // The export names its file in lower case; the open dialog offers that file.
     std::string lower = ship.name + ".zks";
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     dialogs_.ExpectOpenFile("Import Ship", (dir_.path() / game_.ships_dir / lower).string());
-    Press("Button5");
+    Click("Button5");
     EXPECT_TRUE(dialogs_.Done());
     for (const auto& v : ship.values)
       EXPECT_EQ(Edit(v.control)->text().toStdString(), std::to_string(v.shown)) << v.control;
-    Press("Button2");
+    Click("Button2");
     EXPECT_EQ(ShipBytes(ship), settled);
   }
 }
@@ -672,8 +644,8 @@ TEST_F(OddPagesTest, BatchScalesOneFieldOfEveryShipAndGunAndNothingElse) {
   for (int i = 0; i < List("ListBox6")->count(); ++i) List("ListBox6")->item(i)->setSelected(true);
   QComboBox* fields = Combo("ComboBox11");
   fields->setCurrentIndex(fields->findText("Hitpoints"));
-  Edit("Edit75")->setText("110");
-  Press("Button24");
+  SetText("Edit75", "110");
+  Click("Button24");
   for (std::size_t i = 0; i < game_.ships.size(); ++i) {
     const auto& ship = game_.ships[i];
     SCOPED_TRACE(ship.name);
@@ -712,7 +684,7 @@ TEST_F(OddPagesTest, NewShipFileFromTheTemplateLoadsWithTheChosenMounts) {
   for (const auto& h : mesh.hardpoints)
     dialogs_.ExpectQuestion("Should the hardpoint \"" + h.name + "\" carry missiles?",
                             h.name == "w_mis");
-  Press("Button19");
+  Click("Button19");
   EXPECT_TRUE(dialogs_.Done());
   const Bytes made = ShipBytes(ship);
   EXPECT_EQ(Malformed(made), "");
@@ -721,7 +693,7 @@ TEST_F(OddPagesTest, NewShipFileFromTheTemplateLoadsWithTheChosenMounts) {
   Choose("ComboBox1", ship.name);
   EXPECT_EQ(Lines("ListBox1").size(), 2u);
   EXPECT_EQ(Lines("ListBox2").size(), 1u);
-  Press("Button2");
+  Click("Button2");
   EXPECT_EQ(ShipBytes(ship), made);
 }
 

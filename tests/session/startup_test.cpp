@@ -43,9 +43,6 @@ TEST(StartupTest, SettingsFileAndGameExecutableFollowTheExecutablesPresent) {
   testing::TempDir dir;
   testing::WriteFileText(dir / "uxinfo.dat", "[Info]\nRun=bin\\game.exe\n");
   EXPECT_EQ(ChooseGameExecutable(GameDir(dir.str()), IniFile(dir / "uxinfo.dat")), "bin\\game.exe");
-  EXPECT_EQ(MissingSettingsMessage("zkvinfo.dat"),
-            "Couldn't find file zkvinfo.dat. This file must be in the same directory as "
-            "zkvedit.exe");
 }
 
 TEST(StartupTest, MissingGameWarningComesOnce) {

@@ -17,7 +17,6 @@ namespace {
 class AddGunsPageTest : public testing::ShipsPageTest {
  protected:
   void OpenPage() { ShowPage(*editor().add_guns); }
-  void Press(const char* button) { Find<QPushButton>(button)->click(); }
   testkit::Bytes File(const std::string& file) const { return testkit::read_file(ShipPath(file)); }
   IniFile& Info() const { return session()->info; }
 };
@@ -49,12 +48,12 @@ TEST_F(AddGunsPageTest, CopyThenSaveAddsTheSlotToTheShip) {
   OpenPage();
   const std::size_t size = File("kestrel.iff").size();
   ClickRow("ListBox3", 2);
-  Press("Button13");
+  Click("Button13");
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gun_l", "gun_r", "gun_c", "gun_c"}));
   EXPECT_EQ(List("ListBox3")->currentRow(), -1);
   EXPECT_EQ(File("kestrel.iff").size(), size);  // nothing is written before Save
 
-  Press("Button14");
+  Click("Button14");
   const testkit::Bytes saved = File("kestrel.iff");
   EXPECT_GT(saved.size(), size);
   EXPECT_TRUE(testkit::parse_iff_tree(saved).ok());
@@ -66,7 +65,7 @@ TEST_F(AddGunsPageTest, CopyThenSaveAddsTheSlotToTheShip) {
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gun_l", "gun_r", "gun_c", "gun_c"}));
 
   // The list was read again, so a second save is allowed and changes nothing.
-  Press("Button14");
+  Click("Button14");
   EXPECT_EQ(File("kestrel.iff"), saved);
   EXPECT_TRUE(dialogs_.Done());
 }
@@ -78,18 +77,18 @@ TEST_F(AddGunsPageTest, DeleteSelectsTheSlotBeforeAndNeverTheLastOne) {
   OpenPage();
   const testkit::Bytes before = File("kestrel.iff");
   ClickRow("ListBox3", 2);
-  Press("Button12");
+  Click("Button12");
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gun_l", "gun_r"}));
   EXPECT_EQ(List("ListBox3")->currentRow(), 1);
-  Press("Button12");
+  Click("Button12");
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gun_l"}));
   EXPECT_EQ(List("ListBox3")->currentRow(), 0);
   dialogs_.ExpectMessage("Last gun cannot be removed");
-  Press("Button12");
+  Click("Button12");
   EXPECT_EQ(Lines("ListBox3"), (Lines_t{"gun_l"}));
   EXPECT_EQ(File("kestrel.iff"), before);
 
-  Press("Button14");
+  Click("Button14");
   EXPECT_EQ(editor().ship.GunMounts.size(), 1u);
   EXPECT_EQ(Info().ReadInteger("kestrel.iff", "Guns", 0), 1);
   EXPECT_LT(File("kestrel.iff").size(), before.size());
@@ -120,15 +119,15 @@ TEST_F(AddGunsPageTest, ShipsWhoseSlotsCannotChangeAreRefused) {
     const testkit::Bytes before = File(file);
     EXPECT_EQ(Lines("ListBox3"), c.listed) << c.ship;
     dialogs_.ExpectMessage(c.refusal).ExpectMessage(c.refusal);
-    Press("Button13");
-    Press("Button14");
+    Click("Button13");
+    Click("Button14");
     EXPECT_EQ(Lines("ListBox3"), c.listed) << c.ship;
     EXPECT_EQ(File(file), before) << c.ship;
     EXPECT_FALSE(Info().SectionExists(file)) << c.ship;
   }
   // A single slot cannot go either.
   dialogs_.ExpectMessage("Last gun cannot be removed");
-  Press("Button12");
+  Click("Button12");
   EXPECT_TRUE(dialogs_.Done());
 }
 
@@ -139,9 +138,9 @@ TEST_F(AddGunsPageTest, SlotsReadBeforeAnotherShipWasLoadedAreNeverSaved) {
   OpenPage();
   ClickRow("ListBox3", -1);
   dialogs_.ExpectError("Range check error");  // nothing selected
-  Press("Button13");
+  Click("Button13");
   ClickRow("ListBox3", 0);
-  Press("Button13");
+  Click("Button13");
   ASSERT_EQ(Lines("ListBox3").size(), 4u);
   const testkit::Bytes kestrel = File("kestrel.iff"), marrow = File("marrow.iff");
 
@@ -151,12 +150,12 @@ TEST_F(AddGunsPageTest, SlotsReadBeforeAnotherShipWasLoadedAreNeverSaved) {
   // may have changed since the slots were read.
   dialogs_.ExpectMessage(stale);
   editor().ships->SelectShip();
-  Press("Button14");
+  Click("Button14");
   // Another ship loaded on the Ships page; the list still shows Kestrel's slots.
   ChooseShip("Marrow Lancer");
   dialogs_.ExpectMessage(stale).ExpectMessage(stale);
-  Press("Button14");
-  Press("Button13");
+  Click("Button14");
+  Click("Button13");
   EXPECT_EQ(File("kestrel.iff"), kestrel);
   EXPECT_EQ(File("marrow.iff"), marrow);
   EXPECT_FALSE(Info().SectionExists("marrow.iff"));
@@ -187,22 +186,22 @@ TEST_F(AddGunsPageTest, TheEleventhCopyOfSixSlotsIsRefusedAndTheShipStaysEditabl
   ASSERT_EQ(List("ListBox3")->count(), 6);
   for (int copy = 1; copy <= 10; ++copy) {
     ClickRow("ListBox3", 0);
-    Press("Button13");
+    Click("Button13");
   }
   EXPECT_EQ(List("ListBox3")->count(), 16);
   dialogs_.ExpectError("The ship file " + ShipPath("tarn.iff") +
                        " would have 17 gun mounts; the editor reads at most 16. The slot was not "
                        "copied.");
   ClickRow("ListBox3", 0);
-  Press("Button13");
+  Click("Button13");
   EXPECT_EQ(List("ListBox3")->count(), 16);
 
-  Press("Button14");
+  Click("Button14");
   EXPECT_EQ(Lines("ListBox1").size(), 16u);  // the Ships page loaded it again
   EXPECT_EQ(editor().ship.GunMounts.size(), 16u);
   ClickRow("ListBox3", 15);
-  Press("Button12");
-  Press("Button14");
+  Click("Button12");
+  Click("Button14");
   EXPECT_EQ(editor().ship.GunMounts.size(), 15u);
   EXPECT_EQ(List("ListBox3")->count(), 15);
   EXPECT_TRUE(dialogs_.Done());

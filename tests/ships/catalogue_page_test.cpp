@@ -23,12 +23,6 @@ constexpr const char* kDeletedShipsQuestionText =
 
 using testing::ShipsWindowTest;
 
-std::vector<std::string> Entries(QComboBox* combo) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < combo->count(); ++i) entries.push_back(combo->itemText(i).toStdString());
-  return entries;
-}
-
 TEST_F(ShipsWindowTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
   WriteGame();
   testkit::write_file(dir_.path() / "Ships" / "Wasp.iff", testkit::build_ship({}).bytes);
@@ -39,13 +33,13 @@ TEST_F(ShipsWindowTest, StartUpReconcilesTheCatalogueBeforeTheListsAreFilled) {
       .ExpectQuestion(ListQuestion(kDeletedShipsQuestionText, {"Tarn Gunboat"}), true);
   Start();
   EXPECT_TRUE(dialogs_.Done());
-  const std::vector<std::string> ships = Entries(Combo("ComboBox1"));
+  const std::vector<std::string> ships = Items("ComboBox1");
   EXPECT_EQ(ships,
             (std::vector<std::string>{"Ember Wisp", "Halden Freighter", "Kestrel", "Marrow Lancer",
                                       "Sorrow Drone", "Varkan Raider", "Wasp"}));
   EXPECT_EQ(form_->session()->switches.ReadString("swships", "Wasp", ""), "Wasp");
   EXPECT_FALSE(form_->session()->switches.ValueExists("swships", "Tarn Gunboat"));
-  EXPECT_EQ(Entries(Combo("ComboBox2")).front(), "Ion Pulse");  // weapons in file order
+  EXPECT_EQ(Items("ComboBox2").front(), "Ion Pulse");  // weapons in file order
   EXPECT_EQ(Combo("ComboBox1")->currentIndex(), 0);
   EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");  // loaded at start-up
   form_.reset();
@@ -74,7 +68,7 @@ TEST_F(ShipsWindowTest, SwappedEntryMapsToTheOtherShipForEveryKey) {
   EXPECT_FALSE(form_->session()->info.ValueExists("ships", "Varkan Raider"));
   EXPECT_FALSE(switches.ValueExists("swships", "Varkan Raider"));
   EXPECT_TRUE(form_->session()->info.ValueExists("mesh", "Varkan Raider"));
-  const auto ships = Entries(Combo("ComboBox1"));
+  const auto ships = Items("ComboBox1");
   EXPECT_EQ(std::count(ships.begin(), ships.end(), "Varkan Raider"), 0);
   EXPECT_EQ(Combo("ComboBox1")->currentIndex(), 0);
   EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");
@@ -107,7 +101,7 @@ TEST_F(ShipsWindowTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
   dialogs_.ExpectOpenFile("Select File", elsewhere / "Ghost.iff")
       .ExpectPrompt("Please input a name for the ship \"Ghost.iff\"", "Ghost")
       .ExpectPromptCancel(kAlignmentPromptText);
-  QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
+  Click("Button22");
   FileDialogOptions options;
   for (const auto& seen : dialogs_.seen()) {
     if (seen.kind == testing::ScriptedDialogs::Kind::kOpenFile) options = seen.options;
@@ -119,15 +113,15 @@ TEST_F(ShipsWindowTest, AddShipEntersTheBareNameAndStartsTheListsAgain) {
   EXPECT_TRUE(options.must_exist);
   EXPECT_EQ(form_->session()->info.ReadString("ships", "Ghost", ""), "Ghost.iff");
   EXPECT_EQ(form_->session()->info.ReadString("align", "Ghost", ""), "0");
-  const auto ships = Entries(Combo("ComboBox1"));
+  const auto ships = Items("ComboBox1");
   EXPECT_EQ(std::count(ships.begin(), ships.end(), "Ghost"), 1);
   EXPECT_EQ(Combo("ComboBox1")->currentIndex(), 0);
   EXPECT_EQ(form_->editor().ship.CurrentShipName, "Ember Wisp");  // the page shows its choice
 
   // A cancelled dialog adds nothing.
   dialogs_.ExpectOpenFile("Select File", std::nullopt);
-  QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
-  EXPECT_EQ(Entries(Combo("ComboBox1")), ships);
+  Click("Button22");
+  EXPECT_EQ(Items("ComboBox1"), ships);
 }
 
 TEST_F(ShipsWindowTest, AddShipSwitchEntersTheShipAndEnds) {

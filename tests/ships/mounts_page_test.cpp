@@ -36,10 +36,10 @@ TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
   EXPECT_EQ(Lines("ListBox1")[1], "Ion Pulse");
 
   ammo->setText("25");
-  QTest::mouseClick(Find<QToolButton>("UpDown3Up"), Qt::LeftButton);
+  Click("UpDown3Up");
   EXPECT_EQ(ammo->text(), "35");
   EXPECT_EQ(Lines("ListBox1")[1], "Ion Pulse * 35");
-  for (int i = 0; i < 4; ++i) QTest::mouseClick(Find<QToolButton>("UpDown3Down"), Qt::LeftButton);
+  for (int i = 0; i < 4; ++i) Click("UpDown3Down");
   EXPECT_EQ(ammo->text(), "0");  // 35, 25, 15, 5 and no lower than 0
 
   Choose("ComboBox2", "Plasma Lance");
@@ -62,7 +62,7 @@ TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
   // The change reaches the file with "Save Modifications".
   ClickRow("ListBox1", 0);
   ammo->setText("12");
-  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  Click("Button2");
   const ShipRecord saved = ReadShipFile(ShipPath("kestrel.iff")).ship;
   EXPECT_EQ(saved.GunMounts[0].Ammo, 12);
   EXPECT_EQ(saved.GunMounts[1].GunType, 3);
@@ -92,7 +92,7 @@ TEST_F(ShipsPageTest, ARefillKeepsTheChosenGunNumberOfANameListedTwice) {
   const ShipLists lists = BuildShipLists(session()->info, session()->switches);
   for (Page* page : host_.pages) page->FillLists(lists);
   EXPECT_EQ(guns->currentIndex(), 1);
-  Edit("Edit28")->setText("7");
+  SetText("Edit28", "7");
   EXPECT_EQ(ship.GunMounts[1].GunType, 1);
   EXPECT_EQ(ship.GunMounts[1].Ammo, 7);
 }
@@ -125,12 +125,12 @@ TEST_F(ShipsPageTest, TurretLinesAreTurretsByTheirPosition) {
   // A missile count of 0 is still shown.
   ClickRow("ListBox2", 1);
   EXPECT_TRUE(Edit("Edit9")->isEnabled());
-  Edit("Edit9")->setText("0");
+  SetText("Edit9", "0");
   EXPECT_EQ(Lines("ListBox2")[1], "Warden DF * 0");
-  QTest::mouseClick(Find<QToolButton>("UpDown1Up"), Qt::LeftButton);
+  Click("UpDown1Up");
   EXPECT_EQ(Lines("ListBox2")[1], "Warden DF * 1");
 
-  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  Click("Button2");
   const ShipRecord saved = ReadShipFile(ShipPath("varkan.iff")).ship;
   EXPECT_EQ(saved.GunTurrets[0].GunType, 10);
   EXPECT_EQ(saved.MissileTurrets[0].MissileType, 1);
@@ -179,7 +179,7 @@ TEST_F(ShipsPageTest, BoosterDialogEditsTheValuesInMemory) {
     edit(1)->setText("3100");
     edit(5)->setText("x");
     dialogs_.ExpectError("'x' is not a valid integer value");
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    WidgetDriver(&dialog).Click("Button1");
     EXPECT_EQ(dialog.result(), 0);  // stays open; the values before Edit5 are stored
     EXPECT_EQ(editor().ship.BoosterValues[10], 3100);
     EXPECT_EQ(editor().ship.BoosterValues[6], 65);
@@ -187,7 +187,7 @@ TEST_F(ShipsPageTest, BoosterDialogEditsTheValuesInMemory) {
     QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc is OK
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   };
-  QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
+  Click("Button11");
   EXPECT_TRUE(shown);
   const auto& values = editor().ship.BoosterValues;
   EXPECT_EQ(values[1], 900);
@@ -229,19 +229,19 @@ TEST_F(ShipsPageTest, ANegativeBoosterValueIsRefusedAndTheFileStays) {
     shown = true;
     dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText("-5");
     dialogs_.ExpectError(fault);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    WidgetDriver(&dialog).Click("Button1");
     EXPECT_EQ(dialog.result(), 0);  // stays open
     dialogs_.ExpectError(fault);
     QTest::keyClick(&dialog, Qt::Key_Escape);  // Esc is OK, and refused the same way
     EXPECT_EQ(dialog.result(), 0);
   };
-  QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
+  Click("Button11");
   EXPECT_TRUE(shown);
   ASSERT_EQ(editor().ship.BoosterValues[0], -5);  // taken in before the check
 
   dialogs_.ExpectError(fault + " The ship file " + ShipPath("kestrel.iff") +
                        " was left as it was.");
-  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  Click("Button2");
   EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
   EXPECT_TRUE(dialogs_.Done());
 }

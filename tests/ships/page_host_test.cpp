@@ -31,7 +31,7 @@ TEST_F(PageHostTest, TheHostRunsWhatTheShipsPageAsksFor) {
   dialogs_.ExpectOpenFile("Select File", elsewhere / "Ghost.iff")
       .ExpectPrompt("Please input a name for the ship \"Ghost.iff\"", "Ghost")
       .ExpectPromptCancel("Alignment: (0 = Velmari, 1 = Skarn, 2 = Alien, 3 = ?)");
-  QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
+  Click("Button22");
   EXPECT_EQ(host_.calls, (std::vector<Call>{Call::kRefillLists, Call::kRestartPages}));
   QComboBox* ships = Find<QComboBox>("ComboBox1");
   EXPECT_GE(ships->findText("Ghost"), 0);
@@ -43,7 +43,7 @@ TEST_F(PageHostTest, TheHostRunsWhatTheShipsPageAsksFor) {
   std::vector<std::string> modal;
   host_.run_modal = [&](QDialog& dialog) { modal.push_back(dialog.objectName().toStdString()); };
   Find<QCheckBox>("CheckBox2")->setChecked(true);
-  QTest::mouseClick(Find<QPushButton>("Button11"), Qt::LeftButton);
+  Click("Button11");
   EXPECT_EQ(host_.calls, (std::vector<Call>{Call::kRunModal}));
   EXPECT_EQ(modal, (std::vector<std::string>{"Form3"}));
 }

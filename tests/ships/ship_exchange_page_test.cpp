@@ -28,7 +28,6 @@ constexpr const char* kValueEdits[] = {
 
 class ShipExchangePageTest : public testing::ShipsPageTest {
  protected:
-  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
   bool Checked(const char* box) { return Find<QCheckBox>(box)->isChecked(); }
 
   // The texts of every value edit and the autoslide box.
@@ -75,7 +74,7 @@ TEST_F(ShipExchangePageTest, DefaultsFileIsWrittenAtTheFirstLoadAndLeftAloneLate
 
   // A saved change reloads the ship; its defaults stay the first loaded state.
   const std::string first = ReadFileText(ShipPath("kestrel.def"));
-  Edit("Edit27")->setText("999");
+  SetText("Edit27", "999");
   Click("Button2");
   EXPECT_EQ(Edit("Edit27")->text(), "999");
   EXPECT_EQ(ReadFileText(ShipPath("kestrel.def")), first);
@@ -103,7 +102,7 @@ TEST_F(ShipExchangePageTest, ExportWritesTheChosenNameInLowerCaseAndAsksBeforeRe
   EXPECT_EQ(IniFile(ShipPath("mykestrel.zks")).ReadInteger("Ship", "hp", -1), 380);
 
   // Another spelling of an existing file: the dialog did not ask, so the page does.
-  Edit("Edit27")->setText("1");
+  SetText("Edit27", "1");
   dialogs_.ExpectSaveFile("Export Ship", Spelt("MYKESTREL.zks"))
       .ExpectQuestion("mykestrel.zks already exists.\nDo you want to replace it?", false);
   Click("Button6");
@@ -215,7 +214,7 @@ TEST_F(ShipExchangePageTest, RejectedImportOrExportChangesNothing) {
 
   const std::string kept = ShipPath("keep.zks");
   WriteFileText(kept, "[Ship]\r\nhp=7\r\n");
-  Edit("Edit22")->setText("1x");  // pasted text is not filtered
+  SetText("Edit22", "1x");  // pasted text is not filtered
   dialogs_.ExpectSaveFile("Export Ship", kept).ExpectError("'1x' is not a valid integer value");
   Click("Button6");
   EXPECT_EQ(ReadFileText(kept), "[Ship]\r\nhp=7\r\n");
@@ -225,7 +224,7 @@ TEST_F(ShipExchangePageTest, RestoreDefaultsReadsTheDefaultsOfTheChoosersEntry) 
   WriteGame();
   Start();
   ChooseShip("Kestrel");
-  Edit("Edit27")->setText("1");
+  SetText("Edit27", "1");
   ClickRow("ListBox1", 0);
   Choose("ComboBox2", "Void Lance");
   ASSERT_EQ(Lines("ListBox1")[0], "Void Lance");
@@ -235,7 +234,7 @@ TEST_F(ShipExchangePageTest, RestoreDefaultsReadsTheDefaultsOfTheChoosersEntry) 
 
   // Without the file: a message, and the page stays as it is.
   DeleteFileIfExists(ShipPath("kestrel.def"));
-  Edit("Edit27")->setText("1");
+  SetText("Edit27", "1");
   dialogs_.ExpectMessage(kNoDefaultFileMessageText);
   Click("Button9");
   EXPECT_EQ(Edit("Edit27")->text(), "1");

@@ -109,7 +109,7 @@ TEST_F(ShipSwapTest, MissingShipFileChangesNothing) {
       ADD_FAILURE() << left << " / " << right << ": swapped";
     } catch (const IoError& e) {
       EXPECT_EQ(e.code(), kIoFileNotFound);
-      EXPECT_STREQ(e.what(), "File not found");
+      EXPECT_EQ(FirstLine(e), "File not found");
     }
     ExpectUnchanged(std::string(left) + " / " + right);
     EXPECT_EQ(switches_.ReadString("swships", "C", ""), "C");

@@ -1,13 +1,10 @@
 // The Ships page's tests on a demo game: a recording model viewer, scripted
-// dialogs, and helpers that act as the user does.
+// dialogs, and the steps of the user.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <array>
 #include <functional>
@@ -85,27 +82,7 @@ class ShipsPageHost : public PageTest {
 template <typename Base>
 class ShipsSteps : public Base {
  public:
-  QLineEdit* Edit(const char* name) const { return this->template Find<QLineEdit>(name); }
-  QListWidget* List(const char* name) const { return this->template Find<QListWidget>(name); }
-  QComboBox* Combo(const char* name) const { return this->template Find<QComboBox>(name); }
-
-  // Picks an entry of a chooser as the user does.
-  void Choose(const char* combo_name, const std::string& text) {
-    QComboBox* combo = Combo(combo_name);
-    const int index = combo->findText(QString::fromStdString(text));
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  void ChooseShip(const std::string& name) { Choose("ComboBox1", name); }
-  void ClickRow(const char* list_name, int row) { List(list_name)->setCurrentRow(row); }
-
-  std::vector<std::string> Lines(const char* list_name) const {
-    std::vector<std::string> lines;
-    QListWidget* list = List(list_name);
-    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
-    return lines;
-  }
+  void ChooseShip(const std::string& name) { this->Choose("ComboBox1", name); }
 
   std::string ShipPath(const std::string& file) const {
     return GameDir(this->dir_.str()).Path("Ships\\" + file);

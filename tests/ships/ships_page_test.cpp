@@ -163,13 +163,13 @@ TEST_F(ShipsPageTest, SavedValuesAutoslideAndBoosterSurviveARestart) {
   WriteGame();
   Start();
   ChooseShip("Varkan Raider");
-  Edit("Edit15")->setText("555");
-  Edit("Edit14")->setText("9");
+  SetText("Edit15", "555");
+  SetText("Edit14", "9");
   Find<QCheckBox>("CheckBox1")->click();  // autoslide on
   Find<QCheckBox>("CheckBox2")->click();  // booster on
   EXPECT_TRUE(Find<QPushButton>("Button11")->isEnabled());
   editor().ship.BoosterValues[0] = 444;
-  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  Click("Button2");
 
   const std::size_t size = testkit::read_file(ShipPath("varkan.iff")).size();
   EXPECT_EQ(size, testkit::build_ship(Demo("Varkan Raider").ship).bytes.size() + 126);
@@ -193,12 +193,23 @@ TEST_F(ShipsPageTest, RejectedSaveChangesNoFile) {
   const auto before = testkit::read_file(ShipPath("kestrel.iff"));
   Find<QCheckBox>("CheckBox2")->click();  // the booster is to go
   Find<QCheckBox>("CheckBox1")->click();  // and autoslide
-  Edit("Edit15")->setText("600");
-  Edit("Edit22")->setText("1x");  // pasted text is not filtered
+  SetText("Edit15", "600");
+  SetText("Edit22", "1x");  // pasted text is not filtered
   dialogs_.ExpectError("'1x' is not a valid integer value");
-  QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+  Click("Button2");
   EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
   EXPECT_TRUE(editor().ship.BoosterInFile);
+
+  // A number the single cannot hold as itself, also one beyond 32 bits, is
+  // refused naming the field.
+  Edit("Edit22")->setText("16");
+  for (const char* typed : {"2147483647", "99999999999"}) {
+    Edit("Edit15")->setText(QString::fromLatin1(typed));
+    dialogs_.ExpectError(std::string("Range check error\nMax speed: ") + typed +
+                         " is outside -2147483648 to 2147483520");
+    QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
+    EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
+  }
 }
 
 TEST_F(ShipsPageTest, EveryInputIsNamedFilteredAndInItsHelpContext) {

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -15,12 +12,13 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 
 namespace zkv::testing {
 
-class ShipsWindow : public ::testing::Test {
+class ShipsWindow : public ::testing::Test, public WidgetDriver {
  protected:
-  ShipsWindow() {
+  ShipsWindow() : WidgetDriver([this] { return form_.get(); }) {
     options_.ask_backup = false;
     options_.install_data = false;  // no archive patch at start-up
   }
@@ -48,20 +46,10 @@ class ShipsWindow : public ::testing::Test {
     return *form_;
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-
   // A key pressed while a control of the window has the focus.
   void PressCtrl(Qt::Key key) {
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QWidget* target = Find<QComboBox>("ComboBox1");
-    target->setFocus();
-    QTest::keyClick(target, key, Qt::ControlModifier);
+    Activate();
+    PressKey("ComboBox1", key, Qt::ControlModifier);
   }
 
   TempDir dir_;

@@ -15,7 +15,7 @@ TEST_F(ShipsWindowTest, ChangingPagesReloadsTheShip) {
   WriteGame();
   Start();
   ChooseShip("Kestrel");
-  Edit("Edit15")->setText("1");
+  SetText("Edit15", "1");
   dialogs_.ExpectSaveChanges("Save the changes to Kestrel?", SaveChoice::kDiscard);
   form_->PageControl()->setCurrentIndex(4);
   form_->PageControl()->setCurrentIndex(0);

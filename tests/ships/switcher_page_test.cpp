@@ -34,7 +34,7 @@ class SwitcherPageTest : public testing::ShipsPageTest {
   void Swap(int left, int right) {
     ClickRow("ListBox4", left);
     ClickRow("ListBox5", right);
-    Find<QPushButton>("Button10")->click();
+    Click("Button10");
   }
   testkit::Bytes File(const std::string& file) const { return testkit::read_file(ShipPath(file)); }
   std::string Mapping(const std::string& ship) const {
@@ -113,7 +113,8 @@ TEST_F(SwitcherPageTest, RefusedExchangesChangeNothing) {
 
   // A ship file that can't be replaced stops the exchange with its short text.
   ASSERT_EQ(::chmod(ShipPath("tarn.iff").c_str(), 0444), 0);
-  dialogs_.ExpectError("File access denied");
+  dialogs_.ExpectError("File access denied\nShips\\tarn.iff (" + ShipPath("tarn.iff") +
+                       ") while swapping Ember Wisp and Tarn Gunboat");
   Swap(0, kTarn);
   EXPECT_EQ(File("tarn.iff"), tarn);
   EXPECT_EQ(Mapping("Ember Wisp"), "Ember Wisp");

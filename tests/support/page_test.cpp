@@ -31,7 +31,7 @@ void TestPageHost::RunModal(QDialog& dialog) {
   if (run_modal) run_modal(dialog);
 }
 
-PageTest::PageTest() { WireEditor(); }
+PageTest::PageTest() : WidgetDriver([this] { return holder_.get(); }) { WireEditor(); }
 
 void PageTest::WireEditor() {
   editor_ = Editor{};

@@ -1,6 +1,7 @@
 // Page tests without the main window: a host of its own for the pages under
-// test, the session opened on a game folder, scripted dialogs and a recording
-// launcher. The pages are built, filled and started as the window does it.
+// test, the session opened on a game folder, scripted dialogs, a recording
+// launcher and the pages' controls driven by name. The pages are built,
+// filled and started as the window does it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/demo_game.h"
 
 namespace zkv::testing {
@@ -52,7 +54,7 @@ class TestPageHost : public PageHost {
 template <typename P>
 using PageSlot = P* Editor::*;
 
-class PageTest : public ::testing::Test {
+class PageTest : public ::testing::Test, public WidgetDriver {
  public:
   PageTest();
   ~PageTest() override;
@@ -79,13 +81,6 @@ class PageTest : public ::testing::Test {
 
   // The user switches to the page.
   void ShowPage(Page& page) const { page.PageChanged(); }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = holder_ ? holder_->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
 
   // The pages' parent, in place of the window's page control.
   QWidget* PageHolder() const { return holder_.get(); }

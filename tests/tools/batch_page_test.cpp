@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <set>
@@ -28,6 +27,7 @@
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/widget_driver.h"
 #include "testkit/demo_content.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -55,8 +55,10 @@ class VisibilityLog : public QObject {
   }
 };
 
-class BatchPageTest : public ::testing::Test {
+class BatchPageTest : public ::testing::Test, public testing::WidgetDriver {
  protected:
+  BatchPageTest() : WidgetDriver([this] { return form_.get(); }) {}
+
   void WriteGame() {
     tk::DemoOptions options;
     options.ask_backup = false;
@@ -93,42 +95,27 @@ class BatchPageTest : public ::testing::Test {
     form_->PageControl()->setCurrentWidget(Find<QWidget>("TabSheet9"));  // where the user is
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  QListWidget* Records() const { return Find<QListWidget>("ListBox6"); }
+  QListWidget* Records() const { return List("ListBox6"); }
   QProgressBar* Progress() const { return Find<QProgressBar>("ProgressBar1"); }
 
   // The user's steps on the page.
-  void ChooseKind(const char* caption) {
-    QComboBox* kinds = Find<QComboBox>("ComboBox10");
-    const int index = kinds->findText(QString::fromLatin1(caption));
-    ASSERT_GE(index, 0) << caption;
-    kinds->setCurrentIndex(index);
-    emit kinds->activated(index);
-  }
+  void ChooseKind(const char* caption) { Choose("ComboBox10", caption); }
   void SelectRecords(const std::vector<int>& rows) {
     Records()->clearSelection();
     for (int row : rows) Records()->item(row)->setSelected(true);
   }
-  void ChooseField(const char* caption) {
-    QComboBox* fields = Find<QComboBox>("ComboBox11");
-    fields->setCurrentIndex(fields->findText(QString::fromLatin1(caption)));
-    ASSERT_GE(fields->currentIndex(), 0) << caption;
-  }
+  void ChooseField(const char* caption) { Choose("ComboBox11", caption); }
   void Apply(const std::string& percent) {
-    Find<QLineEdit>("Edit75")->setText(QString::fromStdString(percent));
-    QTest::mouseClick(Find<QPushButton>("Button24"), Qt::LeftButton);
+    SetText("Edit75", percent);
+    Click("Button24");
   }
 
-  // The page is as after a normal run, saying how many records it saved.
-  void ExpectIdle(int changed) const {
+  // The page is as after a normal run, saying how many records it saved and
+  // how many it skipped.
+  void ExpectIdle(int changed, int skipped = 0) const {
     EXPECT_TRUE(Progress()->isHidden());
     EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(),
-              changed == 1 ? "1 record changed" : std::to_string(changed) + " records changed");
+              std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped");
     EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
   }
 
@@ -401,7 +388,7 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   dialogs_.ExpectMessage("Couldn't find file " + marrow)
       .ExpectMessage("Marrow Lancer was skipped: it could not be loaded, so it was not changed.");
   Apply("50");
-  ExpectIdle(2);
+  ExpectIdle(2, 1);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
   // The Ships page moved on to Sorrow Drone without loading it; it is not saved.
@@ -421,7 +408,9 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   ChooseKind("Ships");
   ChooseField("Mass");
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
-  dialogs_.ExpectError("File access denied");
+  // The error names the file and what was being done.
+  dialogs_.ExpectError("File access denied\nShips\\tempfgtr.if~ (" +
+                       game.Path("Ships\\tempfgtr.if~") + ") while using Batch: Apply");
   Apply("200");
   ExpectIdle(0);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);

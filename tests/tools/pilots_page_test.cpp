@@ -25,14 +25,7 @@ class PilotsPageTest : public testing::PageTest {
     dialogs_.AllowUnscriptedMessages(true);  // start-up messages of the demo game
     Start(&Editor::pilots);
     dialogs_.AllowUnscriptedMessages(false);
-    page_ = PageHolder()->findChild<PilotsPage*>("TabSheet8");
-  }
-
-  template <typename T>
-  T* Find(const char* name) {
-    T* widget = page_->findChild<T*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    page_ = Find<PilotsPage>("TabSheet8");
   }
 
   PilotsPage* page_ = nullptr;
@@ -41,7 +34,7 @@ class PilotsPageTest : public testing::PageTest {
 TEST_F(PilotsPageTest, TypingANumberLoadsThatPilot) {
   const std::string table = dir_ / "pilots/pilots.iff";
   const auto bytes = testkit::read_file(table);
-  Find<QLineEdit>("Edit58")->setText("2");
+  SetText("Edit58", "2");
   const std::int32_t record = testkit::pilot_record_offset(bytes, 2);
   EXPECT_EQ(Find<QLineEdit>("Edit74")->text().toInt(), record);
   EXPECT_EQ(Find<QLineEdit>("Edit59")->text().toInt(), testkit::i32_at(bytes, record + 20));
@@ -71,17 +64,17 @@ TEST_F(PilotsPageTest, FirstShowLoadsThePilotOfTheNumberShown) {
 
 TEST_F(PilotsPageTest, SaveWritesAtTheTypedOffsetAndABadValueWritesNothing) {
   const std::string table = dir_ / "pilots/pilots.iff";
-  Find<QLineEdit>("Edit58")->setText("1");
+  SetText("Edit58", "1");
   const auto before = testkit::read_file(table);
-  Find<QLineEdit>("Edit74")->setText("24");
-  Find<QLineEdit>("Edit59")->setText("-42");
-  Find<QLineEdit>("Edit65")->setText("x");
+  SetText("Edit74", "24");
+  SetText("Edit59", "-42");
+  SetText("Edit65", "x");
   dialogs_.ExpectError("'x' is not a valid integer value");
-  QTest::mouseClick(Find<QPushButton>("Button21"), Qt::LeftButton);
+  Click("Button21");
   EXPECT_EQ(testkit::read_file(table), before);
 
-  Find<QLineEdit>("Edit65")->setText("65");
-  QTest::mouseClick(Find<QPushButton>("Button21"), Qt::LeftButton);
+  SetText("Edit65", "65");
+  Click("Button21");
   const auto after = testkit::read_file(table);
   EXPECT_EQ(testkit::i32_at(after, 24 + 20), -42);
   EXPECT_EQ(testkit::i32_at(after, 24 + 44), 65);
@@ -90,13 +83,13 @@ TEST_F(PilotsPageTest, SaveWritesAtTheTypedOffsetAndABadValueWritesNothing) {
 
 TEST_F(PilotsPageTest, MissingCaptionOrTableIsReported) {
   dialogs_.ExpectError("List index out of bounds");
-  Find<QLineEdit>("Edit58")->setText("999");
+  SetText("Edit58", "999");
   DeleteFileIfExists(dir_ / "pilots/pilots.iff");
   dialogs_.ExpectMessage("File " + (dir_ / "pilots/pilots.iff") +
                          " not found. Cannot load pilots!");
-  Find<QLineEdit>("Edit58")->setText("1");
+  SetText("Edit58", "1");
   dialogs_.ExpectError("'-' is not a valid integer value");
-  Find<QLineEdit>("Edit58")->setText("-");
+  SetText("Edit58", "-");
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(GunTableTest, AValueBeyondThirtyTwoBitsWritesNothing) {
   } catch (const FieldError& e) {
     EXPECT_STREQ(e.what(),
                  "\"Charging time (ms)\": Range check error: 1099511627776 is outside "
-                 "-2147483648 to 2147483647. Nothing was saved.");
+                 "-2147483500 to 2147483500. Nothing was saved.");
   }
   EXPECT_EQ(tk::read_file(Table()), table.bytes);
 }

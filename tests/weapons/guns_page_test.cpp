@@ -41,7 +41,7 @@ TEST_F(GunsPageTest, ShowsAGunAndRecordsItsDefaultsTheFirstTimeOnly) {
       {"Edit32", "10"},   {"Edit33", "28"},   {"Edit34", "250"},
   };
   for (const auto& [edit, text] : shown) EXPECT_EQ(Text(edit), text) << edit;
-  EXPECT_FALSE(Check("CheckBoxNeedAmmo")->isChecked());
+  EXPECT_FALSE(CheckBox("CheckBoxNeedAmmo")->isChecked());
 
   IniFile defaults(GamePath("Game\\bullet.def"));
   EXPECT_EQ(defaults.ReadSectionValues("Ion Pulse"),
@@ -53,26 +53,26 @@ TEST_F(GunsPageTest, ShowsAGunAndRecordsItsDefaultsTheFirstTimeOnly) {
                                                               {"Name", "1000"},
                                                               {"NeedsAmmo", "0"}}));
 
-  Select("ComboBox4", 7);  // Rail Spitter: NeedsAmmo stored as 2
+  Choose("ComboBox4", 7);  // Rail Spitter: NeedsAmmo stored as 2
   EXPECT_EQ(Text("Edit30"), "3800");
-  EXPECT_TRUE(Check("CheckBoxNeedAmmo")->isChecked());
+  EXPECT_TRUE(CheckBox("CheckBoxNeedAmmo")->isChecked());
   EXPECT_EQ(defaults.ReadString("Rail Spitter", "NeedsAmmo", ""), "1");
   const std::string recorded = FileText("Game\\bullet.def");
-  Select("ComboBox4", 0);
-  Select("ComboBox4", 7);
+  Choose("ComboBox4", 0);
+  Choose("ComboBox4", 7);
   EXPECT_EQ(FileText("Game\\bullet.def"), recorded);
 }
 
 TEST_F(GunsPageTest, SaveWritesEveryEditIntoItsFieldAndReloads) {
   WriteGame();
   Start();
-  Select("ComboBox4", 2);  // Mass Driver
+  Choose("ComboBox4", 2);  // Mass Driver
   const std::pair<const char*, const char*> typed[] = {
       {"Edit56", "1234"}, {"Edit30", "111"}, {"Edit31", "222"}, {"Edit44", "333"},
       {"Edit32", "44"},   {"Edit33", "55"},  {"Edit34", "250"},
   };
   for (const auto& [edit, text] : typed) SetText(edit, text);
-  Check("CheckBoxNeedAmmo")->setChecked(false);
+  CheckBox("CheckBoxNeedAmmo")->setChecked(false);
   Click("Button7");
 
   std::vector<tk::GunRecordSpec> expected = DemoGunSpecs();
@@ -105,13 +105,14 @@ TEST_F(GunsPageTest, ASaveWithAFieldThatDoesNotParseWritesNothing) {
       {"Edit56", "", "\"Name\": '' is not a valid integer value. Nothing was saved."},
       {"Edit56", "12-3", "\"Name\": '12-3' is not a valid integer value. Nothing was saved."},
       {"Edit34", "99999999999",
-       "\"Refire delay (ms)\": '99999999999' is not a valid integer value. Nothing was saved."},
+       "\"Refire delay (ms)\": Range check error: 99999999999 is outside -2147483500 to "
+       "2147483500. Nothing was saved."},
   };
   bool edited = false;  // the page holds the changes of the case before
   for (const Case& c : cases) {
     if (edited) dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kDiscard);
-    Select("ComboBox4", 1);
-    Select("ComboBox4", 0);
+    Choose("ComboBox4", 1);
+    Choose("ComboBox4", 0);
     SetText("Edit30", "4321");
     edited = true;
     SetText(c.edit, c.text);
@@ -125,12 +126,12 @@ TEST_F(GunsPageTest, ASaveWithAFieldThatDoesNotParseWritesNothing) {
 TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
   WriteGame();
   Start();
-  Select("ComboBox4", 3);  // Plasma Lance
+  Choose("ComboBox4", 3);  // Plasma Lance
   const tk::Bytes original = FileBytes("Game\\bullet.iff");
   for (const char* edit : {"Edit56", "Edit30", "Edit31", "Edit44", "Edit32", "Edit33", "Edit34"}) {
     SetText(edit, "7");
   }
-  Check("CheckBoxNeedAmmo")->setChecked(true);
+  CheckBox("CheckBoxNeedAmmo")->setChecked(true);
   Click("Button7");
   const tk::Bytes changed = FileBytes("Game\\bullet.iff");
   ASSERT_NE(changed, original);
@@ -141,7 +142,7 @@ TEST_F(GunsPageTest, RestoreBringsBackTheFirstSeenValuesButNotTheChargingTime) {
       {"Edit32", "22"},   {"Edit33", "70"},   {"Edit34", "600"},
   };
   for (const auto& [edit, text] : restored) EXPECT_EQ(Text(edit), text) << edit;
-  EXPECT_FALSE(Check("CheckBoxNeedAmmo")->isChecked());
+  EXPECT_FALSE(CheckBox("CheckBoxNeedAmmo")->isChecked());
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), changed);  // only the page changed
 
   // Defaults whose Speed is "0" cannot be restored.
@@ -175,7 +176,7 @@ TEST_F(GunsPageTest, AHandEditedGunListKeepsEveryNumberOnItsRecord) {
     EXPECT_EQ(chooser->itemText(static_cast<int>(n)).toStdString(), guns[n].name) << n;
   }
   const int last = static_cast<int>(guns.size()) - 1;
-  Select("ComboBox4", last);
+  Choose("ComboBox4", last);
   EXPECT_EQ(Text("Edit56"), std::to_string(guns.back().record.name));
   EXPECT_EQ(Text("Edit30"), ShowSingle(guns.back().record.speed));
 }
@@ -192,7 +193,7 @@ TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {
       "Game\\bullet.iff has no record for gun number 20: it holds only 12 gun records. Nothing "
       "is shown or saved for this entry.";
   dialogs_.ExpectError(missing);
-  Select("ComboBox4", 20);
+  Choose("ComboBox4", 20);
   for (const char* edit : {"Edit56", "Edit30", "Edit31", "Edit44", "Edit32", "Edit33", "Edit34"}) {
     EXPECT_EQ(Text(edit), "") << edit;
   }
@@ -205,9 +206,9 @@ TEST_F(GunsPageTest, EntriesWithoutARecordShowAndWriteNothing) {
   EXPECT_FALSE(IniFile(GamePath("Game\\bullet.def")).SectionExists("Extra 8"));
 
   // Gun numbers are one byte: the 257th entry is a range error before any read.
-  Select("ComboBox4", 0);
+  Choose("ComboBox4", 0);
   dialogs_.ExpectError("Range check error");
-  Select("ComboBox4", 256);
+  Choose("ComboBox4", 256);
   EXPECT_EQ(Text("Edit30"), "");
   EXPECT_FALSE(Button("Button7")->isEnabled());
 }
@@ -222,22 +223,22 @@ TEST_F(GunsPageTest, AGunThatFailsToLoadClearsThePageAndCannotBeSaved) {
     std::vector<tk::GunRecordSpec> specs = DemoGunSpecs();
     specs[1].speed = c.stored;
     tk::write_file(GamePath("Game\\bullet.iff"), tk::build_gun_table(specs).bytes);
-    Select("ComboBox4", 0);
+    Choose("ComboBox4", 0);
     ASSERT_EQ(Text("Edit30"), "1800");
     dialogs_.ExpectError(c.error);
-    Select("ComboBox4", 1);
+    Choose("ComboBox4", 1);
     for (const char* edit :
          {"Edit56", "Edit30", "Edit31", "Edit44", "Edit32", "Edit33", "Edit34"}) {
       EXPECT_EQ(Text(edit), "") << edit;
     }
-    EXPECT_FALSE(Check("CheckBoxNeedAmmo")->isChecked());
+    EXPECT_FALSE(CheckBox("CheckBoxNeedAmmo")->isChecked());
     EXPECT_FALSE(Button("Button7")->isEnabled());
     const tk::Bytes before = FileBytes("Game\\bullet.iff");
-    QTest::mouseClick(Button("Button7"), Qt::LeftButton);
+    Click("Button7");
     EXPECT_EQ(FileBytes("Game\\bullet.iff"), before);
   }
   // The next gun that loads can be saved again.
-  Select("ComboBox4", 2);
+  Choose("ComboBox4", 2);
   EXPECT_TRUE(Button("Button7")->isEnabled());
   EXPECT_EQ(Text("Edit56"), "1002");
 }

@@ -29,7 +29,7 @@ std::vector<tk::MissileRecordSpec> DemoMissileSpecs() {
 std::vector<int> CheckedFlags(const WeaponPageTest& t) {
   std::vector<int> checked;
   for (int k = 1; k <= 12; ++k) {
-    if (t.Check(("Flag" + std::to_string(k)).c_str())->isChecked()) checked.push_back(k);
+    if (t.CheckBox(("Flag" + std::to_string(k)).c_str())->isChecked()) checked.push_back(k);
   }
   return checked;
 }
@@ -41,11 +41,11 @@ QGroupBox* GroupBox9(const WeaponPageTest& t) {
 TEST_F(MissilesPageTest, SplitUpGroupFollowsTheSpawnCount) {
   WriteGame();
   Start();
-  EXPECT_FALSE(Check("CheckBox3")->isChecked());  // Dart does not split
+  EXPECT_FALSE(CheckBox("CheckBox3")->isChecked());  // Dart does not split
   EXPECT_TRUE(GroupBox9(*this)->isHidden());
 
-  Select("ComboBox5", kHydraCluster);
-  EXPECT_TRUE(Check("CheckBox3")->isChecked());
+  Choose("ComboBox5", kHydraCluster);
+  EXPECT_TRUE(CheckBox("CheckBox3")->isChecked());
   EXPECT_FALSE(GroupBox9(*this)->isHidden());
   EXPECT_EQ(Text("Edit49"), "4");
   EXPECT_EQ(Text("Edit48"), "750");
@@ -53,18 +53,18 @@ TEST_F(MissilesPageTest, SplitUpGroupFollowsTheSpawnCount) {
   EXPECT_EQ(CheckedFlags(*this), (std::vector<int>{1, 12}));
 
   // Unchecking only hides the group: the stored count stays.
-  QTest::mouseClick(Check("CheckBox3"), Qt::LeftButton);
+  QTest::mouseClick(CheckBox("CheckBox3"), Qt::LeftButton);
   EXPECT_TRUE(GroupBox9(*this)->isHidden());
   const tk::Bytes before = FileBytes("Game\\missile.iff");
   Click("Button8");
   EXPECT_EQ(FileBytes("Game\\missile.iff"), before);
-  EXPECT_TRUE(Check("CheckBox3")->isChecked());  // reloaded: it still splits
+  EXPECT_TRUE(CheckBox("CheckBox3")->isChecked());  // reloaded: it still splits
 }
 
 TEST_F(MissilesPageTest, SaveWritesEveryControlIntoItsField) {
   WriteGame();
   Start();
-  Select("ComboBox5", 1);  // Hornet IR
+  Choose("ComboBox5", 1);  // Hornet IR
   const std::pair<const char*, const char*> typed[] = {
       {"Edit57", "2999"}, {"Edit42", "1250"}, {"Edit37", "101"}, {"Edit38", "2500"},
       {"Edit39", "303"},  {"Edit36", "55"},   {"Edit35", "44"},  {"Edit40", "606"},
@@ -72,7 +72,8 @@ TEST_F(MissilesPageTest, SaveWritesEveryControlIntoItsField) {
       {"Edit48", "500"},  {"Edit49", "3"},
   };
   for (const auto& [edit, text] : typed) SetText(edit, text);
-  for (int k = 1; k <= 12; ++k) Check(("Flag" + std::to_string(k)).c_str())->setChecked(k % 5 == 0);
+  for (int k = 1; k <= 12; ++k)
+    CheckBox(("Flag" + std::to_string(k)).c_str())->setChecked(k % 5 == 0);
   Combo("ComboBox7")->setCurrentIndex(8);
   Click("Button8");
 
@@ -123,8 +124,8 @@ TEST_F(MissilesPageTest, ARejectedSaveLeavesTheTableIdentical) {
       dialogs_.ExpectSaveChanges("Save the changes to Hydra Cluster?", SaveChoice::kDiscard);
     }
     edited = true;
-    Select("ComboBox5", 0);
-    Select("ComboBox5", kHydraCluster);
+    Choose("ComboBox5", 0);
+    Choose("ComboBox5", kHydraCluster);
     SetText("Edit42", "9999");  // written first by a field-by-field save
     c.change(*this);
     dialogs_.ExpectError(c.error);
@@ -151,7 +152,7 @@ TEST_F(MissilesPageTest, ASpawnNumberWithoutAListEntryIsKept) {
 TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
   WriteGame();
   Start();
-  Select("ComboBox5", kHydraCluster);
+  Choose("ComboBox5", kHydraCluster);
   IniFile& defaults = session()->missile_defaults;
   EXPECT_EQ(defaults.ReadString("Hydra Cluster", "Flags", ""), "2049");
   EXPECT_EQ(defaults.ReadString("Hydra Cluster", "Y", ""), "40");
@@ -160,12 +161,12 @@ TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
   // Change the page, then restore: the recorded values come back.
   SetText("Edit40", "1");
   editor().missiles->ShowMissileFlags(0);
-  Check("CheckBox3")->setChecked(false);
+  CheckBox("CheckBox3")->setChecked(false);
   Combo("ComboBox7")->setCurrentIndex(2);
   Click("Button33");
   EXPECT_EQ(Text("Edit40"), "300");
   EXPECT_EQ(CheckedFlags(*this), (std::vector<int>{1, 12}));
-  EXPECT_TRUE(Check("CheckBox3")->isChecked());
+  EXPECT_TRUE(CheckBox("CheckBox3")->isChecked());
   EXPECT_FALSE(GroupBox9(*this)->isHidden());
   EXPECT_EQ(Combo("ComboBox7")->currentIndex(), 6);
 
@@ -176,7 +177,7 @@ TEST_F(MissilesPageTest, RestoreFillsThePageFromTheRecordedDefaults) {
                            "Edit40", "Edit41", "Edit46", "Edit43", "Edit47", "Edit48", "Edit49"}) {
     EXPECT_EQ(Text(edit), "0") << edit;
   }
-  EXPECT_FALSE(Check("CheckBox3")->isChecked());
+  EXPECT_FALSE(CheckBox("CheckBox3")->isChecked());
   EXPECT_TRUE(GroupBox9(*this)->isHidden());
   EXPECT_EQ(Combo("ComboBox7")->currentIndex(), 0);
   EXPECT_TRUE(CheckedFlags(*this).empty());
@@ -192,24 +193,24 @@ TEST_F(MissilesPageTest, AMissileThatFailsToLoadClearsThePageAndCannotBeSaved) {
     std::vector<tk::MissileRecordSpec> specs = DemoMissileSpecs();
     specs[1].spin_rate = c.stored;
     tk::write_file(GamePath("Game\\missile.iff"), tk::build_missile_table(specs).bytes);
-    Select("ComboBox5", kHydraCluster);
-    ASSERT_TRUE(Check("CheckBox3")->isChecked());
+    Choose("ComboBox5", kHydraCluster);
+    ASSERT_TRUE(CheckBox("CheckBox3")->isChecked());
     dialogs_.ExpectError(c.error);
-    Select("ComboBox5", 1);
+    Choose("ComboBox5", 1);
     for (const char* edit :
          {"Edit57", "Edit42", "Edit37", "Edit38", "Edit39", "Edit36", "Edit35", "Edit40", "Edit41",
           "Edit46", "Edit43", "Edit47", "Edit48", "Edit49"}) {
       EXPECT_EQ(Text(edit), "") << edit;
     }
     EXPECT_TRUE(CheckedFlags(*this).empty());
-    EXPECT_FALSE(Check("CheckBox3")->isChecked());
+    EXPECT_FALSE(CheckBox("CheckBox3")->isChecked());
     EXPECT_EQ(Combo("ComboBox7")->currentIndex(), -1);
     EXPECT_FALSE(Button("Button8")->isEnabled());
     const tk::Bytes before = FileBytes("Game\\missile.iff");
-    QTest::mouseClick(Button("Button8"), Qt::LeftButton);
+    Click("Button8");
     EXPECT_EQ(FileBytes("Game\\missile.iff"), before);
   }
-  Select("ComboBox5", 0);
+  Choose("ComboBox5", 0);
   EXPECT_TRUE(Button("Button8")->isEnabled());
 }
 
@@ -221,7 +222,7 @@ TEST_F(MissilesPageTest, StreditGetsTheMissileNameNumber) {
   {
     const testing::FakeWine wine(bin.path().string());
     Start();
-    Select("ComboBox5", 3);
+    Choose("ComboBox5", 3);
     Click("Button28");
   }
   ASSERT_EQ(launcher_.started.size(), 1u);

@@ -1,13 +1,9 @@
-// The Guns and Missiles pages started on the demo game, with their controls at
-// hand by their names.
+// The Guns and Missiles pages started on the demo game, with their controls
+// driven by their names.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,16 +35,6 @@ class WeaponPageTest : public testing::PageTest {
  public:
   // Starts both weapon pages on the game written; every dialog must be scripted.
   void Start();
-
-  QLineEdit* Edit(const char* name) const;
-  QComboBox* Combo(const char* name) const;
-  QCheckBox* Check(const char* name) const;
-  QPushButton* Button(const char* name) const;
-  std::string Text(const char* name) const;
-  void SetText(const char* name, const std::string& text) const;
-  void Click(const char* button) const;
-  // Picks an entry as the user does (the change handler runs).
-  void Select(const char* combo, int index) const;
 
   testkit::Bytes FileBytes(const std::string& relative) const;
   std::string FileText(const std::string& relative) const;

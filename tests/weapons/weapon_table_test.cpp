@@ -68,23 +68,20 @@ TEST_F(WeaponTableTest, UnusableTablesReportTheirErrorAndStayAsTheyWere) {
   struct Case {
     const char* what;
     tk::Bytes bytes;  // empty: no file
-    bool read_only;
-    int io_code;  // 0: a WeaponTableError
+    int io_code;      // 0: a WeaponTableError
   };
   const Case cases[] = {
-      {"missing", {}, false, kIoFileNotFound},
-      {"read-only", good.bytes, true, kIoAccessDenied},
-      {"ends inside the fields", tk::truncated(good.bytes, data + 30), false, kIoReadBeyondEnd},
+      {"missing", {}, kIoFileNotFound},
+      {"ends inside the fields", tk::truncated(good.bytes, data + 30), kIoReadBeyondEnd},
       {"record too short",
        tk::form("BLTS", {tk::chunk("DATA", tk::pattern_bytes(20, 1)),
                          tk::chunk("NEXT", tk::pattern_bytes(30, 2))}),
-       false, 0},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(Table());
     if (!c.bytes.empty()) Write(c.bytes);
-    if (c.read_only) ::chmod(Table().c_str(), 0444);
     if (c.io_code) {
       try {
         FindWeaponRecord(Game(), kGunTable, 0);
@@ -100,8 +97,12 @@ TEST_F(WeaponTableTest, UnusableTablesReportTheirErrorAndStayAsTheyWere) {
     } else {
       EXPECT_EQ(tk::read_file(Table()), c.bytes);
     }
-    ::chmod(Table().c_str(), 0644);
   }
+  // A read-only table is read all the same (saving it is what is refused).
+  Write(good.bytes);
+  ::chmod(Table().c_str(), 0444);
+  EXPECT_NO_THROW(FindWeaponRecord(Game(), kGunTable, 0));
+  ::chmod(Table().c_str(), 0644);
 }
 
 }  // namespace

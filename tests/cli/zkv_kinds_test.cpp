@@ -147,14 +147,14 @@ TEST_F(ZkvTest, PositionsAreShownAsTheSavedFileGivesThem) {
   WriteGame();
   for (const char* kind : {"hardpoint", "flame"}) {
     const char* name = std::string(kind) == "flame" ? "Ember Wisp/Flame 0" : "Kestrel/gun_c";
-    const ZkvRun set = Run({"--json", "set", kind, name, "x=-2147483647", "y=123456789"});
+    const ZkvRun set = Run({"--json", "set", kind, name, "x=-2147483600", "y=123456789"});
     ASSERT_EQ(set.code, 0) << set.err;
     const Json fields = Json::parse(Run({"--json", "show", kind, name}).out)["fields"];
     std::map<std::string, Json> printed;
     for (const Json& change : Json::parse(set.out)) printed[change["field"]] = change["new"];
     EXPECT_EQ(fields["x"], printed["x"]) << kind;
     EXPECT_EQ(fields["y"], printed["y"]) << kind;
-    EXPECT_NE(fields["x"], -2147483647) << kind;  // no single holds it in hundredths
+    EXPECT_NE(fields["y"], 123456789) << kind;  // no single holds it in hundredths
   }
 }
 

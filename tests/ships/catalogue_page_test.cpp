@@ -143,14 +143,14 @@ TEST_F(ShipsWindowTest, AddShipRefusesANameTheSettingsCannotHold) {
   Start();
   const std::string info = (dir_.path() / "uxinfo.dat").string();
   const Bytes before = testkit::read_file(info);
-  const auto ships = Entries(Combo("ComboBox1"));
+  const auto ships = Items("ComboBox1");
   dialogs_.ExpectOpenFile("Select File", elsewhere / "ghost.iff")
       .ExpectPrompt("Please input a name for the ship \"ghost.iff\"", "Ghost=Ship")
       .ExpectPrompt(kAlignmentPromptText, "2")
       .ExpectError("The ship name \"Ghost=Ship\" cannot contain \"=\". Nothing was added.");
   QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
   EXPECT_EQ(testkit::read_file(info), before);
-  EXPECT_EQ(Entries(Combo("ComboBox1")), ships);
+  EXPECT_EQ(Items("ComboBox1"), ships);
 }
 
 TEST_F(ShipsWindowTest, AddShipSwitchRefusesANameTheSettingsCannotHold) {

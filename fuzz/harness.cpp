@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -201,6 +202,29 @@ void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+std::string GameFolderWithAWayOut(const std::string& root) {
+  const std::string game = root + "game/";
+  WriteFile(root + "outside.txt", TextBytes("beside the game folder"));
+  WriteFile(root + "elsewhere/kestrel.iff", TextBytes("another folder"));
+  std::filesystem::create_directories(game);
+  std::filesystem::create_symlink("../elsewhere", game + "out");
+  return game;
+}
+
+void RequireNothingWrittenOutside(const std::string& root, const std::string& inside,
+                                  const std::string& what, const std::function<void()>& action) {
+  const FolderSnapshot before = FolderSnapshot::Take(root, inside);
+  std::exception_ptr error;
+  try {
+    action();
+  } catch (const Error&) {
+    error = std::current_exception();
+  }
+  const std::string changed = before.Difference(FolderSnapshot::Take(root, inside));
+  Require(changed.empty(), [&] { return what + " wrote outside " + inside + ": " + changed; });
+  if (error) std::rethrow_exception(error);
+}
+
 FreshSettings::FreshSettings(std::vector<std::string> files) : files_(std::move(files)) {
   for (const std::string& file : files_) FlushIniFile(file);
 }
@@ -243,15 +267,8 @@ std::string FolderSnapshot::Difference(const FolderSnapshot& later) const {
 
 namespace {
 
-// No program is started from a fuzz target.
-class QuietLauncher : public Launcher {
- public:
-  bool Start(const StartCommand&) override { return false; }
-  void OpenUrl(const std::string&) override {}
-};
-
-QuietDialogs g_quiet_dialogs;
-QuietLauncher g_quiet_launcher;
+SilentDialogs g_quiet_dialogs;
+NoLauncher g_quiet_launcher;  // no program is started from a fuzz target
 
 // The demo game written into the scratch folder once.
 const std::string& DemoGameFolder() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -138,6 +139,19 @@ class FreshSettings {
   std::vector<std::string> files_;
 };
 
+// A game folder root + "game/" with a link "out" in it that leads out of it,
+// to root + "elsewhere/", and files beside it (root + "outside.txt",
+// elsewhere/kestrel.iff), for the targets whose program must write nothing
+// outside the game folder. Returns the game folder.
+std::string GameFolderWithAWayOut(const std::string& root);
+
+// Runs `action`; whether it returns or raises one of the program's errors,
+// fails the input when anything under `root` but outside `inside` appeared,
+// disappeared or changed ("<what> wrote outside ...: <path> changed"), and
+// then raises that error again.
+void RequireNothingWrittenOutside(const std::string& root, const std::string& inside,
+                                  const std::string& what, const std::function<void()>& action);
+
 // The files under a folder (except one subfolder), for targets that must
 // write nowhere else: every path with its kind and contents.
 class FolderSnapshot {
@@ -164,19 +178,6 @@ class FuzzDialogs : public Dialogs {
 
  private:
   FuzzInput& input_;
-};
-
-// Dialogs that answer every question No and every prompt with its proposal.
-class QuietDialogs : public Dialogs {
- public:
-  void Message(const std::string&) override {}
-  bool Question(const std::string&) override { return false; }
-  std::string Prompt(const std::string&, const std::string&, const std::string& proposal) override {
-    return proposal;
-  }
-  std::optional<std::string> OpenFile(const FileDialogOptions&) override { return {}; }
-  std::optional<std::string> SaveFile(const FileDialogOptions&) override { return {}; }
-  void ShowError(const std::string&) override {}
 };
 
 // The demo game of the testkit, made once per process: every file but its

@@ -4,7 +4,6 @@
 // through a link in it that leads out), and a revert that returns has put
 // back exactly the bytes the store kept for each file (or removed a file the
 // entry created).
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,13 +32,8 @@ std::optional<Bytes> RegularFileBytes(const std::string& path) {
 
 ZKV_FUZZ_TARGET(history) {
   const std::string root = FreshFolder("history");
-  const std::string game = root + "game/";
-  for (const HistoryGameFile& file : HistoryGameFiles()) {
-    WriteFile(game + file.path, file.bytes);
-  }
-  WriteFile(root + "outside.txt", TextBytes("beside the game folder"));
-  WriteFile(root + "elsewhere/kestrel.iff", TextBytes("another folder"));
-  std::filesystem::create_symlink("../elsewhere", game + "out");
+  const std::string game = GameFolderWithAWayOut(root);
+  for (const HistoryGameFile& file : HistoryGameFiles()) WriteFile(game + file.path, file.bytes);
   // The store: pairs of a file name and its contents.
   const std::string store = game + kHistoryFolder + "/";
   std::filesystem::create_directories(store);
@@ -57,11 +51,9 @@ ZKV_FUZZ_TARGET(history) {
       continue;  // the file system's limits: no file of the store either
     }
   }
-  const FolderSnapshot outside = FolderSnapshot::Take(root, game);
 
   const GameDir game_dir(game);
-  std::exception_ptr error;
-  try {
+  RequireNothingWrittenOutside(root, game, "the history", [&] {
     SaveHistory history(game_dir);
     // What the History window and `zkv history` show.
     for (const HistoryEntry& entry : history.Entries()) {
@@ -101,12 +93,7 @@ ZKV_FUZZ_TARGET(history) {
         });
       }
     }
-  } catch (const Error&) {
-    error = std::current_exception();
-  }
-  const std::string changed = outside.Difference(FolderSnapshot::Take(root, game));
-  Require(changed.empty(), "the history wrote outside the game folder: " + changed);
-  if (error) std::rethrow_exception(error);
+  });
 }
 
 }  // namespace zkv::fuzz

@@ -319,18 +319,20 @@ void PutDemoGame() {
   for (std::size_t i = 0; i < files.size(); ++i) Memory().Put(paths[i], files[i].bytes);
 }
 
+// The sessions are never destroyed: what they hold registers with the
+// program's own statics, which may be gone by the time the process ends.
 GameSession& MemorySession() {
-  static GameSession session = [] {
+  static GameSession* const session = [] {
     PutDemoGame();  // so that the settings files' paths resolve as the game spells them
-    return GameSession(MemoryGame(), "uxinfo.dat", g_quiet_dialogs, g_quiet_launcher);
+    return new GameSession(MemoryGame(), "uxinfo.dat", g_quiet_dialogs, g_quiet_launcher);
   }();
-  return session;
+  return *session;
 }
 
 GameSession& DiskSession() {
-  static GameSession session(GameDir(DemoGameFolder()), "uxinfo.dat", g_quiet_dialogs,
-                             g_quiet_launcher);
-  return session;
+  static GameSession* const session =
+      new GameSession(GameDir(DemoGameFolder()), "uxinfo.dat", g_quiet_dialogs, g_quiet_launcher);
+  return *session;
 }
 
 const std::vector<HistoryGameFile>& HistoryGameFiles() {

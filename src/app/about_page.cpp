@@ -11,7 +11,17 @@
 #include "install/backup_window.h"
 #include "qt/qt_text.h"
 
+#ifndef ZKV_CONTACT_MAIL
+#define ZKV_CONTACT_MAIL ""
+#endif
+#ifndef ZKV_HOMEPAGE
+#define ZKV_HOMEPAGE ""
+#endif
+
 namespace zkv {
+
+const char* const kContactMail = ZKV_CONTACT_MAIL;
+const char* const kHomepage = ZKV_HOMEPAGE;
 
 namespace {
 
@@ -54,8 +64,8 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
       QStringLiteral("VaziVeredo %1, IffReader %2").arg(kViewerVersion).arg(kIffReaderVersion),
       "Label79", this));
   layout->addSpacing(12);
-  mail_link_ = Centred(QString::fromLatin1(kContactMail), "Label75", this);
-  homepage_link_ = Centred(QString::fromLatin1(kHomepage), "Label76", this);
+  mail_link_ = Centred(QString(), "Label75", this);
+  homepage_link_ = Centred(QString(), "Label76", this);
   for (QLabel* link : {mail_link_, homepage_link_}) {
     link->setCursor(Qt::PointingHandCursor);
     QFont font = link->font();
@@ -69,6 +79,7 @@ AboutPage::AboutPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet4"
   }
   mail_link_->setAccessibleName(QStringLiteral("Send mail"));
   homepage_link_->setAccessibleName(QStringLiteral("Visit homepage"));
+  ShowAddresses(kContactMail, kHomepage);
 
   auto* mail_button = new QPushButton(QStringLiteral("Send &Mail"), this);
   mail_button->setObjectName(QStringLiteral("Button25"));
@@ -100,11 +111,22 @@ void AboutPage::ShowGameName(const std::string& game_name) {
 
 void AboutPage::ShowRestoreButton(bool visible) { restore_all_button_->setVisible(visible); }
 
+void AboutPage::ShowAddresses(const std::string& mail, const std::string& homepage) {
+  mail_link_->setText(Qs(mail));
+  homepage_link_->setText(Qs(homepage));
+  mail_link_->setVisible(!mail.empty());
+  homepage_link_->setVisible(!homepage.empty());
+}
+
 void AboutPage::SendMail() {
+  if (mail_link_->text().isEmpty()) return;
   editor_.session->launcher.OpenUrl("mailto:" + Ss(mail_link_->text()));
 }
 
-void AboutPage::VisitHomepage() { editor_.session->launcher.OpenUrl(Ss(homepage_link_->text())); }
+void AboutPage::VisitHomepage() {
+  if (homepage_link_->text().isEmpty()) return;
+  editor_.session->launcher.OpenUrl(Ss(homepage_link_->text()));
+}
 
 void AboutPage::RestoreAllFiles() {
   if (!dialogs().Question("Are you sure you want to restore all files. This will overwrite all "

@@ -9,9 +9,11 @@ class QPushButton;
 
 namespace zkv {
 
-// The two link settings of the page.
-inline constexpr const char* kContactMail = "zkvedit@example.org";
-inline constexpr const char* kHomepage = "https://zkvedit.example.org/";
+// The project's contact mail and homepage, given when the program is built
+// (ZKV_CONTACT_MAIL, ZKV_HOMEPAGE); "" when it has none, and then the page
+// shows no link. Only addresses the project owns belong here.
+extern const char* const kContactMail;
+extern const char* const kHomepage;
 
 class AboutPage : public Page {
   Q_OBJECT
@@ -22,7 +24,10 @@ class AboutPage : public Page {
   // Start-up: "for " + the game's name, and whether a backup can be restored.
   void ShowGameName(const std::string& game_name);
   void ShowRestoreButton(bool visible);
+  // The contact links: each shown only with an address.
+  void ShowAddresses(const std::string& mail, const std::string& homepage);
 
+  // Ask the shell to open the address shown (nothing without one).
   void SendMail();
   void VisitHomepage();
   // "&Restore all files".

@@ -59,7 +59,10 @@ void DrawListItem(QPainter& painter, const QRect& rect, const QString& text, boo
   painter.setPen(silver ? QColor(Qt::black) : text_colour);
   const QRect text_rect(rect.left() + 7 + kBadgeSize, rect.top() + 2, rect.width() - 7 - kBadgeSize,
                         rect.height() - 2);
-  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  // A name wider than the line loses its middle, so both of an exchange's
+  // names still show.
+  const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideMiddle, text_rect.width() - 2);
+  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
 BadgeItemDelegate::BadgeItemDelegate(const IniFile*& info, bool list_box, QObject* parent)

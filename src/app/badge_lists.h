@@ -1,7 +1,8 @@
 // The owner-drawn ship and weapon lists: every line shows the alignment badge
 // of its name (section Align of the settings file; a missing key counts as 3)
-// and its text; in list boxes an exchanged item (" = ") has a silver
-// background. Lines are 17 pixels high.
+// and its text, elided in the middle when the line is too narrow for it; in
+// list boxes an exchanged item (" = ") has a silver background. Lines are 17
+// pixels high.
 #pragma once
 
 #include <QComboBox>

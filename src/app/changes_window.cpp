@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "gamefile/ini_file.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "records/field_diff.h"
@@ -15,20 +16,9 @@ namespace zkv {
 namespace {
 
 constexpr int kChangeRole = Qt::UserRole + 1;  // the index into the changes
+constexpr int kFieldRole = Qt::UserRole + 2;   // the index into its fields, -1 for the file
 
 constexpr const char* kArchive = "backup.dat";
-
-// The records of the file that the describer named, each once.
-std::vector<std::string> RecordNames(const BackupChange& change) {
-  std::vector<std::string> names;
-  for (const FieldChange& field : change.changes.fields) {
-    if (field.kind != kOtherFileKind && !field.name.empty() &&
-        std::find(names.begin(), names.end(), field.name) == names.end()) {
-      names.push_back(field.name);
-    }
-  }
-  return names;
-}
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
@@ -43,11 +33,30 @@ std::string PutBackQuestion(const BackupChange& change) {
     return change.file + " is missing from the game folder. Put it back as " + kArchive +
            " holds it?";
   }
-  const std::vector<std::string> records = RecordNames(change);
+  const std::vector<std::string> records = ChangedRecords(change.changes);
   std::string text = "Put " + change.file + " back as " + kArchive + " holds it? ";
   if (records.empty()) return text + "Every change to it since the backup is undone.";
   return text + Joined(records) + (records.size() == 1 ? " goes" : " go") +
          " back to the backed-up values, with every other change to the file since the backup.";
+}
+
+std::string PutBackQuestion(const FieldChange& setting) {
+  const std::string key = "[" + setting.name + "] " + setting.field;
+  if (setting.old_value.empty()) {
+    return "Remove " + key + " from " + setting.file + ", as " + kArchive +
+           " has no such key? The file's other lines stay as they are.";
+  }
+  return "Put " + key + " in " + setting.file + " back to " + setting.old_value + ", as " +
+         kArchive + " holds it? The file's other lines stay as they are.";
+}
+
+void PutBackSetting(const GameDir& game, const FieldChange& setting) {
+  IniFile file(game.Path(setting.file));
+  if (setting.old_value.empty()) {
+    file.DeleteKey(setting.name, setting.field);
+  } else {
+    file.WriteString(setting.name, setting.field, setting.old_value);
+  }
 }
 
 ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
@@ -77,7 +86,8 @@ ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
 
   put_back_ = new QPushButton(QStringLiteral("Put back"), this);
   put_back_->setObjectName(QStringLiteral("PutBackButton"));
-  put_back_->setToolTip(QStringLiteral("The chosen line's file as backup.dat holds it"));
+  put_back_->setToolTip(
+      QStringLiteral("The chosen line's file (or key of a settings file) as backup.dat holds it"));
   layout->addLayout(ActionAndCloseButtons(this, put_back_));
   connect(put_back_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { PutBackSelected(); }); });
@@ -96,7 +106,7 @@ void ChangesWindow::Fill() {
   changes_ = comparison.changes;
 
   auto add_row = [this](std::size_t index, const std::string& record, const std::string& field,
-                        const std::string& backup, const std::string& now) {
+                        const std::string& backup, const std::string& now, int field_index = -1) {
     const int row = table_->rowCount();
     table_->insertRow(row);
     const QStringList cells = {Qs(changes_[index].file), Qs(record), Qs(field), Qs(backup),
@@ -104,6 +114,7 @@ void ChangesWindow::Fill() {
     for (int column = 0; column < cells.size(); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setData(kChangeRole, QVariant::fromValue<qulonglong>(index));
+      item->setData(kFieldRole, field_index);
       table_->setItem(row, column, item);
     }
   };
@@ -115,9 +126,19 @@ void ChangesWindow::Fill() {
     }
     // A file no field table describes has its sizes in the row of its bytes.
     bool fields = false;
-    for (const FieldChange& field : change.changes.fields) {
+    const auto shown = [](const std::string& value) {
+      return value.empty() ? std::string("(none)") : value;
+    };
+    for (std::size_t f = 0; f < change.changes.fields.size(); ++f) {
+      const FieldChange& field = change.changes.fields[f];
       if (field.kind == kOtherFileKind) continue;
-      add_row(i, field.name, field.field, field.old_value, field.new_value);
+      if (field.kind == kSettingKind) {
+        // A key of its own: it can be put back alone.
+        add_row(i, "[" + field.name + "]", field.field, shown(field.old_value),
+                shown(field.new_value), static_cast<int>(f));
+      } else {
+        add_row(i, field.name, FieldCaption(field), field.old_value, field.new_value);
+      }
       fields = true;
     }
     if (change.changes.other_bytes > 0 || !fields) {
@@ -156,15 +177,36 @@ const BackupChange* ChangesWindow::Selected() const {
   return index < changes_.size() ? &changes_[index] : nullptr;
 }
 
+const FieldChange* ChangesWindow::SelectedSetting() const {
+  const BackupChange* change = Selected();
+  const QTableWidgetItem* item = table_->item(table_->currentRow(), 0);
+  if (!change || !item) return nullptr;
+  const int f = item->data(kFieldRole).toInt();
+  if (f < 0 || static_cast<std::size_t>(f) >= change->changes.fields.size()) return nullptr;
+  const FieldChange& field = change->changes.fields[static_cast<std::size_t>(f)];
+  return field.kind == kSettingKind ? &field : nullptr;
+}
+
 void ChangesWindow::PutBackSelected() {
   const BackupChange* selected = Selected();
   if (!selected) return;
+  if (const FieldChange* chosen = SelectedSetting()) {
+    const FieldChange setting = *chosen;  // Fill() replaces the list
+    if (!dialogs_.Question(PutBackQuestion(setting))) return;
+    hooks_.PutBack(
+        [&] {
+          const SaveHistory::Action action(history_, "Changes since backup: Put back");
+          PutBackSetting(game_, setting);
+        },
+        [this] { Fill(); });
+    return;
+  }
   const BackupChange change = *selected;  // Fill() replaces the list
   if (!dialogs_.Question(PutBackQuestion(change))) return;
   hooks_.PutBack(
       [&] {
         const SaveHistory::Action action(history_, "Changes since backup: Put back");
-        const SaveHistory::Record record(history_, RecordNames(change));
+        const SaveHistory::Record record(history_, ChangedRecords(change.changes));
         PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
       },
       [this] { Fill(); });

@@ -1,6 +1,8 @@
 // "Changes since backup…": every field (and the count of other bytes) that
-// differs between backup.dat and the game folder, as a table; "Put back"
-// returns the file of the chosen line to its backed-up bytes (after a
+// differs between backup.dat and the game folder, as a table, the fields as
+// the pages call them and the keys of settings files by section and key;
+// "Put back" returns the file of the chosen line to its backed-up bytes, or
+// for a key of a settings file that key to its backed-up value (after a
 // question), which the history keeps like a save.
 #pragma once
 
@@ -33,12 +35,14 @@ class ChangesWindow : public QDialog {
 
   // Compares again and lists what differs.
   void Fill();
-  // "Put back": the file of the selected line.
+  // "Put back": the file of the selected line, or its key.
   void PutBackSelected();
   QTableWidget* table() const { return table_; }
 
  private:
   const BackupChange* Selected() const;
+  // The key of a settings file on the selected line, or nullptr.
+  const FieldChange* SelectedSetting() const;
 
   GameDir game_;
   DescribeFileChanges describe_;
@@ -53,5 +57,10 @@ class ChangesWindow : public QDialog {
 
 // The question before the file of `change` is put back.
 std::string PutBackQuestion(const BackupChange& change);
+// The question before the key `setting` of a settings file is put back.
+std::string PutBackQuestion(const FieldChange& setting);
+// Puts the key back as the backup holds it (removes it when the backup has
+// none): one settings write, the file's other lines as they are.
+void PutBackSetting(const GameDir& game, const FieldChange& setting);
 
 }  // namespace zkv

@@ -33,12 +33,14 @@ class ModelViewerLink {
   // The end of loading a ship: shows its mesh (mesh_path is GameDir + "mesh\" +
   // mesh_name + ".iff") and enters the mesh into the catalogue when the ship
   // (current_ship_name, mapped through the switch table) has none there yet.
+  // `ship_name` is the ship as the user chose it, which pictures are named after.
   virtual void ShowShipModel(const std::string& mesh_path, const std::string& current_ship_name,
-                             const std::string& mesh_name) {}
+                             const std::string& mesh_name, const std::string& ship_name) {}
   // The full path of the mesh the viewer shows; empty when none.
   virtual std::string MeshFileName() const { return {}; }
-  // ResetModel, LoadMesh and FitModel for a mesh chosen elsewhere.
-  virtual void LoadAndFit(const std::string& mesh_path) {}
+  // ResetModel, LoadMesh and FitModel for a mesh chosen elsewhere, the model
+  // of the ship `ship_name`.
+  virtual void LoadAndFit(const std::string& mesh_path, const std::string& ship_name) {}
   virtual void ShowLoadFailure(const std::string& mesh_path) {}
   // Reads the hardpoints of the mesh shown again (after they were saved).
   virtual void ReadHardpoints(const std::string& mesh_path) {}

@@ -1,5 +1,6 @@
 #include "app/help_window.h"
 
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -20,6 +21,15 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   browser_->setObjectName(QStringLiteral("HelpBrowser"));
   browser_->setSource(QUrl(QStringLiteral("qrc:/help/zkvedit.html")));
   layout->addWidget(browser_);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc closes the help, as it closes a dialog (the browser passes it on).
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::ShowContext(int context) {

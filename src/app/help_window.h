@@ -1,4 +1,4 @@
-// The program's help, shown in a browser window at a topic.
+// The program's help, shown in a browser window at a topic; Esc closes it.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +15,9 @@ class HelpWindow : public QWidget {
   // Shows the topic of a help context (10000 is the contents).
   void ShowContext(int context);
   QTextBrowser* browser() const { return browser_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QTextBrowser* browser_;

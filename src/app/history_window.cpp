@@ -10,6 +10,7 @@
 #include "gamefile/history_text.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
+#include "records/field_diff.h"
 
 namespace zkv {
 
@@ -98,12 +99,13 @@ HistoryWindow::HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks
 void HistoryWindow::Fill() {
   list_->clear();
   for (const HistoryEntry& entry : history_.Entries()) {
-    auto* item =
-        new QTreeWidgetItem(list_, {Qs(LocalTime(entry.time)), Qs(entry.action), Records(entry)});
+    auto* item = new QTreeWidgetItem(
+        list_, {Qs(LocalTime(entry.time)), Qs(EntryAction(entry)), Records(entry)});
     item->setData(0, kEntryRole, QVariant::fromValue<qlonglong>(entry.id));
     for (const HistoryFile& file : entry.files) {
       auto* file_item = new QTreeWidgetItem(item, {QString(), Qs(FileLine(file))});
-      for (const std::string& line : ChangeLines(file)) {
+      // The fields as the pages call them.
+      for (const std::string& line : ChangeLines(file, FieldCaption)) {
         new QTreeWidgetItem(file_item, {QString(), Qs(line)});
       }
     }

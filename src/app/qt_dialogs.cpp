@@ -1,10 +1,15 @@
 #include "app/qt_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <algorithm>
 
+#include "app/change_preview_dialog.h"
 #include "qt/qt_text.h"
 
 namespace zkv {
@@ -24,8 +29,10 @@ QString FilterText(const FileDialogOptions& options) {
   return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOptions& options,
-                                         bool save) {
+// The file dialog of the options. A save dialog with a choice gets it as a
+// list beside the file type (in Qt's own dialog, which takes further rows).
+std::optional<SaveTarget> RunFileDialog(QWidget* parent, const FileDialogOptions& options,
+                                        bool save) {
   QFileDialog dialog(parent, Qs(options.title), Qs(options.folder), FilterText(options));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save
@@ -37,8 +44,26 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOption
   }
   if (!options.default_suffix.empty()) dialog.setDefaultSuffix(Qs(options.default_suffix));
   if (save && !options.confirm_overwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (save && !options.file_name.empty()) dialog.selectFile(Qs(options.file_name));
+  QComboBox* choice = nullptr;
+  if (save && !options.choices.empty()) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      choice = new QComboBox(&dialog);
+      choice->setObjectName(QStringLiteral("FileDialogChoice"));
+      choice->addItems(QsList(options.choices));
+      choice->setCurrentIndex(
+          std::clamp(options.choice, 0, static_cast<int>(options.choices.size()) - 1));
+      auto* label = new QLabel(Qs(options.choice_label), &dialog);
+      label->setBuddy(choice);
+      const int row = grid->rowCount();
+      grid->addWidget(label, row, 0);
+      grid->addWidget(choice, row, 1);
+    }
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return Ss(dialog.selectedFiles().front());
+  return SaveTarget{Ss(dialog.selectedFiles().front()),
+                    choice ? choice->currentIndex() : options.choice};
 }
 
 }  // namespace
@@ -75,11 +100,24 @@ std::string QtDialogs::Prompt(const std::string& title, const std::string& label
   return ok ? Ss(reply) : proposal;
 }
 
+bool QtDialogs::ConfirmChanges(const ChangePreview& preview) {
+  ChangePreviewDialog dialog(preview, parent_);
+  return dialog.exec() == QDialog::Accepted;
+}
+
 std::optional<std::string> QtDialogs::OpenFile(const FileDialogOptions& options) {
-  return RunFileDialog(parent_, options, false);
+  std::optional<SaveTarget> chosen = RunFileDialog(parent_, options, false);
+  if (!chosen) return std::nullopt;
+  return std::move(chosen->path);
 }
 
 std::optional<std::string> QtDialogs::SaveFile(const FileDialogOptions& options) {
+  std::optional<SaveTarget> chosen = RunFileDialog(parent_, options, true);
+  if (!chosen) return std::nullopt;
+  return std::move(chosen->path);
+}
+
+std::optional<SaveTarget> QtDialogs::SaveFileWithChoice(const FileDialogOptions& options) {
   return RunFileDialog(parent_, options, true);
 }
 

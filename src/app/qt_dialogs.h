@@ -1,4 +1,5 @@
-// Real dialogs: message boxes, questions, text prompts, file dialogs.
+// Real dialogs: message boxes, questions, change previews, text prompts, file
+// dialogs.
 #pragma once
 
 #include <QPointer>
@@ -16,10 +17,12 @@ class QtDialogs : public Dialogs {
   void Message(const std::string& text) override;
   bool Question(const std::string& text) override;
   SaveChoice SaveChanges(const std::string& text) override;
+  bool ConfirmChanges(const ChangePreview& preview) override;
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override;
   std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
   std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
+  std::optional<SaveTarget> SaveFileWithChoice(const FileDialogOptions& options) override;
   void ShowError(const std::string& text) override;
 
  private:

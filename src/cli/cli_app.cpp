@@ -20,9 +20,11 @@ constexpr const char* kFooter = R"(JSON (--json):
   show    {"kind", "name", "file", "fields": {FIELD: VALUE, ...}}
   fields  [{"name", "caption", "unit", "min", "max", "batch"}, ...]
   set, batch, diff
-          [{"kind", "name", "file", "field", "old", "new"}, ...]
-  Values are numbers when the page shows a whole number, else strings; a value
-  that is not there (a file or record only one side has) is null. diff adds
+          [{"kind", "name", "file", "field", "caption", "old", "new"}, ...]
+  "field" is zkv's name of the field, "caption" the page's. A key of a settings
+  file is of kind "setting" with its "section" and "key". Values are numbers
+  when the page shows a whole number, else strings; a value that is not there
+  (a file, record or key only one side has) is null. diff adds
   {"kind": "file", "name": FILE, "file": FILE, "field": "other_bytes",
   "old": null, "new": COUNT} for the bytes outside known fields that differ,
   and describes other files by their "size".

@@ -65,7 +65,7 @@ void PrintText(std::ostream& out, const std::vector<FieldChange>& changes) {
           << (change.new_value == "1" ? " other byte differs\n" : " other bytes differ\n");
     } else if (change.kind == kOtherFileKind) {
       out << change.file << ": size " << (change.old_value.empty() ? "(none)" : change.old_value)
-          << " -> " << (change.new_value.empty() ? "(none)" : change.new_value) << "\n";
+          << " \u2192 " << (change.new_value.empty() ? "(none)" : change.new_value) << "\n";
     } else {
       out << ChangeLine(change) << "\n";
     }
@@ -83,7 +83,7 @@ int DiffCommand(Context& context) {
   }
   ArchiveReader reader(archive);
   if (!reader.HasArchiveMark()) {
-    throw Error(archive + " is no backup archive (Wrong format or version!).");
+    throw Error(archive + " is not a backup archive (Wrong format or version!).");
   }
 
   const ScratchFolder scratch;

@@ -73,8 +73,11 @@ int ExportCommand(Context& context) {
 int ImportCommand(Context& context) {
   const RecordEntry ship = ShipEntry(context, context.options.name);
   const std::vector<FieldValue> before = ShipRecords().Load(context.Session(), ship)->Fields();
-  const ErrorAction importing("importing " + context.options.file + " into " + ship.name);
-  ImportShipExchange(context.Session(), ship, context.options.file);
+  {
+    const ErrorAction importing("importing " + context.options.file + " into " + ship.name);
+    const SaveHistory::Record named(&context.History(), {ship.name});
+    ImportShipExchange(context.Session(), ship, context.options.file);
+  }
   const std::vector<FieldChange> changes = ShipChanges(context, ship, before);
   if (context.options.json) {
     PrintJson(context.out, ChangesJson(changes));
@@ -106,7 +109,10 @@ int SwapCommand(Context& context) {
     case SwapCheck::kGoesAhead:
       break;
   }
-  SwapShips(session.game, session.info, session.switches, a.name, b.name);
+  {
+    const SaveHistory::Record named(&context.History(), {a.name, b.name});
+    SwapShips(session.game, session.info, session.switches, a.name, b.name);
+  }
   return Done(context, "Swapped " + a.name + " and " + b.name + ".");
 }
 
@@ -168,7 +174,7 @@ int RestoreCommand(Context& context) {
   // As "&Restore all files" does: the swap table comes back with the ship files.
   TerminalProgress progress(context.err, context.err_is_terminal);
   if (RestoreGameFiles(progress, session.game, context.dialogs) == RestoreResult::kRejected) {
-    throw Error(archive + " is no backup archive; nothing was restored.");
+    throw Error(archive + " is not a backup archive; nothing was restored.");
   }
   session.info.WriteBool(settings::kInfo, settings::kAskBackup, false);
   return Done(context, "All files restored.");

@@ -37,7 +37,7 @@ int HistoryCommand(Context& context) {
     return kExitDone;
   }
   for (const HistoryEntry& entry : entries) {
-    context.out << entry.id << "\t" << LocalTime(entry.time) << "\t" << entry.action << "\n";
+    context.out << entry.id << "\t" << LocalTime(entry.time) << "\t" << EntryAction(entry) << "\n";
     for (const HistoryFile& file : entry.files) {
       context.out << "  " << FileLine(file) << "\n";
       for (const std::string& line : ChangeLines(file)) context.out << "    " << line << "\n";
@@ -58,8 +58,9 @@ int UndoCommand(Context& context) {
   if (!context.options.yes) throw Error(question + " Give --yes to revert; nothing was changed.");
   const RevertResult result = history.Revert(*entry);
   std::vector<std::string> messages = context.dialogs.Take();
-  messages.push_back(result.entry > 0 ? "Reverted \"" + entry->action + "\" (entry " +
-                                            std::to_string(result.entry) + ")."
+  const std::optional<HistoryEntry> revert =
+      result.entry > 0 ? history.Find(result.entry) : std::nullopt;
+  messages.push_back(result.entry > 0 ? UndoneText(*entry, revert ? &*revert : nullptr)
                                       : "Nothing to put back: the files are as they were.");
   if (const std::string report = RevertReport(result); !report.empty()) messages.push_back(report);
   if (context.options.json) {

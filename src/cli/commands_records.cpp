@@ -17,7 +17,7 @@ std::string KindNames() {
   std::string names;
   for (const RecordKind* kind : RecordKinds()) {
     if (!names.empty()) names += ", ";
-    names += kind->plural();
+    names += kind->singular();
   }
   return names;
 }
@@ -25,8 +25,8 @@ std::string KindNames() {
 const RecordKind& KindOf(const Context& context) {
   const RecordKind* kind = FindRecordKind(context.options.kind);
   if (!kind) {
-    throw UsageError("\"" + context.options.kind + "\" is no kind of record; zkv knows " +
-                     KindNames() + " (and lists meshes).");
+    throw UsageError("unknown kind of record \"" + context.options.kind +
+                     "\"; kinds: " + KindNames() + " (zkv list also takes mesh).");
   }
   return *kind;
 }
@@ -36,7 +36,7 @@ std::vector<FieldEdit> ParseEdits(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0) {
-      throw UsageError("\"" + text + "\" is no FIELD=VALUE.");
+      throw UsageError("expected FIELD=VALUE, got \"" + text + "\".");
     }
     edits.push_back({text.substr(0, eq), text.substr(eq + 1)});
   }
@@ -146,7 +146,10 @@ int SetCommand(Context& context) {
   const std::vector<FieldChange> changes = ApplyEdits(kind, *record, edits);
   // Like the page's button, a save writes every value, changed or not.
   const ErrorAction saving("saving " + entry.name);
-  if (!context.options.dry_run) record->Save();
+  if (!context.options.dry_run) {
+    const SaveHistory::Record named(&context.History(), {entry.name});
+    record->Save();
+  }
   PrintChanges(context, changes);
   NoteDryRun(context);
   return kExitDone;
@@ -170,6 +173,7 @@ int BatchCommand(Context& context) {
       SaveBatch(plan, [&](std::size_t position, std::size_t, const std::string& name) {
         saved = position;
         progress.ShowFile(name);
+        context.History().NameRecords({name});
       });
     } catch (...) {
       progress.Finish();

@@ -1,6 +1,7 @@
 #include "cli/json_output.h"
 
 #include "gamefile/numbers.h"
+#include "records/field_diff.h"
 #include "records/mod_file.h"
 
 namespace zkv::cli {
@@ -19,6 +20,13 @@ Json ChangeJson(const FieldChange& change) {
   json["name"] = change.name;
   json["file"] = change.file;
   json["field"] = change.field;
+  if (change.kind == kSettingKind) {
+    json["section"] = change.name;
+    json["key"] = change.field;
+    json["caption"] = "[" + change.name + "] " + change.field;
+  } else {
+    json["caption"] = FieldCaption(change);
+  }
   json["old"] = JsonValue(change.old_value);
   json["new"] = JsonValue(change.new_value);
   return json;
@@ -31,8 +39,12 @@ Json ChangesJson(const std::vector<FieldChange>& changes) {
 }
 
 std::string ChangeLine(const FieldChange& change) {
+  if (change.kind == kSettingKind) {
+    return change.file + " [" + change.name + "] " + change.field + ": " + Shown(change.old_value) +
+           " \u2192 " + Shown(change.new_value);
+  }
   return change.kind + " \"" + change.name + "\" " + change.field + ": " + Shown(change.old_value) +
-         " -> " + Shown(change.new_value);
+         " \u2192 " + Shown(change.new_value);
 }
 
 void PrintJson(std::ostream& out, const Json& json) {

@@ -16,11 +16,15 @@ using Json = nlohmann::ordered_json;
 // null for a value that is not there (an empty text).
 Json JsonValue(const std::string& text);
 
-// {"kind","name","file","field","old","new"}
+// {"kind","name","file","field","caption","old","new"}: the field by its
+// command-line name and as the page shows it ("speed_max", "Max speed"); a
+// key of a settings file also by "section" and "key", its caption
+// "[Info] AskBackup".
 Json ChangeJson(const FieldChange& change);
 Json ChangesJson(const std::vector<FieldChange>& changes);
 
-// 'ship "Kestrel" speed_max: 520 -> 640' ("(none)" for a missing value).
+// 'ship "Kestrel" speed_max: 520 → 640', 'uxinfo.dat [Info] AskBackup: 1 → 0'
+// ("(none)" for a missing value).
 std::string ChangeLine(const FieldChange& change);
 
 void PrintJson(std::ostream& out, const Json& json);

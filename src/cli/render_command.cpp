@@ -60,7 +60,7 @@ int RenderCommand(Context& context) {
   const Options& o = context.options;
   const std::optional<PictureSize> size = ParsePictureSize(o.size);
   if (!size || size->width < 1 || size->height < 1 || size->width > 8192 || size->height > 8192) {
-    throw UsageError("--size takes the width and height in pixels, 1 to 8192 each: 640x480");
+    throw UsageError("--size takes the width and height in pixels, 1 to 8192 each, as in 640x480");
   }
   GameSession& session = context.Session();
   const std::string file = ShipFileNameOf(session, o.name);

@@ -190,8 +190,8 @@ EIffReader_ErrorInForm::EIffReader_ErrorInForm(const std::string& type, std::int
 RangeError::RangeError() : Error("Range check error") {}
 RangeError::RangeError(std::string_view field, std::int64_t value, std::int64_t low,
                        std::int64_t high)
-    : Error("Range check error\n" + std::string(field) + ": " + std::to_string(value) +
-            " is outside " + std::to_string(low) + " to " + std::to_string(high)) {}
+    : Error("Range check error\n" + std::string(field) + ": expected " + std::to_string(low) +
+            " to " + std::to_string(high) + ", got " + std::to_string(value)) {}
 ListError::ListError() : Error("List index out of bounds") {}
 ConvertError::ConvertError(const std::string& text)
     : Error("'" + text + "' is not a valid integer value") {}

@@ -124,7 +124,7 @@ class RangeError : public Error {
  public:
   RangeError();
   // With a second line that says which value of which field:
-  // "<field>: <value> is outside <low> to <high>".
+  // "<field>: expected <low> to <high>, got <value>".
   RangeError(std::string_view field, std::int64_t value, std::int64_t low, std::int64_t high);
 };
 

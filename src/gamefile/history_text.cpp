@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "gamefile/numbers.h"
+
 namespace zkv {
 
 namespace {
@@ -25,7 +27,71 @@ std::time_t FromUtcParts(std::tm& parts) {
 #endif
 }
 
+std::string Shown(const std::string& value) { return value.empty() ? "(none)" : value; }
+
+// A key of the swap table, Ships\switch.dat: a ship and the ship whose file
+// now holds its data.
+bool IsSwapKey(const FieldChange& c) {
+  return c.kind == kSettingKind && EqualsNoCase(c.name, "swships");
+}
+
+// The two ships of an exchange in the swap table: a took b's file and b
+// took a's (forward), or each took its own back (back).
+bool Exchanged(const FieldChange& a, const FieldChange& b, bool& back) {
+  if (!IsSwapKey(a) || !IsSwapKey(b) || EqualsNoCase(a.field, b.field)) return false;
+  const auto own = [](const std::string& value, const std::string& ship) {
+    return value.empty() || EqualsNoCase(value, ship);
+  };
+  if (EqualsNoCase(a.new_value, b.field) && EqualsNoCase(b.new_value, a.field) &&
+      own(a.old_value, a.field) && own(b.old_value, b.field)) {
+    back = false;
+    return true;
+  }
+  if (EqualsNoCase(a.old_value, b.field) && EqualsNoCase(b.old_value, a.field) &&
+      own(a.new_value, a.field) && own(b.new_value, b.field)) {
+    back = true;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// The exchanges of the swap table among the changes, a sentence each; the
+// changes they explain are marked in `told`.
+std::vector<std::string> ExchangeLines(const std::vector<FieldChange>& fields,
+                                       std::vector<bool>& told) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (told[i]) continue;
+    for (std::size_t other = i + 1; other < fields.size(); ++other) {
+      bool back = false;
+      if (told[other] || !Exchanged(fields[i], fields[other], back)) continue;
+      told[i] = told[other] = true;
+      lines.push_back(fields[i].field + " and " + fields[other].field + " exchanged ship files" +
+                      (back ? " back" : ""));
+      break;
+    }
+  }
+  return lines;
+}
+
+std::string EntryAction(const HistoryEntry& entry) {
+  std::string action = entry.action;
+  for (const HistoryFile& file : entry.files) {
+    std::vector<bool> told(file.changes.fields.size(), false);
+    for (const std::string& exchange : ExchangeLines(file.changes.fields, told))
+      action += ": " + exchange;
+  }
+  if (entry.reverts != 0) action += " (undoes entry " + std::to_string(entry.reverts) + ")";
+  return action;
+}
+
+std::string ChangeText(const FieldChange& c, const FieldNamer& name) {
+  const std::string change = Shown(c.old_value) + " \u2192 " + Shown(c.new_value);
+  if (c.kind == kSettingKind) return "[" + c.name + "] " + c.field + ": " + change;
+  return (c.name.empty() ? "" : c.name + ": ") + (name ? name(c) : c.field) + " " + change;
+}
 
 std::string LocalTime(const std::string& utc) {
   std::tm parts{};
@@ -48,15 +114,17 @@ std::string FileLine(const HistoryFile& file) {
   return file.file;
 }
 
-std::vector<std::string> ChangeLines(const HistoryFile& file) {
+std::vector<std::string> ChangeLines(const HistoryFile& file, const FieldNamer& name) {
   std::vector<std::string> lines;
-  for (const FieldChange& c : file.changes.fields) {
+  const std::vector<FieldChange>& fields = file.changes.fields;
+  std::vector<bool> told(fields.size(), false);
+  lines = ExchangeLines(fields, told);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldChange& c = fields[i];
     // Entries journalled by earlier versions may hold a size that stayed the
     // same; the count of the other bytes says what changed.
-    if (c.old_value == c.new_value) continue;
-    const auto shown = [](const std::string& value) { return value.empty() ? "(none)" : value; };
-    lines.push_back((c.name.empty() ? "" : c.name + ": ") + c.field + " " + shown(c.old_value) +
-                    " \u2192 " + shown(c.new_value));
+    if (told[i] || c.old_value == c.new_value) continue;
+    lines.push_back(ChangeText(c, name));
   }
   const std::int64_t other = file.changes.other_bytes;
   if (other == 1) lines.push_back("1 other byte changed");
@@ -79,6 +147,27 @@ std::string RevertQuestion(const HistoryEntry& entry, const std::vector<HistoryE
             names + ") are undone too.";
   }
   return text;
+}
+
+std::string UndoneText(const HistoryEntry& undone, const HistoryEntry* revert) {
+  constexpr std::size_t kNamed = 3;  // the changes named; the rest are counted
+  const std::string text =
+      "Undid entry " + std::to_string(undone.id) + " \"" + undone.action + "\"";
+  std::vector<std::string> changes;
+  if (revert) {
+    for (const HistoryFile& file : revert->files) {
+      for (std::string& line : ChangeLines(file)) changes.push_back(std::move(line));
+    }
+  }
+  if (changes.empty()) return text + ".";
+  std::string named;
+  for (std::size_t i = 0; i < changes.size() && i < kNamed; ++i) {
+    named += (named.empty() ? "" : "; ") + changes[i];
+  }
+  const std::size_t more = changes.size() > kNamed ? changes.size() - kNamed : 0;
+  if (more == 1) named += "; and 1 more change";
+  if (more > 1) named += "; and " + std::to_string(more) + " more changes";
+  return text + ": " + named + ".";
 }
 
 std::string RevertReport(const RevertResult& result) {

@@ -638,4 +638,32 @@ void IniFile::EraseSection(const std::string& section) {
 
 void FlushIniFile(const std::string& file_name) { Cache().erase(file_name); }
 
+IniContents ReadIniContents(const std::string& file_name) {
+  IniContents contents;
+  Document doc;
+  doc.Parse(ReadWholeFile(file_name));
+  IniContents::Section* current = nullptr;
+  for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+    const Line& line = doc.lines[i];
+    if (line.text.find('\0') != std::string::npos) contents.text = false;
+    if (line.kind == LineKind::kSection) {
+      const Document::Section* s = doc.Find(line.name);
+      if (s && s->header == i) {
+        contents.sections.push_back({line.name, {}});
+        current = &contents.sections.back();
+        continue;
+      }
+      current = nullptr;  // a repeated section: no read sees it
+    } else if (line.kind == LineKind::kKey && current) {
+      const Document::Section* s = doc.Find(current->name);
+      if (s->by_name.at(LowerAscii(line.name)) == i) {
+        current->keys.emplace_back(line.name, line.value);
+        continue;
+      }
+    }
+    if (!Trim(line.text).empty()) contents.unread_lines.push_back(line.text);
+  }
+  return contents;
+}
+
 }  // namespace zkv

@@ -111,4 +111,23 @@ std::string KeyNameFault(std::string_view key, std::string_view what = "The key 
 std::string ValueFault(std::string_view value, std::string_view what = "The value");
 std::string SectionNameFault(std::string_view section, std::string_view what = "The section name");
 
+// One version of a settings file as reads see it, for comparing versions:
+// its sections in file order (of repeated ones the first), each key once
+// with the value a read gives (its first line, its first spelling), and the
+// lines no read sees, as they stand (comments, lines without "=", the later
+// lines of a key, the lines of a repeated section or before the first
+// section; blank lines are left out). It is read as a whole at the call,
+// past the shared copy of IniFile; a missing file reads as empty.
+struct IniContents {
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  std::vector<Section> sections;
+  std::vector<std::string> unread_lines;
+  // False when the text holds a zero byte: then it is no settings file.
+  bool text = true;
+};
+IniContents ReadIniContents(const std::string& file_name);
+
 }  // namespace zkv

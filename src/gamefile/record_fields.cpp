@@ -15,8 +15,8 @@ namespace zkv {
 namespace {
 
 std::string RangeProblem(std::int64_t value, std::int64_t low, std::int64_t high) {
-  return RangeError().what() + std::string(": ") + std::to_string(value) + " is outside " +
-         std::to_string(low) + " to " + std::to_string(high);
+  return "expected " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
+         std::to_string(value);
 }
 
 // The bytes of a row inside the record; RangeError when they are not all there.
@@ -186,7 +186,7 @@ std::uint8_t ParseByteValue(std::string_view field, std::string_view text) {
 
 std::uint8_t CheckBytePosition(std::string_view field, int position) {
   if (position < 0) {
-    throw FieldError(field, RangeError().what() + std::string(": no entry is chosen"));
+    throw FieldError(field, "no entry is chosen");
   }
   if (position > 255) throw FieldError(field, RangeProblem(position, 0, 255));
   return static_cast<std::uint8_t>(position);

@@ -134,7 +134,7 @@ std::int32_t ParseWholeNumber(std::string_view field, std::string_view text);
 std::int64_t ParseWholeInRange(std::string_view field, std::string_view text, std::int64_t low,
                                std::int64_t high);
 // A decimal integer 0..255; a number outside that range is a FieldError
-// carrying the range error's text.
+// that gives the range and the number ("expected 0 to 255, got 300").
 std::uint8_t ParseByteValue(std::string_view field, std::string_view text);
 // A position 0..255 of a list (-1 for no selection counts as outside).
 std::uint8_t CheckBytePosition(std::string_view field, int position);

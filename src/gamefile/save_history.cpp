@@ -613,7 +613,9 @@ RevertResult SaveHistory::Revert(const HistoryEntry& entry) {
       continue;
     }
     const std::string target = game_.Path(f->file);
-    const Record record(this, f->records);
+    // An entry that named no records (journalled before they were named)
+    // still lists those its changes name.
+    const Record record(this, f->records.empty() ? ChangedRecords(f->changes) : f->records);
     if (!f->existed) {
       if (FileExists(target)) {
         BeforeDelete(target);

@@ -86,7 +86,7 @@ void RefuseCountBeyondKeys(const IniFile& info, const std::string& section, std:
   const auto keys = static_cast<std::int64_t>(info.ReadSection(section).size());
   if (count >= 0 && count <= keys) return;
   dialogs.Message("Install failed: Num in [" + section + "] is " + Key(count) +
-                  ", which is no count of the " + Key(keys) +
+                  ", which is not a count of the " + Key(keys) +
                   " keys the section holds. Nothing was patched.");
   throw EndProgram(true);
 }
@@ -230,7 +230,7 @@ void UninstallDataTre(const GameDir& game, Dialogs& dialogs) {
   const auto keys = static_cast<std::int64_t>(uninstall.ReadSection(kUninstallSection).size()) -
                     (uninstall.ValueExists(kUninstallSection, settings::kCount) ? 1 : 0);
   if (count < 0 || count > keys) {
-    dialogs.Message("uninstall.dat gives num=" + Key(count) + ", which is no count of the " +
+    dialogs.Message("uninstall.dat gives num=" + Key(count) + ", which is not a count of the " +
                     Key(keys) + " keys of its records. Nothing of data.tre was changed.");
     dialogs.Message("Uninstall failed: Invalid uninstall data");
     throw EndProgram(true);

@@ -53,7 +53,7 @@ class ScratchFile {
 
 void CheckArchiveMark(const ArchiveReader& reader) {
   if (!reader.HasArchiveMark()) {
-    throw Error(reader.name() + " is no backup archive (Wrong format or version!).");
+    throw Error(reader.name() + " is not a backup archive (Wrong format or version!).");
   }
 }
 

@@ -144,7 +144,7 @@ std::string InstallEntries(const InstallRequest& request, InstallProgress& progr
   const auto keys = static_cast<std::int64_t>(setup.ReadSection(section).size());
   if (files > keys) {
     throw Error("Setup.ini gives Files=" + std::to_string(files) + " in [" + section +
-                "], which is no count of the " + std::to_string(keys) +
+                "], which is not a count of the " + std::to_string(keys) +
                 " keys the section holds. Nothing was installed.");
   }
   progress.SetMaximum(files - 1);

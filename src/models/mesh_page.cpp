@@ -174,7 +174,7 @@ void MeshPage::LoadMeshPage() {
   }
   ModelViewerLink& viewer = *editor_.viewer;
   if (viewer.IsOpen() && viewer.MeshFileName() != files_.MeshFile)
-    viewer.LoadAndFit(files_.MeshFile);
+    viewer.LoadAndFit(files_.MeshFile, Ss(ship_chooser_->currentText()));
 
   // The tables take what was read only once the whole walk succeeded.
   TMesh mesh;
@@ -229,7 +229,7 @@ bool MeshPage::BuildShipFile() {
   Guard([this] { editor_.ships->SelectShip(); });
   ModelViewerLink& viewer = *editor_.viewer;
   if (viewer.IsOpen() && FileExists(files.MeshFile) && viewer.MeshFileName() != files.MeshFile) {
-    viewer.LoadAndFit(files.MeshFile);
+    viewer.LoadAndFit(files.MeshFile, Ss(ship_chooser_->currentText()));
   }
   return made;
 }

@@ -21,8 +21,6 @@ namespace zkv {
 
 namespace {
 
-constexpr int kLargestPicture = 8192;
-
 // The context of one picture: current from creation to destruction.
 class OffscreenContext {
  public:
@@ -42,14 +40,41 @@ class OffscreenContext {
   QOpenGLContext context_;
 };
 
+void CheckPictureSize(int width, int height) {
+  if (width < 1 || height < 1 || width > kLargestPicture || height > kLargestPicture) {
+    throw Error("A picture is 1 to 8192 pixels wide and high");
+  }
+}
+
 }  // namespace
+
+QImage DrawModelPicture(const MeshModel& model, const ViewMatrix& view, const DrawOptions& draw,
+                        TGlTexture* texture, int width, int height) {
+  CheckPictureSize(width, height);
+  OffscreenContext context;
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  QOpenGLFramebufferObject frame(width, height, format);
+  if (!frame.isValid() || !frame.bind())
+    throw Error("No OpenGL frame could be made for the picture");
+
+  TGlTexture untextured;
+  TGlLight light(GL_LIGHT0);
+  StartPictures(texture ? *texture : untextured, light);
+  if (texture) texture->Upload();
+  LoadPictureMatrices(view, texture != nullptr, width, height);
+  MeshDrawing drawing;
+  drawing.Draw(model, draw);
+  glFinish();
+  QImage image = frame.toImage().convertToFormat(QImage::Format_RGB32);
+  drawing.Release();
+  frame.release();
+  return image;
+}
 
 ShipPicture RenderShipPicture(const std::string& mesh_path, const std::string& texture_folder,
                               const PictureOptions& options) {
-  if (options.width < 1 || options.height < 1 || options.width > kLargestPicture ||
-      options.height > kLargestPicture) {
-    throw Error("A picture is 1 to 8192 pixels wide and high");
-  }
+  CheckPictureSize(options.width, options.height);
   if (!FileExists(mesh_path)) throw IoError(kIoFileNotFound, mesh_path);
   MeshModel model;
   model.LoadMesh(mesh_path);
@@ -57,40 +82,24 @@ ShipPicture RenderShipPicture(const std::string& mesh_path, const std::string& t
   if (model.radius() == 0) model.set_radius(1);
 
   ShipPicture picture;
-  OffscreenContext context;
-  QOpenGLFramebufferObjectFormat format;
-  format.setAttachment(QOpenGLFramebufferObject::Depth);
-  QOpenGLFramebufferObject frame(options.width, options.height, format);
-  if (!frame.isValid() || !frame.bind())
-    throw Error("No OpenGL frame could be made for the picture");
-
-  TGlTexture texture;
-  TGlLight light(GL_LIGHT0);
-  StartPictures(texture, light);
   // The texture of the first face, as the viewer loads it.
-  bool wireframe = options.wireframe;
-  bool turned = false;
-  if (!wireframe) {
+  TGlTexture texture;
+  bool textured = false;
+  DrawOptions draw;
+  draw.wireframe = options.wireframe;
+  if (!draw.wireframe) {
     const std::string bitmap = ResolvePath(texture_folder, TextureFileName(model.face(0).texture));
     if (FileExists(bitmap)) {
       texture.LoadFromFile(bitmap);
-      texture.Upload();
-      turned = true;
+      textured = true;
     } else {
       picture.notice = bitmap + " not found. Drawn as wireframe.";
-      wireframe = true;
+      draw.wireframe = true;
     }
   }
-  LoadPictureMatrices(FittedView(model.radius(), options.angle_x, options.angle_y, options.angle_z),
-                      turned, options.width, options.height);
-  MeshDrawing drawing;
-  DrawOptions draw;
-  draw.wireframe = wireframe;
-  drawing.Draw(model, draw);
-  glFinish();
-  picture.image = frame.toImage().convertToFormat(QImage::Format_RGB32);
-  drawing.Release();
-  frame.release();
+  picture.image = DrawModelPicture(
+      model, FittedView(model.radius(), options.angle_x, options.angle_y, options.angle_z), draw,
+      textured ? &texture : nullptr, options.width, options.height);
   return picture;
 }
 

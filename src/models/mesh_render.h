@@ -7,7 +7,16 @@
 #include <QImage>
 #include <string>
 
+#include "models/mesh_drawing.h"
+
 namespace zkv {
+
+class MeshModel;
+class TGlTexture;
+class ViewMatrix;
+
+// The largest picture, in pixels each way.
+inline constexpr int kLargestPicture = 8192;
 
 struct PictureOptions {
   int width = 512;
@@ -28,6 +37,14 @@ struct ShipPicture {
 // context can be made, and for a size outside 1..8192.
 ShipPicture RenderShipPicture(const std::string& mesh_path, const std::string& texture_folder,
                               const PictureOptions& options);
+
+// A picture of `model` as the viewer draws it, in an offscreen OpenGL context
+// of its own: turned and scaled by `view`, drawn as `draw` says, textured with
+// `texture`'s image (turned a quarter, as the viewer turns it) or untextured
+// when it is null. Raises Error when no context can be made and for a size
+// outside 1..kLargestPicture.
+QImage DrawModelPicture(const MeshModel& model, const ViewMatrix& view, const DrawOptions& draw,
+                        TGlTexture* texture, int width, int height);
 
 // Writes the image as a PNG file, replacing the file only once the new one
 // reads back as a picture of the same size.

@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
+#include "gamefile/numbers.h"
 #include "models/mesh_drawing.h"
 #include "models/mesh_render.h"
 #include "qt/qt_text.h"
@@ -25,7 +29,30 @@ namespace {
 
 constexpr int kTimerInterval = 50;
 
+constexpr const char* kViewDescription = "3D view of the ship";
+constexpr const char* kMenuHint = "Right-click for Wireframe, Reset and Save image\u2026";
+
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + " \u00d7 " + std::to_string(height);
+}
+
 }  // namespace
+
+std::string PictureFileName(const std::string& ship_name) {
+  std::string name = Trim(ship_name);
+  if (name.empty()) name = "picture";
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+  }
+  return name + ".png";
+}
+
+std::string PictureFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QDir(pictures).exists()) return Ss(pictures);
+  return Ss(QDir::homePath());
+}
 
 TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
     : QOpenGLWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -34,8 +61,12 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
       model_(this),
       light_(GL_LIGHT0) {
   setObjectName(QStringLiteral("frmMeshView"));
-  setAccessibleName(QStringLiteral("3D view of the ship"));
-  setWindowTitle(QStringLiteral("Model Viewer"));
+  // A screen reader names the window by its caption (kept so by SetCaption)
+  // and describes what it shows.
+  setAccessibleDescription(QString::fromUtf8(kViewDescription) + QStringLiteral(". ") +
+                           QString::fromUtf8(kMenuHint));
+  SetCaption("Model Viewer");
+  setToolTip(QString::fromUtf8(kMenuHint));
   setGeometry(539, 98, 238, 227);
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
@@ -53,6 +84,24 @@ TfrmMeshView::TfrmMeshView(Dialogs& dialogs, QWidget* parent)
   palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
   failure_label_->setPalette(palette);
   failure_label_->hide();
+
+  // The context menu is the viewer's only menu; the window says so at its
+  // foot until the menu has been opened once.
+  hint_label_ = new QLabel(QString::fromUtf8(kMenuHint), this);
+  hint_label_->setObjectName(QStringLiteral("HintLabel"));
+  hint_label_->setWordWrap(true);
+  hint_label_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  hint_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QFont small = hint_label_->font();
+  if (small.pointSizeF() > 0) {
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+  } else {
+    small.setPixelSize(std::max(8, small.pixelSize() * 85 / 100));
+  }
+  hint_label_->setFont(small);
+  QPalette hint_palette = hint_label_->palette();
+  hint_palette.setColor(QPalette::WindowText, QColor(200, 200, 200));
+  hint_label_->setPalette(hint_palette);
 
   rotate_timer_ = new QTimer(this);
   rotate_timer_->setObjectName(QStringLiteral("Timer1"));
@@ -174,7 +223,10 @@ void TfrmMeshView::LoadTexture(std::int32_t number) {
 
 // --- MeshModelView -----------------------------------------------------------------
 
-void TfrmMeshView::SetCaption(const std::string& caption) { setWindowTitle(Qs(caption)); }
+void TfrmMeshView::SetCaption(const std::string& caption) {
+  setWindowTitle(Qs(caption));
+  setAccessibleName(Qs(caption));
+}
 
 void TfrmMeshView::HideFailureLabel() { failure_label_->hide(); }
 
@@ -206,15 +258,38 @@ void TfrmMeshView::ResetRotation() {
 }
 
 void TfrmMeshView::SaveImage() {
+  const qreal ratio = devicePixelRatioF();
+  const int shown_width = static_cast<int>(width() * ratio);
+  const int shown_height = static_cast<int>(height() * ratio);
   FileDialogOptions options;
   options.title = "Save image";
+  options.folder = PictureFolder();
+  const std::string mesh = FileNamePart(model_.mesh_file_name());
+  options.file_name =
+      PictureFileName(!ship_name_.empty() ? ship_name_ : mesh.substr(0, mesh.find_last_of('.')));
   options.filters = {{"PNG image (*.png)", "*.png"}};
   options.default_suffix = "png";
   options.confirm_overwrite = true;
-  const std::optional<std::string> path = dialogs_.SaveFile(options);
-  if (!path) return;
-  // The frame as it stands now, in the window's pixels.
-  SavePng(grabFramebuffer().convertToFormat(QImage::Format_RGB32), *path);
+  options.choice_label = "Size:";
+  options.choices = {"As shown (" + SizeText(shown_width, shown_height) + ")"};
+  for (const ImageSize& size : kPictureSizes)
+    options.choices.push_back(SizeText(size.width, size.height));
+  const std::optional<SaveTarget> target = dialogs_.SaveFileWithChoice(options);
+  if (!target) return;
+  if (target->choice <= 0 || target->choice > static_cast<int>(std::size(kPictureSizes))) {
+    // The frame as it stands now, in the window's pixels.
+    SavePng(grabFramebuffer().convertToFormat(QImage::Format_RGB32), target->path);
+    return;
+  }
+  // The same view drawn offscreen at the size chosen.
+  const ImageSize& size = kPictureSizes[target->choice - 1];
+  DrawOptions draw;
+  draw.wireframe = wireframe_action_->isChecked();
+  draw.axes = origin_action_->isChecked();
+  const QImage picture = DrawModelPicture(model_, model_transform_, draw,
+                                          texture_turned_ && !draw.wireframe ? &texture_ : nullptr,
+                                          size.width, size.height);
+  SavePng(picture, target->path);
 }
 
 void TfrmMeshView::RotateStep() {
@@ -371,7 +446,16 @@ void TfrmMeshView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TfrmMeshView::contextMenuEvent(QContextMenuEvent* event) {
+  hint_label_->hide();  // found: the tooltip keeps saying it
   context_menu_->popup(event->globalPos());
+}
+
+void TfrmMeshView::resizeEvent(QResizeEvent* event) {
+  QOpenGLWidget::resizeEvent(event);
+  const int margin = 6;
+  const int text_width = std::max(1, width() - 2 * margin);
+  const int text_height = hint_label_->heightForWidth(text_width);
+  hint_label_->setGeometry(margin, height() - margin - text_height, text_width, text_height);
 }
 
 // --- window -----------------------------------------------------------------------

@@ -62,10 +62,17 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void SetTextureDir(const std::string& folder) { texture_dir_ = folder; }
   const std::string& texture_dir() const { return texture_dir_; }
 
+  // The name of the ship shown, which a saved picture is named after ("" for
+  // none: the mesh file's name then).
+  void SetShipName(const std::string& name) { ship_name_ = name; }
+
   // Handlers.
   void RotateStep();
   void ResetRotation();
-  // "Save image...": the current frame as a PNG file, where the file dialog says.
+  // "Save image...": the picture as it is now as a PNG file, where the file
+  // dialog says (it proposes "<ship name>.png" in the pictures folder, else
+  // the home folder), at the size chosen there: the window's (its frame as
+  // shown), or one of kPictureSizes drawn offscreen from the same view.
   void SaveImage();
 
   // View state, for the main window and for tests.
@@ -77,6 +84,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   QMenu* context_menu() const { return context_menu_; }
   QTimer* rotate_timer() const { return rotate_timer_; }
   QLabel* failure_label() const { return failure_label_; }
+  QLabel* hint_label() const { return hint_label_; }
   QAction* wireframe_action() const { return wireframe_action_; }
 
   // Draws one picture into the window's framebuffer; the context must be
@@ -92,6 +100,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -126,6 +135,7 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   TGlLight light_;
   std::int32_t current_texture_ = 0;
   std::string texture_dir_;
+  std::string ship_name_;
   float drag_anchor_x_ = 0, drag_anchor_y_ = 0;
   bool rotate_drag_ = false;
   bool restacking_ = false;        // shown again by KeepBelowModal, not by the user
@@ -141,6 +151,21 @@ class TfrmMeshView : public QOpenGLWidget, private MeshModelView {
   QAction* save_image_action_ = nullptr;
   QTimer* rotate_timer_ = nullptr;
   QLabel* failure_label_ = nullptr;
+  QLabel* hint_label_ = nullptr;  // what the context menu offers, until it is opened
 };
+
+// The sizes a saved picture may have besides the window's, in pixels.
+struct ImageSize {
+  int width;
+  int height;
+};
+inline constexpr ImageSize kPictureSizes[] = {{1024, 768}, {1920, 1080}};
+
+// The file name a picture of the ship gets: "<ship name>.png", with the
+// characters no file name may hold replaced by "_" ("picture.png" for none).
+std::string PictureFileName(const std::string& ship_name);
+// Where a saved picture goes first: the user's pictures folder, or the home
+// folder when there is none.
+std::string PictureFolder();
 
 }  // namespace zkv

@@ -119,7 +119,7 @@ void MeshViewerLink::Open() {
                        kDefaultHeight);
   view_->show();
   if (have_ship_) {
-    ShowShipModel(mesh_path_, ship_name_, mesh_name_);
+    ShowShipModel(mesh_path_, current_ship_name_, mesh_name_, ship_name_);
   } else {
     // No ship was loaded yet: there is no mesh to show.
     view_->ShowLoadFailure("");
@@ -143,8 +143,9 @@ std::string MeshViewerLink::MeshFileName() const {
   return view_ ? view_->model().mesh_file_name() : std::string();
 }
 
-void MeshViewerLink::LoadAndFit(const std::string& mesh_path) {
+void MeshViewerLink::LoadAndFit(const std::string& mesh_path, const std::string& ship_name) {
   if (!view_) return;
+  view_->SetShipName(ship_name);
   view_->ResetModel();
   view_->LoadMesh(mesh_path);
   view_->FitModel();
@@ -160,17 +161,20 @@ void MeshViewerLink::ReadHardpoints(const std::string& mesh_path) {
 
 void MeshViewerLink::ShowShipModel(const std::string& mesh_path,
                                    const std::string& current_ship_name,
-                                   const std::string& mesh_name) {
+                                   const std::string& mesh_name, const std::string& ship_name) {
   have_ship_ = true;
   mesh_path_ = mesh_path;
-  ship_name_ = current_ship_name;
+  current_ship_name_ = current_ship_name;
   mesh_name_ = mesh_name;
+  ship_name_ = ship_name;
 
   if (!FileExists(mesh_path)) {
     if (view_) view_->ShowLoadFailure(mesh_path);
     return;
   }
-  if (view_ && view_->model().mesh_file_name() != mesh_path) LoadAndFit(mesh_path);
+  if (view_ && view_->model().mesh_file_name() != mesh_path) LoadAndFit(mesh_path, ship_name);
+  // The same mesh may be another ship's: the pictures take this ship's name.
+  if (view_) view_->SetShipName(ship_name);
 
   // A ship without a mesh in the catalogue gets this one, and the Mesh page
   // lists it. The key is the ship's name mapped through the switch table.

@@ -40,9 +40,9 @@ class MeshViewerLink : public ModelViewerLink {
   bool IsOpen() const override { return view_ != nullptr; }
   void MarkHardpoint(const std::string& name, bool clear_first) override;
   void ShowShipModel(const std::string& mesh_path, const std::string& current_ship_name,
-                     const std::string& mesh_name) override;
+                     const std::string& mesh_name, const std::string& ship_name) override;
   std::string MeshFileName() const override;
-  void LoadAndFit(const std::string& mesh_path) override;
+  void LoadAndFit(const std::string& mesh_path, const std::string& ship_name) override;
   void ShowLoadFailure(const std::string& mesh_path) override;
   void ReadHardpoints(const std::string& mesh_path) override;
 
@@ -65,7 +65,7 @@ class MeshViewerLink : public ModelViewerLink {
   std::unique_ptr<TfrmMeshView> view_;
   // The ship last shown, for a viewer opened later.
   bool have_ship_ = false;
-  std::string mesh_path_, ship_name_, mesh_name_;
+  std::string mesh_path_, current_ship_name_, mesh_name_, ship_name_;
 };
 
 }  // namespace zkv

@@ -7,6 +7,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/settings_changes.h"
 #include "install/stream_file.h"
 
 namespace zkv {
@@ -139,6 +140,11 @@ FileChanges FileDescriber::Describe(const std::string& relative, const std::stri
     all_new.clear();
     described = false;
   }
+  // A settings file is described key by key, as reads see it.
+  if (!described && IsSettingsFile(relative)) {
+    if (std::optional<FileChanges> settings = DescribeSettingsChanges(relative, old_file, new_file))
+      return *std::move(settings);
+  }
   changes.other_bytes = OtherBytes(old_file, new_file, FieldBytes(all_old, all_new));
   // A file of the same size is described by the count of its other bytes alone.
   if (!described) {
@@ -150,6 +156,14 @@ FileChanges FileDescriber::Describe(const std::string& relative, const std::stri
     }
   }
   return changes;
+}
+
+std::string FieldCaption(const FieldChange& change) {
+  for (const RecordFiles* kind : RecordFileKinds()) {
+    if (change.kind != kind->singular()) continue;
+    if (const FieldSpec* field = FindField(*kind, change.field)) return field->caption;
+  }
+  return change.field;
 }
 
 DescribeFileChanges MakeFileDescriber(GameSession& session) {

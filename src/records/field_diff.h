@@ -1,8 +1,9 @@
 // The field diff: what changed between two versions of a game file, in the
 // words of the field tables. A file that holds records (a ship file, the gun
 // or missile table, ...) is described field by field, by record name and
-// field name, with a count of the other bytes that differ; any other file by
-// its size and the count of differing bytes.
+// field name, with a count of the other bytes that differ; a settings file
+// key by key (settings_changes.h); any other file by its size and the count
+// of differing bytes.
 #pragma once
 
 #include <map>
@@ -39,9 +40,12 @@ DescribeFileChanges MakeFileDescriber(GameSession& session);
 // lives while the catalogue changes (records are named as they are then).
 DescribeFileChanges MakeFreshFileDescriber(GameSession& session);
 
-// The change of a file no record kind describes: one "file" change of its
-// "size" (sizes in bytes, "" for a missing version) when the sizes differ.
-inline constexpr const char* kOtherFileKind = "file";
+// What the page calls a change's field ("Max speed" for the ship field
+// speed_max, from the field tables); the field's name when no table has it.
+std::string FieldCaption(const FieldChange& change);
+
+// The change of a file no record kind describes: one kOtherFileKind change of
+// its "size" (sizes in bytes, "" for a missing version) when the sizes differ.
 inline constexpr const char* kSizeField = "size";
 
 }  // namespace zkv

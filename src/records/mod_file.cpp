@@ -425,7 +425,12 @@ ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files) {
     bool described = std::any_of(kinds.begin(), kinds.end(), [&](const RecordFiles* kind) {
       return kind->HoldsRecords(file.file);
     });
+    std::vector<std::string> settings;
     for (const FieldChange& change : file.changes.fields) {
+      if (change.kind == kSettingKind) {
+        settings.push_back("[" + change.name + "] " + change.field);
+        continue;
+      }
       const RecordKind* kind = FindRecordKind(change.kind);
       if (!kind) {
         described = false;  // a version that could not be read as a record file
@@ -459,7 +464,11 @@ ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files) {
       }
     }
     const std::int64_t other = file.changes.other_bytes;
-    if (!described) {
+    if (!settings.empty()) {
+      add_reason("its settings " + Joined(settings, ", ") +
+                 " changed, and a mod holds no settings");
+    }
+    if (!described && settings.empty()) {
       add_reason("no field table describes it" +
                  (other > 0 ? " (" + BytesDiffer(other) + ")" : std::string()));
     } else if (other > 0) {
@@ -549,7 +558,7 @@ ModReport CheckMod(GameSession& session, const Mod& mod) { return PlanMod(sessio
 
 std::string ModCheckLine(const ModCheck& check) {
   const ModChange& c = check.change;
-  std::string line = RecordText(c.kind, c.name) + " " + c.field + ": " + c.from + " -> " + c.to;
+  std::string line = RecordText(c.kind, c.name) + " " + c.field + ": " + c.from + " \u2192 " + c.to;
   if (!check.reason.empty()) line += "; " + check.reason;
   return line;
 }

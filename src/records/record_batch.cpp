@@ -80,8 +80,8 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       scaled = ScaleTextByPercent(old_value, percent);
     } catch (const Error& e) {
-      throw Error(entry.name + ", " + field.name + " " + old_value + " x " + std::string(percent) +
-                  " %: " + e.what() + ". Nothing was saved.");
+      throw Error(entry.name + ": " + field.name + " " + old_value + " \u00d7 " +
+                  std::string(percent) + " %: " + e.what() + ". Nothing was saved.");
     }
     record->Set(field, std::to_string(scaled));
     plan.changes.push_back(

@@ -10,6 +10,7 @@
 #include "ships/ship_file.h"
 #include "ships/ship_lists.h"
 #include "ships/ship_saver.h"
+#include "ships/ship_values.h"
 #include "tools/batch.h"
 
 namespace zkv {
@@ -17,10 +18,11 @@ namespace zkv {
 std::span<const FieldSpec> ShipFieldSpecs() {
   static const std::vector<FieldSpec> specs = [] {
     std::vector<FieldSpec> rows;
+    // As the Ships page names its edits ("Max speed").
     for (const BatchField& field : BatchKindOf(BatchKind::kShips).fields) {
       const auto value = static_cast<ShipValue>(field.value);
-      rows.push_back({field.name, field.caption, "", ShipValueMinimum(value),
-                      ShipValueMaximum(value), true, field.value});
+      rows.push_back({field.name, kShipValueFields[static_cast<std::size_t>(value)].label, "",
+                      ShipValueMinimum(value), ShipValueMaximum(value), true, field.value});
     }
     return rows;
   }();

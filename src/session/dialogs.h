@@ -1,6 +1,7 @@
 // The one way the program talks to the user in boxes: messages (OK),
 // questions (Yes/No), the question before unsaved changes would be lost
-// (Save/Discard/Cancel), text prompts and file dialogs, and the error box. The
+// (Save/Discard/Cancel), the table of changes to confirm before they are
+// written (OK/Cancel), text prompts and file dialogs, and the error box. The
 // Qt implementation shows real dialogs; tests script the answers.
 #pragma once
 
@@ -24,6 +25,28 @@ struct FileDialogOptions {
   bool must_exist = false;         // open: only existing files
   bool confirm_overwrite = false;  // save: ask before replacing a file
   bool folder_only = false;        // open: an existing folder is chosen, not a file
+  std::string file_name;           // save: the name proposed in `folder`
+  // Save: a choice offered beside the name (the size of a picture): what it
+  // is, its entries, and the entry chosen at first. None when empty.
+  std::string choice_label;
+  std::vector<std::string> choices;
+  int choice = 0;
+};
+
+// The file a save dialog chose, and the entry of its choice.
+struct SaveTarget {
+  std::string path;
+  int choice = 0;
+};
+
+// What an operation is about to change, one row per change, for the user
+// to confirm before anything is written.
+struct ChangePreview {
+  std::string title;                           // of the window
+  std::string text;                            // above the table
+  std::vector<std::string> columns;            // the table's headings
+  std::vector<std::vector<std::string>> rows;  // a cell per heading
+  std::vector<std::string> notes;              // below the table (what is left out)
 };
 
 // The answer to the question about unsaved changes.
@@ -40,12 +63,22 @@ class Dialogs {
   // A box with Save, Discard and Cancel. Where no user can be asked, the
   // changes are kept: Cancel.
   virtual SaveChoice SaveChanges(const std::string& text) { return SaveChoice::kCancel; }
+  // The table of changes with OK and Cancel; true for OK. Where no user can
+  // be asked, nothing is written: false.
+  virtual bool ConfirmChanges(const ChangePreview& preview) { return false; }
   // A text prompt; Cancel returns the proposal.
   virtual std::string Prompt(const std::string& title, const std::string& label,
                              const std::string& proposal) = 0;
   // The chosen file's path, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;
+  // A save dialog that also offers the options' choice; where it cannot be
+  // shown, the entry chosen at first with the file SaveFile gives.
+  virtual std::optional<SaveTarget> SaveFileWithChoice(const FileDialogOptions& options) {
+    std::optional<std::string> path = SaveFile(options);
+    if (!path) return std::nullopt;
+    return SaveTarget{std::move(*path), options.choice};
+  }
   // The application's error box.
   virtual void ShowError(const std::string& text) = 0;
 };

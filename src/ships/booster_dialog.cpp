@@ -31,7 +31,11 @@ constexpr EditPlace kPlaces[] = {
     {7, 1, 3, 0},  {8, 1, 3, 1},  {9, 1, 3, 2},  {10, 0, 4, -1}, {11, 1, 4, -1}, {12, 1, 5, -1},
 };
 
-constexpr int kRowTop = 26, kRowPitch = 19, kColumnX[] = {136, 236}, kColumnWidth = 90;
+// Every field shows five digits whole, also the three of a Y/P/R row.
+constexpr int kSlotWidth = 40, kSlotPitch = 42;
+constexpr int kRowTop = 26, kRowPitch = 19, kColumnWidth = 2 * kSlotPitch + kSlotWidth;
+constexpr int kColumnX[] = {136, 136 + kColumnWidth + 10};
+constexpr int kDialogWidth = kColumnX[1] + kColumnWidth + 9;
 
 }  // namespace
 
@@ -41,7 +45,7 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Edit Booster"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(335, 200);
+  setFixedSize(kDialogWidth, 200);
   // A window does not take its parent's font; the dialog uses the main window's 11 pixels.
   QFont compact = font();
   compact.setPixelSize(11);
@@ -70,7 +74,7 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
     if (place.slot < 0) {
       edit->setGeometry(x, y, kColumnWidth, 18);
     } else {
-      edit->setGeometry(x + place.slot * 30, y, 28, 18);
+      edit->setGeometry(x + place.slot * kSlotPitch, y, kSlotWidth, 18);
     }
     edit->setAccessibleName(QString::fromLatin1(
         kBoosterValueNames[static_cast<std::size_t>(kValueOfEdit[place.edit - 1])]));
@@ -95,7 +99,7 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
   note->setGeometry(8, 142, 242, 56);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("Button1"));
-  ok->setGeometry(258, 166, 68, 25);
+  ok->setGeometry(kDialogWidth - 77, 166, 68, 25);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { AcceptBoosterDialog(); });
 

@@ -103,10 +103,12 @@ QLabel* ShipsPage::AddLabel(QWidget* parent, const QString& caption, const QRect
 
 void ShipsPage::BuildFlightDynamics() {
   flight_group_ = MakeGroup(QStringLiteral("Flight Dynamics"), "GroupBox1", 21000,
-                            QRect(4, 28, 220, 174), this);
+                            QRect(4, 28, 224, 174), this);
   QWidget* g = flight_group_;
-  const int columns[] = {96, 138, 180};
-  const int width = 38;
+  // Each field shows five digits whole; the group is a little wider than the
+  // one below it for that.
+  const int columns[] = {95, 137, 179};
+  const int width = 41;
   struct Row {
     const char* caption;
     std::vector<ShipValue> values;
@@ -136,29 +138,29 @@ void ShipsPage::BuildFlightDynamics() {
 
 void ShipsPage::BuildArmourShields() {
   armour_group_ = MakeGroup(QStringLiteral("Armor/Shields"), "GroupBox4", 22000,
-                            QRect(228, 28, 220, 174), this);
+                            QRect(232, 28, 216, 174), this);
   QWidget* g = armour_group_;
-  const int columns[] = {8, 60, 112, 164};
+  const int columns[] = {8, 59, 110, 161};
   const int width = 46;
   QLineEdit* hit_points = AddValueEdit(g, kHitPoints, EditAt(columns[2], 17, width));
   AddLabel(g, QStringLiteral("Hitpoints:"), QRect(8, 19, 100, 15), hit_points);
 
   QLabel* armour_label =
-      AddLabel(g, QStringLiteral("Armor (front/rear/left/right):"), QRect(8, 42, 204, 15));
+      AddLabel(g, QStringLiteral("Armor (front/rear/left/right):"), QRect(8, 42, 200, 15));
   const ShipValue armour[] = {kArmourFront, kArmourRear, kArmourLeft, kArmourRight};
   for (int i = 0; i < 4; ++i) {
     QLineEdit* edit = AddValueEdit(g, armour[i], EditAt(columns[i], 58, width));
     if (i == 0) armour_label->setBuddy(edit);
   }
 
-  shields_label_ = AddLabel(g, QStringLiteral("Shields (front/rear):"), QRect(8, 84, 204, 15),
+  shields_label_ = AddLabel(g, QStringLiteral("Shields (front/rear):"), QRect(8, 84, 200, 15),
                             nullptr, "Label17");
   QLineEdit* front = AddValueEdit(g, kShieldFront, EditAt(columns[0], 100, width));
   AddValueEdit(g, kShieldRear, EditAt(columns[1], 100, width));
   shields_label_->setBuddy(front);
 
   shield_recharge_label_ = AddLabel(g, QStringLiteral("Recharge rate (min/std/max):"),
-                                    QRect(8, 126, 204, 15), nullptr, "Label20");
+                                    QRect(8, 126, 200, 15), nullptr, "Label20");
   const ShipValue recharge[] = {kShieldRechargeMin, kShieldRechargeStd, kShieldRechargeMax};
   for (int i = 0; i < 3; ++i) {
     QLineEdit* edit = AddValueEdit(g, recharge[i], EditAt(columns[i], 142, width));

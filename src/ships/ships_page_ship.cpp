@@ -95,7 +95,8 @@ void ShipsPage::LoadShip(const std::string& key) {
   ShowLoadedShip(loaded);
   const ShipRecord& ship = editor_.ship;
   editor_.viewer->ShowShipModel(editor_.game().Path("mesh\\" + ship.MeshName + ".iff"),
-                                ship.CurrentShipName, ship.MeshName);
+                                ship.CurrentShipName, ship.MeshName,
+                                Ss(ship_chooser_->currentText()));
   // The first loaded state of every ship is kept as its defaults.
   const std::string defaults = DefaultsFilePath(editor_.game(), file);
   if (editor_.session->read_only.empty() && !FileExists(defaults)) ExportShip(defaults);

@@ -6,6 +6,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "gamefile/file_access.h"
+#include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "ships/catalogue.h"
 #include "ships/ship_swap.h"
@@ -83,8 +84,13 @@ void SwitcherPage::SwapShips() {
       break;
   }
   GameSession& session = *editor_.session;
-  zkv::SwapShips(session.game, session.info, session.switches,
-                 ships_[static_cast<std::size_t>(left)], ships_[static_cast<std::size_t>(right)]);
+  const std::string& a = ships_[static_cast<std::size_t>(left)];
+  const std::string& b = ships_[static_cast<std::size_t>(right)];
+  {
+    // The history names the two ships whose files the exchange changes.
+    const SaveHistory::Record named(editor_.history, {a, b});
+    zkv::SwapShips(session.game, session.info, session.switches, a, b);
+  }
   editor_.host->RefillLists();
   SelectRow(left_list_, left);
   SelectRow(right_list_, right);
@@ -101,7 +107,7 @@ void SwitcherPage::PreviewSwitchedShip(QListWidget* list) {
   ModelViewerLink& viewer = *editor_.viewer;
   if (!viewer.IsOpen() || viewer.MeshFileName() == path) return;
   if (FileExists(path)) {
-    viewer.LoadAndFit(path);
+    viewer.LoadAndFit(path, name);
   } else {
     viewer.ShowLoadFailure(path);
   }

@@ -6,11 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
@@ -19,6 +21,8 @@
 #include "gamefile/numbers.h"
 #include "qt/qt_text.h"
 #include "records/record_batch.h"
+#include "records/ship_records.h"
+#include "records/weapon_records.h"
 #include "ships/ships_page.h"
 #include "weapons/guns_page.h"
 #include "weapons/missiles_page.h"
@@ -30,8 +34,8 @@ namespace {
 constexpr int kMaxProgress = 65535;
 
 // The page while a batch runs: Apply disabled and the progress shown; put
-// back when the run ends, also when it stops with an error, with the number
-// of records it saved in the label.
+// back when the run ends, also when it stops with an error, with what it
+// did in the label ("2 changed, 1 skipped").
 class BatchRun {
  public:
   BatchRun(QPushButton* apply, QProgressBar* progress, QLabel* label, int count)
@@ -43,21 +47,49 @@ class BatchRun {
   }
   ~BatchRun() {
     progress_->hide();
-    label_->setText(
-        Qs(BatchSummary(static_cast<std::size_t>(saved), static_cast<std::size_t>(skipped))));
+    label_->setText(Qs(BatchSummary(changed, skipped)));
     apply_->setEnabled(true);
   }
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
-  int saved = 0;
-  int skipped = 0;
+  std::size_t changed = 0;
+  std::size_t skipped = 0;
 
  private:
   QPushButton* apply_;
   QProgressBar* progress_;
   QLabel* label_;
 };
+
+const RecordKind& RecordsOf(BatchKind kind) {
+  switch (kind) {
+    case BatchKind::kShips:
+      return ShipRecords();
+    case BatchKind::kGuns:
+      return GunRecords();
+    case BatchKind::kMissiles:
+      break;
+  }
+  return MissileRecords();
+}
+
+// "Kestrel" | "600 → 660", a row per record that the batch saves.
+ChangePreview PreviewOf(const BatchPlan& plan, const BatchField& field, const QString& percent) {
+  ChangePreview preview;
+  preview.title = "Batch";
+  const std::size_t count = plan.changes.size();
+  preview.text =
+      std::string(field.caption) + " at " + Ss(percent) + " % of its value: " +
+      (count == 1 ? std::string("1 record is") : std::to_string(count) + " records are") +
+      " saved with these values. Nothing is written before you press OK.";
+  preview.columns = {"Record", field.caption};
+  for (const FieldChange& change : plan.changes) {
+    preview.rows.push_back({change.name, change.old_value + " \u2192 " + change.new_value});
+  }
+  preview.notes = plan.skipped;
+  return preview;
+}
 
 template <typename T>
 T* Control(const QWidget* page, const char* name) {
@@ -94,6 +126,10 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   record_list_->setFixedWidth(200);
   grid->addWidget(MakeLabel(QStringLiteral("&Records:"), this, record_list_), 0, 0);
   grid->addWidget(record_list_, 1, 0, 6, 1);
+  select_all_button_ = new QPushButton(QStringLiteral("Select &all"), this);
+  select_all_button_->setObjectName(QStringLiteral("SelectAllButton"));
+  select_all_button_->setToolTip(QStringLiteral("Every record of the list (Ctrl+A in the list)"));
+  grid->addWidget(select_all_button_, 7, 0, Qt::AlignLeft);
 
   field_chooser_ = new QComboBox(this);
   field_chooser_->setObjectName(QStringLiteral("ComboBox11"));
@@ -148,6 +184,7 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
   connect(kind_chooser_, &QComboBox::activated, this,
           [this] { Guard([this] { ChooseBatchKind(); }); });
   connect(apply_button_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
+  connect(select_all_button_, &QPushButton::clicked, record_list_, &QListWidget::selectAll);
   MarkWriting({apply_button_});
 }
 
@@ -227,20 +264,57 @@ void BatchPage::ApplyBatch() {
     dialogs().Message(kNoBatchFieldMessage);
     return;
   }
-  QLineEdit* field =
-      Control<QLineEdit>(KindPage(), kind_->fields[static_cast<std::size_t>(field_index)].edit);
+  const BatchField& batch_field = kind_->fields[static_cast<std::size_t>(field_index)];
+  QLineEdit* field = Control<QLineEdit>(KindPage(), batch_field.edit);
   const int count = static_cast<int>(CheckRange(record_list_->count(), 0, kMaxProgress));
+  std::vector<int> chosen;
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    if (!record_list_->item(i)->isSelected()) continue;
+    chosen.push_back(i);
+    names.push_back(Ss(record_list_->item(i)->text()));
+  }
+
+  // Every new value is worked out, and shown, before the first record is
+  // written; a value that cannot be worked out stops the batch here.
+  BatchPlan plan;
+  if (!chosen.empty()) {
+    plan = PlanBatch(RecordsOf(kind_->kind), *editor_.session, batch_field.name,
+                     Ss(percent_edit_->text()), names);
+    if (plan.changes.empty()) {
+      std::string skipped;
+      for (const std::string& note : plan.skipped) skipped += " " + note;
+      dialogs().Message("Nothing was changed:" + skipped);
+      current_record_label_->setText(Qs(BatchSummary(0, plan.skipped.size())));
+      return;
+    }
+    if (!dialogs().ConfirmChanges(PreviewOf(plan, batch_field, percent_edit_->text()))) {
+      current_record_label_->setText(QStringLiteral("Nothing was changed."));
+      return;
+    }
+  }
+
   BatchRun run(apply_button_, progress_bar_, current_record_label_, count);
+  run.skipped = plan.skipped.size();
   // One listing of a folder serves the lookups of every record (again after
   // a save changed the folder).
   const FolderIndexScope folders;
-  for (int i = 0; i < count; ++i) {
+  for (const int i : chosen) {
     progress_bar_->setValue(i);
-    if (!record_list_->item(i)->isSelected()) continue;
+    const std::string name = Ss(record_list_->item(i)->text());
+    const auto change = std::find_if(plan.changes.begin(), plan.changes.end(),
+                                     [&](const FieldChange& c) { return c.name == name; });
+    if (change == plan.changes.end()) continue;  // left out by the preview already
     if (!LoadRecord(i)) {
       // Whatever the page shows now belongs to another record.
-      dialogs().Message(Ss(record_list_->item(i)->text()) +
-                        " was skipped: it could not be loaded, so it was not changed.");
+      dialogs().Message(name + " was skipped: it could not be loaded, so it was not changed.");
+      ++run.skipped;
+      continue;
+    }
+    if (Ss(field->text()) != change->old_value) {
+      dialogs().Message(name + " was skipped: its " + batch_field.caption + " is " +
+                        Ss(field->text()) + " now, not " + change->old_value +
+                        " as shown before, so it was not changed.");
       ++run.skipped;
       continue;
     }
@@ -250,7 +324,7 @@ void BatchPage::ApplyBatch() {
     field->setText(
         QString::number(ScaleTextByPercent(Ss(field->text()), Ss(percent_edit_->text()))));
     SaveRecord();
-    ++run.saved;
+    ++run.changed;
   }
 }
 

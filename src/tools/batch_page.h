@@ -35,11 +35,15 @@ class BatchPage : public Page {
   // ComboBox10's choice: the kind's fields into ComboBox11 and its records
   // into ListBox6, none of either chosen.
   void ChooseBatchKind();
-  // Button24 "Apply": each selected record in list order is loaded, its
-  // field scaled and the record saved before the next one is loaded. A
-  // failure stops the batch at that record (the ones before stay saved); a
-  // record its page cannot load is skipped with a message. The page is put
-  // back as after a normal run either way.
+  // Button24 "Apply": first the new value of every selected record is worked
+  // out and shown (record, old → new, and the records left out) for OK or
+  // Cancel; nothing is written before OK, nor when a value cannot be worked
+  // out. Then each record in list order is loaded, its field scaled and the
+  // record saved before the next one is loaded. A failure stops the batch at
+  // that record (the ones before stay saved); a record its page cannot load,
+  // or whose value changed since the preview, is skipped with a message. The
+  // page is put back as after a normal run either way, and Label74 says
+  // "N changed, M skipped".
   void ApplyBatch();
 
  private:
@@ -55,6 +59,7 @@ class BatchPage : public Page {
   BadgeListBox* record_list_ = nullptr;  // the records, a copy of the kind's chooser
   QComboBox* field_chooser_ = nullptr;   // the field
   QLineEdit* percent_edit_ = nullptr;
+  QPushButton* select_all_button_ = nullptr;
   QPushButton* apply_button_ = nullptr;  // "Apply"
   QProgressBar* progress_bar_ = nullptr;
   QLabel* current_record_label_ = nullptr;  // the record being processed

@@ -21,7 +21,9 @@ namespace zkv {
 
 namespace {
 
-constexpr int kEditWidth = 70;
+// A field shows five digits whole, also each of the pair on the "Y/P:" line.
+constexpr int kPairWidth = 44;
+constexpr int kEditWidth = 2 * kPairWidth + 4;
 
 QLineEdit* NewEdit(int width, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -49,7 +51,7 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   for (int row = missile::kNameNumber; row <= missile::kSpoof; ++row) {
     const FieldRow& field = kMissileFields[static_cast<std::size_t>(row)];
     const bool pair = row == missile::kY || row == missile::kP;
-    QLineEdit* edit = NewEdit(pair ? (kEditWidth - 4) / 2 : kEditWidth, this);
+    QLineEdit* edit = NewEdit(pair ? kPairWidth : kEditWidth, this);
     MakeNumberEdit(edit, dialogs());
     fields_.Bind(static_cast<std::size_t>(row), edit);
     if (row == missile::kY) {

@@ -13,6 +13,7 @@
 #include "app/editor_fixture.h"
 #include "app/history_window.h"
 #include "gamefile/history_text.h"
+#include "gamefile/ini_file.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "records/field_diff.h"
@@ -132,7 +133,11 @@ std::vector<Writer> Writers() {
          t.Click("Button10");
        },
        {"ships\\kestrel.iff", "ships\\ember.iff", "ships\\switch.dat"},
-       {}},
+       {"Kestrel", "Ember Wisp"},
+       false,
+       {},
+       // The swap table by section and key.
+       {"ships\\switch.dat", "swships", "Kestrel", "Ember Wisp"}},
       {"Guns: Save Modifications",
        [](EditorTest& t) {
          t.ShowPage(4);
@@ -291,18 +296,58 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheSavesNewestFirstAndRevertsOne) {
                                 later + ") are undone too.",
                             true);
     WidgetDriver(&window).Click("RevertButton");
-    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Revert: Guns: Save Modifications");
+    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(),
+              "Revert: Guns: Save Modifications (undoes entry 1)");
   };
   form_->ShowHistory();
-  // The field by name, with its old and new value; no other byte changed.
+  // The field as the page calls it, with its old and new value; no other byte changed.
   const std::vector<std::vector<std::string>> expected = {
-      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: speed 2000 → 2100"},
-      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: speed 1800 → 2000"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: Speed 2000 → 2100"},
+      {"Guns: Save Modifications", "Ion Pulse", "Game\\bullet.iff", "Ion Pulse: Speed 1800 → 2000"},
   };
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), table);
   EXPECT_EQ(Find<QLineEdit>("Edit30")->text(), "1800") << "the page shows the file again";
   EXPECT_NE(first, table);
+}
+
+TEST_F(HistoryTest, TheHistoryWindowNamesEveryFieldAsItsPageDoes) {
+  Start();
+  struct Save {
+    int page;
+    const char* chooser;
+    const char* record;
+    const char* edit;
+    const char* button;
+    const char* value;
+    const char* caption;  // what the page shows beside the edit
+  };
+  const Save saves[] = {
+      {0, "ComboBox1", "Kestrel", "Edit15", "Button2", "640", "Max speed"},
+      {0, "ComboBox1", "Kestrel", "Edit27", "Button2", "400", "Hitpoints"},
+      {4, "ComboBox4", "Ion Pulse", "Edit44", "Button7", "500", "Charging time (ms)"},
+  };
+  std::vector<std::string> want;
+  for (const Save& s : saves) {
+    ShowPage(s.page);
+    Choose(s.chooser, s.record);
+    const std::string old_value = Ss(Find<QLineEdit>(s.edit)->text());
+    EXPECT_EQ(Ss(Find<QLineEdit>(s.edit)->accessibleName()), s.caption) << s.edit;
+    SetText(s.edit, s.value);
+    Click(s.button);
+    want.insert(want.begin(),
+                std::string(s.record) + ": " + s.caption + " " + old_value + " \u2192 " + s.value);
+  }
+  std::vector<std::string> lines;
+  on_modal_ = [&](QDialog& dialog) {
+    QTreeWidget* list = static_cast<HistoryWindow&>(dialog).list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* file = list->topLevelItem(i)->child(0);
+      for (int k = 0; k < file->childCount(); ++k) lines.push_back(Ss(file->child(k)->text(1)));
+    }
+  };
+  form_->ShowHistory();
+  EXPECT_EQ(lines, want);
 }
 
 TEST_F(HistoryTest, CtrlZRevertsTheLastSaveOfTheRecordShownOneAtATime) {
@@ -428,7 +473,7 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
     // The saved field by record and name, backed-up value and now; the save
     // changed no byte outside the fields.
     const std::vector<std::vector<std::string>> expected_rows = {
-        {"Kestrel", "speed_max", speed, "640"}};
+        {"Kestrel", "Max speed", speed, "640"}};
     EXPECT_EQ(kestrel_rows, expected_rows);
     EXPECT_EQ(listed, differing);
     ASSERT_GE(kestrel, 0);
@@ -474,6 +519,78 @@ TEST_F(HistoryTest, ChangesSinceBackupListsWhatDiffersAndPutsAFileBack) {
   dialogs_.ExpectMessage("There is no backup (backup.dat) of this game folder to compare with.");
   Click("ChangesButton");
   EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(HistoryTest, ASettingsFileIsListedByKeyAndAKeyIsPutBackAlone) {
+  Start(true);
+  // What a user changes in the settings file after the backup, as the
+  // program writes it: a value and two keys more.
+  IniFile info(GamePath("uxinfo.dat"));
+  // The backup holds the file from before the backup question was answered.
+  const std::string ask_backup = "1";
+  ASSERT_EQ(info.ReadString("Info", "AskBackup", ""), "0");
+  info.WriteStrings("Info", {{"AskBackup", "7"}, {"Top", "12"}, {"Left", "40"}});
+  const auto rows = [](QTableWidget* table) {
+    std::vector<std::vector<std::string>> found;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (Ss(table->item(row, 0)->text()) != "uxinfo.dat") continue;
+      std::vector<std::string> cells;
+      for (int column = 1; column < table->columnCount(); ++column) {
+        cells.push_back(Ss(table->item(row, column)->text()));
+      }
+      found.push_back(cells);
+    }
+    return found;
+  };
+  const auto select = [](QTableWidget* table, const std::string& key) {
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (Ss(table->item(row, 0)->text()) == "uxinfo.dat" && Ss(table->item(row, 2)->text()) == key)
+        table->selectRow(row);
+    }
+  };
+  std::vector<std::vector<std::string>> before, after;
+  on_modal_ = [&](QDialog& dialog) {
+    QTableWidget* table = static_cast<ChangesWindow&>(dialog).table();
+    before = rows(table);
+    select(table, "AskBackup");
+    dialogs_.ExpectQuestion("Put [Info] AskBackup in uxinfo.dat back to " + ask_backup +
+                                ", as backup.dat holds it? The file's other lines stay as they "
+                                "are.",
+                            true);
+    WidgetDriver(&dialog).Click("PutBackButton");
+    select(table, "Top");
+    dialogs_.ExpectQuestion(
+        "Remove [Info] Top from uxinfo.dat, as backup.dat has no such key? The file's other "
+        "lines stay as they are.",
+        true);
+    WidgetDriver(&dialog).Click("PutBackButton");
+    after = rows(table);
+  };
+  form_->ShowChangesSinceBackup();
+  // Key by key, not as bytes; the backed-up value, or "(none)" for a key it lacks.
+  ASSERT_GE(before.size(), 3u);
+  const std::vector<std::string> changed = {"[Info]", "AskBackup", ask_backup, "7"};
+  const std::vector<std::string> top = {"[Info]", "Top", "(none)", "12"};
+  const std::vector<std::string> left = {"[Info]", "Left", "(none)", "40"};
+  for (const auto& row : {changed, top, left}) {
+    EXPECT_NE(std::find(before.begin(), before.end(), row), before.end())
+        << ::testing::PrintToString(row) << " in " << ::testing::PrintToString(before);
+  }
+  for (const auto& row : before) EXPECT_EQ(row[0].front(), '[') << row[0];
+  // Each put back changed its key alone.
+  EXPECT_EQ(std::find(after.begin(), after.end(), changed), after.end());
+  EXPECT_EQ(std::find(after.begin(), after.end(), top), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), left), after.end());
+  EXPECT_EQ(info.ReadString("Info", "AskBackup", ""), ask_backup);
+  EXPECT_FALSE(info.ValueExists("Info", "Top"));
+  EXPECT_EQ(info.ReadString("Info", "Left", ""), "40");
+  // Each is an entry of the history, which names the key.
+  const std::vector<HistoryEntry> entries = History().Entries();
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[1].action, "Changes since backup: Put back");
+  ASSERT_EQ(entries[1].files.size(), 1u);
+  EXPECT_EQ(ChangeLines(entries[1].files[0]),
+            std::vector<std::string>{"[Info] AskBackup: 7 \u2192 " + ask_backup});
 }
 
 }  // namespace

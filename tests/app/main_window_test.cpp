@@ -234,10 +234,24 @@ TEST_F(MainWindowTest, AboutPageTexts) {
     EXPECT_EQ(form->findChild<QLabel*>("Label79")->text(), "VaziVeredo 117, IffReader 103");
     EXPECT_TRUE(form->findChild<QPushButton*>("Button31")->isHidden());
     EXPECT_TRUE(form->findChild<QPushButton*>("Button25")->isHidden());
-    QTest::mouseClick(form->findChild<QLabel*>("Label75"), Qt::LeftButton);
-    QTest::mouseClick(form->findChild<QLabel*>("Label76"), Qt::LeftButton);
+    // Without addresses of the project's own there is no link, and nothing opens.
+    auto* mail = form->findChild<QLabel*>("Label75");
+    auto* homepage = form->findChild<QLabel*>("Label76");
+    auto* about = form->findChild<AboutPage*>("TabSheet4");
+    about->ShowAddresses("", "");
+    EXPECT_TRUE(mail->isHidden());
+    EXPECT_TRUE(homepage->isHidden());
+    about->SendMail();
+    about->VisitHomepage();
+    EXPECT_TRUE(launcher_.urls.empty());
+    // With them, a click opens each.
+    about->ShowAddresses("team@zkvedit.net", "https://zkvedit.net/");
+    EXPECT_FALSE(mail->isHidden());
+    EXPECT_FALSE(homepage->isHidden());
+    QTest::mouseClick(mail, Qt::LeftButton);
+    QTest::mouseClick(homepage, Qt::LeftButton);
     EXPECT_EQ(launcher_.urls,
-              (std::vector<std::string>{std::string("mailto:") + kContactMail, kHomepage}));
+              (std::vector<std::string>{"mailto:team@zkvedit.net", "https://zkvedit.net/"}));
   }
   testing::WriteFileText(dir_ / "backup.dat", "");
   const auto form = Start();
@@ -403,6 +417,14 @@ TEST_F(MainWindowTest, HelpShowsTheProgramsOwnPageAtATopic) {
   for (const char* topic : {"ZKVEdit Help", "Flight Dynamics", "Ship Switcher", "About"}) {
     EXPECT_TRUE(text.contains(topic)) << topic;
   }
+
+  // Esc closes the help, and only the help.
+  form->show();
+  help->activateWindow();
+  help->browser()->setFocus();
+  QTest::keyClick(help->browser(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(form->isVisible());
 }
 
 }  // namespace

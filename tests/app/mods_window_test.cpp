@@ -85,8 +85,8 @@ TEST_F(ModsWindowTest, ExportWritesTheChangesSinceTheBackupAsAMod) {
     // The first start's own bookkeeping since the backup is no field.
     dialogs_.ExpectMessage(
         "1 file is left out of the mod, wholly or in part, since a mod holds field changes only. "
-        "uxinfo.dat: no field table describes it (1 byte differs).\nWrote 1 change of 1 record "
-        "to " +
+        "uxinfo.dat: its settings [Info] AskBackup changed, and a mod holds no settings.\nWrote 1 "
+        "change of 1 record to " +
         path + ".");
     Press(window, "ExportModButton");
     // The save dialog offers mod files and asks before replacing one.
@@ -144,7 +144,7 @@ TEST_F(ModsWindowTest, TheTableShowsTheThreeStatesAndAppliesOverAConflictOnlyAft
 
     dialogs_.ExpectQuestion(question, true);
     dialogs_.ExpectMessage(
-        "Overrode: ship \"Kestrel\" hit_points: 1 -> 400; expected 1, found 380\n"
+        "Overrode: ship \"Kestrel\" hit_points: 1 \u2192 400; expected 1, found 380\n"
         "1 change is applied already and passed over.\n"
         "Applied \"mod: Three states\": 2 fields of 2 records, as one history entry. "
         "History\u2026 reverts it.");

@@ -10,16 +10,21 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <cmath>
 
+#include "app/badge_lists.h"
 #include "app/main_window.h"
 #include "app/page.h"
+#include "gamefile/ini_file.h"
 #include "install/setup_window.h"
 #include "ships/booster_dialog.h"
 #include "support/recording_launcher.h"
@@ -141,6 +146,54 @@ void CheckButton(QAbstractButton* button, qreal ratio, std::vector<std::string>&
   }
 }
 
+// Every line of a list ends short of the list's edge (a name too long for it
+// is elided, not cut), and a line whose text does not fit carries the whole
+// text as its tooltip.
+void CheckListLines(QListWidget* list, std::vector<std::string>& faults) {
+  const QImage picture = list->viewport()->grab().toImage();
+  const QFontMetrics metrics(list->font());
+  for (int row = 0; row < list->count(); ++row) {
+    const QListWidgetItem* item = list->item(row);
+    const QRect line = list->visualItemRect(item).intersected(picture.rect());
+    if (line.height() < 4 || line.width() < 4) continue;
+    // The line's own background, inside a frame it may have.
+    const QColor background = picture.pixelColor(line.right() - 1, line.top() + 1);
+    bool cut = false;
+    for (int y = line.top() + 2; y < line.bottom() && !cut; ++y) {
+      for (int x = line.right() - 2; x < line.right(); ++x)
+        cut |= picture.pixelColor(x, y) != background;
+    }
+    const std::string what = Describe(list) + " line \"" + item->text().toStdString() + "\"";
+    if (cut) faults.push_back(what + " is cut at the list's edge");
+    if (metrics.horizontalAdvance(item->text()) > line.width() - 7 - kBadgeSize &&
+        item->toolTip() != item->text()) {
+      faults.push_back(what + " is wider than the list and has no tooltip with its text");
+    }
+  }
+}
+
+// A number field shows five digits whole.
+void CheckNumberField(QLineEdit* edit, std::vector<std::string>& faults) {
+  bool number = false;
+  edit->text().toLongLong(&number);
+  if (!number) return;
+  const QString largest = QStringLiteral("99999");
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+  const QRect room = edit->style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                         .marginsRemoved(edit->textMargins());
+  // QLineEdit keeps 2 pixels each side of its text.
+  const int width = QFontMetrics(edit->font()).horizontalAdvance(largest) + 4;
+  if (width > room.width()) {
+    faults.push_back(Describe(edit) + " needs " + std::to_string(width) + " pixels for " +
+                     largest.toStdString() + ", has " + std::to_string(room.width()));
+  }
+}
+
 // Every caption of the widget's visible children at the ratio, and every
 // child that reaches out of its parent.
 std::vector<std::string> Faults(QWidget* top, qreal ratio) {
@@ -149,6 +202,8 @@ std::vector<std::string> Faults(QWidget* top, qreal ratio) {
     if (!widget->isVisibleTo(top) || widget->isWindow()) continue;
     if (auto* label = qobject_cast<QLabel*>(widget)) CheckLabel(label, ratio, faults);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) CheckButton(button, ratio, faults);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) CheckNumberField(edit, faults);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) CheckListLines(list, faults);
     if (widget->parentWidget() && !widget->parentWidget()->rect().contains(widget->geometry())) {
       faults.push_back(Describe(widget) + " reaches out of " + Describe(widget->parentWidget()));
     }
@@ -175,8 +230,15 @@ TEST(PageLayoutCheckTest, TheCheckFindsACutCaptionAndATouchingLabel) {
   MakeLabel(QStringLiteral("Ammunition:"), &page, edit)->setGeometry(8, 12, 36, 15);
   auto* box = new QCheckBox(QStringLiteral("A rather long caption"), &page);
   box->setGeometry(8, 40, 40, 17);
+  auto* numbers = new QLineEdit(QStringLiteral("0"), &page);
+  numbers->setGeometry(100, 10, 30, 19);
+  // A list that cuts its line and gives no tooltip: two faults.
+  auto* list = new QListWidget(&page);
+  list->setTextElideMode(Qt::ElideNone);
+  list->setGeometry(100, 40, 60, 40);
+  list->addItem(QStringLiteral("Ember Wisp = Halden Freighter"));
   page.show();
-  for (const qreal ratio : kRatios) EXPECT_EQ(Faults(&page, ratio).size(), 3u) << ratio;
+  for (const qreal ratio : kRatios) EXPECT_EQ(Faults(&page, ratio).size(), 6u) << ratio;
 }
 
 class PageLayoutTest : public ::testing::Test {
@@ -197,6 +259,10 @@ TEST_F(PageLayoutTest, EveryCaptionOfEveryPageFits) {
   testkit::DemoOptions options;
   options.ask_backup = false;
   testkit::writeDemoGame(dir.path(), options);
+  // Two ships exchanged: the switcher's longest lines.
+  IniFile(GameDir(dir.str()).Path("Ships\\switch.dat"))
+      .WriteStrings("swships",
+                    {{"Ember Wisp", "Halden Freighter"}, {"Halden Freighter", "Ember Wisp"}});
   dialogs_.AllowUnscriptedMessages(true);  // start-up messages of the demo game
   TForm1 form(GameDir(dir.str()), CommandLine{}, dialogs_, launcher_);
   form.FormCreate();

@@ -9,6 +9,7 @@
 
 #include "app/editor_fixture.h"
 #include "gamefile/save_history.h"
+#include "qt/qt_text.h"
 
 namespace zkv {
 namespace {
@@ -221,7 +222,7 @@ TEST_F(UnsavedChangesTest, ASaveShowsSavedOnItsButtonForAWhile) {
   EXPECT_EQ(Caption(), kChangedCaption);
 }
 
-TEST_F(UnsavedChangesTest, TheBatchNeverAsksAndLeavesNoPageChanged) {
+TEST_F(UnsavedChangesTest, TheBatchAsksOnlyForItsPreviewAndLeavesNoPageChanged) {
   Start();
   ShowPage(7);
   for (const char* kind : {"Ships", "Guns"}) {
@@ -233,7 +234,13 @@ TEST_F(UnsavedChangesTest, TheBatchNeverAsksAndLeavesNoPageChanged) {
     records->clearSelection();
     for (int row : {0, 1, 2}) records->item(row)->setSelected(true);
     SetText("Edit75", "110");
-    Click("Button24");  // every dialog is scripted: none may come
+    // Every dialog is scripted: none but the preview may come.
+    dialogs_.ExpectConfirmChanges(Ss(fields->currentText()) +
+                                      " at 110 % of its value: 3 records are saved with these "
+                                      "values. Nothing is written before you press OK.",
+                                  true);
+    Click("Button24");
+    EXPECT_TRUE(dialogs_.Done());
     EXPECT_EQ(Find<QLabel>("Label74")->text(), "3 changed, 0 skipped");
     EXPECT_FALSE(form_->HasUnsavedChanges());
     EXPECT_EQ(Caption(), kCaption);

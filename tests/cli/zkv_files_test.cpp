@@ -70,7 +70,7 @@ TEST_F(ZkvFilesTest, ImportOfAFileWithoutABoosterTakesTheBoosterOut) {
   const std::int64_t size = std::filesystem::file_size(GamePath("Ships\\marrow.iff"));
   const ZkvRun run = Run({"import", "Marrow Lancer", file});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out, "ship \"Marrow Lancer\" hit_points: 510 -> 500\n");
+  EXPECT_EQ(run.out, "ship \"Marrow Lancer\" hit_points: 510 → 500\n");
   EXPECT_FALSE(ReadShipFile(GamePath("Ships\\marrow.iff")).ship.BoosterInFile);
   EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(GamePath("Ships\\marrow.iff"))),
             size - 114);

@@ -38,9 +38,11 @@ TEST_F(ZkvHistoryTest, SetIsListedWithItsFieldAndUndoPutsTheBytesBack) {
   ASSERT_NE(ship, nullptr) << listed.out;
   const auto& file = *ship;
   const auto expected = nlohmann::json::parse(
-      R"([{"kind":"ship","name":"Kestrel","file":"Ships\\kestrel.iff","field":"speed_max","old":)" +
+      R"([{"kind":"ship","name":"Kestrel","file":"Ships\\kestrel.iff","field":"speed_max",)"
+      R"("caption":"Max speed","old":)" +
       old_speed + R"(,"new":640}])");
   EXPECT_EQ(file["changes"], expected);
+  EXPECT_EQ(file["records"], nlohmann::json::array({"Kestrel"}));
   EXPECT_NE(Run({"history"}).out.find("Kestrel: speed_max " + old_speed + " \u2192 640"),
             std::string::npos);
 
@@ -53,15 +55,61 @@ TEST_F(ZkvHistoryTest, SetIsListedWithItsFieldAndUndoPutsTheBytesBack) {
   const testing::ZkvRun undone = Run({"undo", "--yes"});
   ASSERT_EQ(undone.code, 0) << undone.err;
   EXPECT_EQ(Ship(), before);
-  // The undo is an entry of its own, newest first, and can be undone by id.
+  // It names the entry it undid and what it put back.
+  EXPECT_NE(
+      undone.out.find("Undid entry 1 \"zkv set\": Kestrel: speed_max 640 \u2192 " + old_speed),
+      std::string::npos)
+      << undone.out;
+  // The undo is an entry of its own, newest first, that lists the records it
+  // changed, and can be undone by id.
   const auto now = nlohmann::json::parse(Run({"--json", "history"}).out);
   ASSERT_EQ(now.size(), 2u);
   EXPECT_EQ(now[0]["action"], "Revert: zkv set");
   EXPECT_EQ(now[0]["reverts"], 1);
+  for (const auto& f : now[0]["files"]) {
+    if (f["file"] == "Ships\\kestrel.iff") {
+      EXPECT_EQ(f["records"], nlohmann::json::array({"Kestrel"}));
+    }
+  }
+  EXPECT_NE(Run({"history"}).out.find("\tRevert: zkv set (undoes entry 1)\n"), std::string::npos);
   EXPECT_EQ(Run({"undo", "--yes"}).code, 1) << "the set is undone already";
   ASSERT_EQ(Run({"undo", "--yes", "--entry", now[0]["id"].dump()}).code, 0);
   EXPECT_EQ(Ship(), after);
   EXPECT_EQ(Run({"undo", "--yes", "--entry", "99"}).code, 1);
+}
+
+TEST_F(ZkvHistoryTest, ASwapSaysWhichShipsExchangedFilesAndNamesBoth) {
+  ASSERT_EQ(Run({"swap", "Kestrel", "Tarn Gunboat"}).code, 0);
+  const std::string swapped = Run({"history"}).out;
+  EXPECT_NE(swapped.find("\tzkv swap: Kestrel and Tarn Gunboat exchanged ship files\n"),
+            std::string::npos)
+      << swapped;
+  EXPECT_NE(
+      swapped.find("  Ships\\switch.dat (new file)\n    Kestrel and Tarn Gunboat exchanged ship "
+                   "files\n"),
+      std::string::npos)
+      << swapped;
+  const auto entries = nlohmann::json::parse(Run({"--json", "history"}).out);
+  ASSERT_EQ(entries.size(), 1u);
+  for (const auto& f : entries[0]["files"]) {
+    EXPECT_EQ(f["records"], nlohmann::json::array({"Kestrel", "Tarn Gunboat"})) << f["file"];
+  }
+  // The swap table's keys stay in the JSON, by section and key.
+  bool keyed = false;
+  for (const auto& f : entries[0]["files"]) {
+    for (const auto& c : f["changes"]) {
+      if (c["kind"] == "setting" && c["section"] == "swships" && c["key"] == "Kestrel") {
+        EXPECT_EQ(c["new"], "Tarn Gunboat");
+        keyed = true;
+      }
+    }
+  }
+  EXPECT_TRUE(keyed);
+
+  // Swapping the two halves back is said so.
+  ASSERT_EQ(Run({"swap", "Kestrel", "Tarn Gunboat"}).code, 0);
+  EXPECT_NE(Run({"history"}).out.find("    Kestrel and Tarn Gunboat exchanged ship files back\n"),
+            std::string::npos);
 }
 
 TEST_F(ZkvHistoryTest, ADryRunAndTheReadingCommandsLeaveNoEntry) {

@@ -135,7 +135,7 @@ TEST_F(ZkvTest, WeaponValuesAreShownAsThePageShowsThem) {
 
   const ZkvRun batch = Run({"batch", "missiles", "refire_delay", "150", "--only", "Dart"});
   ASSERT_EQ(batch.code, 0) << batch.err;
-  EXPECT_EQ(batch.out, "missile \"Dart\" refire_delay: 333 -> 499\n");
+  EXPECT_EQ(batch.out, "missile \"Dart\" refire_delay: 333 → 499\n");
   const ZkvRun flags = Run({"batch", "missiles", "rear_firing", "110"});
   EXPECT_EQ(flags.code, 1);
   EXPECT_NE(flags.err.find("can't change \"rear_firing\""), std::string::npos);

@@ -90,7 +90,7 @@ TEST_F(ZkvModTest, AModAppliesToAnotherGameFolderAsOneEntryThatUndoesByteForByte
   const FolderSnapshot before = OtherFiles();
   const ZkvRun checked = RunOther({"mod", "check", Mod()});
   EXPECT_EQ(checked.code, 0) << checked.out;
-  EXPECT_NE(checked.out.find("applies\tship \"Kestrel\" speed_max: 520 -> 640\n"),
+  EXPECT_NE(checked.out.find("applies\tship \"Kestrel\" speed_max: 520 \u2192 640\n"),
             std::string::npos)
       << checked.out;
   EXPECT_NE(checked.out.find("All 7 changes apply."), std::string::npos);
@@ -128,7 +128,9 @@ TEST_F(ZkvModTest, AModAppliesToAnotherGameFolderAsOneEntryThatUndoesByteForByte
 
   const ZkvRun undone = RunOther({"undo", "--yes"});
   ASSERT_EQ(undone.code, 0) << undone.err;
-  EXPECT_EQ(undone.out, "Reverted \"mod: Faster Kestrel\" (entry 3).\n");
+  // It names the mod's entry and the first of the changes it put back.
+  EXPECT_EQ(undone.out.rfind("Undid entry 2 \"mod: Faster Kestrel\": ", 0), 0u) << undone.out;
+  EXPECT_NE(undone.out.find(" more changes.\n"), std::string::npos) << undone.out;
   EXPECT_EQ(OtherFiles(), before);
 }
 
@@ -137,8 +139,8 @@ TEST_F(ZkvModTest, ADryRunPrintsOldToNewAndWritesNothing) {
   const FolderSnapshot before = SnapshotOf(other_.path());
   const ZkvRun dry = RunOther({"mod", "apply", Mod(), "--dry-run"});
   EXPECT_EQ(dry.code, 0) << dry.err;
-  EXPECT_NE(dry.out.find("ship \"Kestrel\" speed_max: 520 -> 640\n"), std::string::npos);
-  EXPECT_NE(dry.out.find("flame \"Ember Wisp/Flame 1\" x: 70 -> 75\n"), std::string::npos);
+  EXPECT_NE(dry.out.find("ship \"Kestrel\" speed_max: 520 \u2192 640\n"), std::string::npos);
+  EXPECT_NE(dry.out.find("flame \"Ember Wisp/Flame 1\" x: 70 \u2192 75\n"), std::string::npos);
   EXPECT_EQ(dry.err, "zkv: dry run, nothing was written.\n");
   EXPECT_EQ(SnapshotOf(other_.path()), before);
 }
@@ -160,16 +162,17 @@ TEST_F(ZkvModTest, AConflictIsNamedAndNothingIsWrittenUnlessForced) {
   const ZkvRun refused = RunOther({"mod", "apply", Mod()});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err,
-            "zkv: The mod does not fit this game folder; nothing was written.\n"
-            "change 2, conflict: ship \"Kestrel\" speed_max: 520 -> 640; expected 520, found 600\n"
-            "zkv: give --force to set the conflicting fields to the mod's values.\n");
+  EXPECT_EQ(
+      refused.err,
+      "zkv: The mod does not fit this game folder; nothing was written.\n"
+      "change 2, conflict: ship \"Kestrel\" speed_max: 520 \u2192 640; expected 520, found 600\n"
+      "zkv: give --force to set the conflicting fields to the mod's values.\n");
   EXPECT_EQ(SnapshotOf(other_.path()), before);
 
   const ZkvRun forced = RunOther({"mod", "apply", Mod(), "--force"});
   ASSERT_EQ(forced.code, 0) << forced.err;
-  EXPECT_NE(forced.out.find("ship \"Kestrel\" speed_max: 600 -> 640\n"), std::string::npos);
-  EXPECT_NE(forced.out.find("Overrode: ship \"Kestrel\" speed_max: 520 -> 640; expected 520, "
+  EXPECT_NE(forced.out.find("ship \"Kestrel\" speed_max: 600 \u2192 640\n"), std::string::npos);
+  EXPECT_NE(forced.out.find("Overrode: ship \"Kestrel\" speed_max: 520 \u2192 640; expected 520, "
                             "found 600\n"),
             std::string::npos)
       << forced.out;
@@ -187,7 +190,7 @@ TEST_F(ZkvModTest, TwoModsOfTheSameFieldConflict) {
   ASSERT_EQ(RunOther({"mod", "apply", first}).code, 0);
   const ZkvRun refused = RunOther({"mod", "apply", second});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("gun \"Mass Driver\" damage: 45 -> 60; expected 45, found 50"),
+  EXPECT_NE(refused.err.find("gun \"Mass Driver\" damage: 45 \u2192 60; expected 45, found 50"),
             std::string::npos)
       << refused.err;
   // Named after the file when it has no title.
@@ -211,7 +214,7 @@ TEST_F(ZkvModTest, AModOfTheOtherGameAppliesOnlyWhenForced) {
   EXPECT_NE(refused.err.find("It was made for Vorune, not for Umbrex."), std::string::npos);
   const ZkvRun forced = RunOther({"mod", "apply", mod, "--force"});
   EXPECT_EQ(forced.code, 0) << forced.err;
-  EXPECT_NE(forced.out.find("gun \"Mass Driver\" damage: 45 -> 50"), std::string::npos);
+  EXPECT_NE(forced.out.find("gun \"Mass Driver\" damage: 45 \u2192 50"), std::string::npos);
 }
 
 // A hand-edited mod that is no mod, or that names what the game lacks, is
@@ -254,14 +257,15 @@ TEST_F(ZkvModTest, HandEditedModsAreRefusedNamingTheChange) {
        "change 1 does"},
       {mod(good + R"(, {"kind": "ship", "name": "Kestrel", "field": "speed_max", "from": 520,
           "to": 99999999999})"),
-       "ship \"Kestrel\" speed_max: 520 -> 99999999999; \"speed_max\": Range check error: "
-       "99999999999 is outside -2147483648 to 2147483520.",
+       "ship \"Kestrel\" speed_max: 520 \u2192 99999999999; \"speed_max\": expected "
+       "-2147483648 to 2147483520, got 99999999999.",
        "change 2, refused: "},
       {mod(R"({"kind": "ship", "name": "Kestrel", "field": "warp", "from": 1, "to": 2})"),
-       "ship \"Kestrel\" warp: 1 -> 2; a ship has no field \"warp\"", "change 1, unknown field: "},
+       "ship \"Kestrel\" warp: 1 \u2192 2; a ship has no field \"warp\"",
+       "change 1, unknown field: "},
       {mod(good + R"(, {"kind": "ship", "name": "Nowhere", "field": "speed_max", "from": 1,
           "to": 2})"),
-       "ship \"Nowhere\" speed_max: 1 -> 2; the record is missing (There is no ship named "
+       "ship \"Nowhere\" speed_max: 1 \u2192 2; the record is missing (There is no ship named "
        "\"Nowhere\".)",
        "change 2, conflict: "},
   };

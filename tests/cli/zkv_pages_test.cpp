@@ -11,6 +11,7 @@
 #include "gamefile/ini_file.h"
 #include "models/hardpoint_tables.h"
 #include "records/ship_records.h"
+#include "ships/ship_values.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_driver.h"
@@ -88,7 +89,9 @@ TEST_F(ZkvPagesTest, SetWritesTheBytesOfTheShipsPagesSave) {
   int value = 4000;
   for (std::size_t i = 0; i < ShipFieldSpecs().size(); ++i) {
     const FieldSpec& field = ShipFieldSpecs()[i];
-    EXPECT_STREQ(batch_fields[i].caption, field.caption);
+    EXPECT_STREQ(batch_fields[i].name, field.name);
+    EXPECT_STREQ(kShipValueFields[static_cast<std::size_t>(batch_fields[i].value)].label,
+                 field.caption);
     value += 13;
     SCOPED_TRACE(field.name);
     Find<QLineEdit>(batch_fields[i].edit)->setText(QString::number(value));
@@ -236,7 +239,14 @@ TEST_P(ZkvBatchPageTest, BatchAgreesWithTheBatchPage) {
     records->findItems(QString::fromStdString(name), Qt::MatchExactly).at(0)->setSelected(true);
   }
   SetText("Edit75", batch.percent);
+  const std::size_t count = batch.records.size();
+  dialogs_.ExpectConfirmChanges(
+      std::string(batch.field_caption) + " at " + batch.percent + " % of its value: " +
+          (count == 1 ? std::string("1 record is") : std::to_string(count) + " records are") +
+          " saved with these values. Nothing is written before you press OK.",
+      true);
   Click("Button24");
+  EXPECT_TRUE(dialogs_.Done());
 
   std::vector<std::string> args = {"batch", batch.kind, batch.field, batch.percent, "--only"};
   args.insert(args.end(), batch.records.begin(), batch.records.end());

@@ -77,7 +77,7 @@ TEST_F(ZkvRecordsTest, FieldsListsNamesUnitsAndRanges) {
   const Json fields = Json::parse(Run({"--json", "fields", "ships"}).out);
   ASSERT_EQ(fields.size(), ShipFieldSpecs().size());
   EXPECT_EQ(fields[2], (Json{{"name", "speed_max"},
-                             {"caption", "Speed, max"},
+                             {"caption", "Max speed"},
                              {"unit", ""},
                              {"min", -2147483648LL},
                              {"max", 2147483520},  // the largest single that reads back
@@ -112,7 +112,7 @@ TEST_F(ZkvRecordsTest, TheOfferedRangeOfEveryFieldIsStoredReadBackAndSavedAgain)
       const std::int64_t past = field["max"].get<std::int64_t>() + 1;
       const ZkvRun refused = Run({"set", kind, name, field_name + "=" + std::to_string(past)});
       EXPECT_EQ(refused.code, 1);
-      EXPECT_NE(refused.err.find(std::to_string(past) + " is outside"), std::string::npos)
+      EXPECT_NE(refused.err.find(", got " + std::to_string(past)), std::string::npos)
           << refused.err;
     }
   }
@@ -143,7 +143,7 @@ TEST_F(ZkvRecordsTest, SetChangesOnlyTheFieldItNames) {
         Run({"set", "ship", "Kestrel", std::string(field.name) + "=" + std::to_string(value)});
     ASSERT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(set.out, "ship \"Kestrel\" " + std::string(field.name) + ": " +
-                           before[field.name].dump() + " -> " + std::to_string(value) + "\n");
+                           before[field.name].dump() + " → " + std::to_string(value) + "\n");
     Json expected = before;
     expected[field.name] = value;
     EXPECT_EQ(ShowJson("ship", "Kestrel")["fields"], expected) << field.name;
@@ -159,10 +159,11 @@ TEST_F(ZkvRecordsTest, SetReportsTheValueThePageShowsAfterTheSave) {
   const ZkvRun run = Run({"--json", "set", "ship", "Kestrel", "mass=123456789", "--dry-run"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out), Json::parse(R"([{"kind": "ship", "name": "Kestrel",
-      "file": "Ships\\kestrel.iff", "field": "mass", "old": 1800, "new": 123456792}])"));
+      "file": "Ships\\kestrel.iff", "field": "mass", "caption": "Mass", "old": 1800,
+      "new": 123456792}])"));
   // The decoy count is an integer and keeps every digit.
   EXPECT_NE(
-      Run({"set", "ship", "Kestrel", "decoys=123456789", "--dry-run"}).out.find("8 -> 123456789"),
+      Run({"set", "ship", "Kestrel", "decoys=123456789", "--dry-run"}).out.find("8 → 123456789"),
       std::string::npos);
 }
 
@@ -170,10 +171,10 @@ TEST_F(ZkvRecordsTest, DryRunsWriteNothing) {
   const FolderSnapshot before = Snapshot();
   const ZkvRun set = Run({"set", "ship", "Kestrel", "speed_max=640", "--dry-run"});
   EXPECT_EQ(set.code, 0) << set.err;
-  EXPECT_EQ(set.out, "ship \"Kestrel\" speed_max: 520 -> 640\n");
+  EXPECT_EQ(set.out, "ship \"Kestrel\" speed_max: 520 → 640\n");
   const ZkvRun batch = Run({"batch", "ships", "hit_points", "110", "--dry-run"});
   EXPECT_EQ(batch.code, 0) << batch.err;
-  EXPECT_NE(batch.out.find("ship \"Kestrel\" hit_points: 380 -> 418\n"), std::string::npos);
+  EXPECT_NE(batch.out.find("ship \"Kestrel\" hit_points: 380 → 418\n"), std::string::npos);
   EXPECT_EQ(ChangedFiles(before, Snapshot()), std::vector<std::string>{});
 }
 
@@ -218,11 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"set", "ship", "Kestrel", "speed_max=640", "hit_points=1x"},
                 "\"hit_points\": '1x' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "mass=2147483648"},
-                "\"mass\": Range check error: 2147483648 is outside -2147483648 to 2147483520"},
+                "\"mass\": expected -2147483648 to 2147483520, got 2147483648"},
         Refusal{{"set", "ship", "Kestrel", "speed_max=2147483647"},
-                "2147483647 is outside -2147483648 to 2147483520"},
+                "expected -2147483648 to 2147483520, got 2147483647"},
         Refusal{{"set", "gun", "Ion Pulse", "refire_delay=99999999999"},
-                "99999999999 is outside -2147483500 to 2147483500"},
+                "expected -2147483500 to 2147483500, got 99999999999"},
         Refusal{{"show", "ship", "Kestral"},
                 "There is no ship named \"Kestral\". Did you mean: Kestrel?"},
         Refusal{{"show", "ship", "tarn"},
@@ -244,21 +245,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"restore", "--yes"}, "There is no backup"}));
 
 TEST_F(ZkvRecordsTest, UsageErrorsExitWithTwo) {
-  const std::vector<std::vector<std::string>> usages = {
-      {},
-      {"frobnicate"},
-      {"show", "ship"},
-      {"set", "ship", "Kestrel", "speed_max"},
-      {"set", "ship", "Kestrel", "=5"},
-      {"list", "weapons"},
-      {"batch", "ships", "mass"},
-      {"list", "ships", "--colour"},
+  // The command line and what zkv says of it ("" where the parser words it).
+  const std::vector<std::pair<std::vector<std::string>, std::string>> usages = {
+      {{}, ""},
+      {{"frobnicate"}, ""},
+      {{"show", "ship"}, ""},
+      {{"set", "ship", "Kestrel", "speed_max"}, "zkv: expected FIELD=VALUE, got \"speed_max\".\n"},
+      {{"set", "ship", "Kestrel", "=5"}, "zkv: expected FIELD=VALUE, got \"=5\".\n"},
+      {{"list", "weapons"},
+       "zkv: unknown kind of record \"weapons\"; kinds: ship, gun, missile, pilot, hardpoint, "
+       "flame (zkv list also takes mesh).\n"},
+      {{"batch", "ships", "mass"}, ""},
+      {{"list", "ships", "--colour"}, ""},
   };
   const FolderSnapshot before = Snapshot();
-  for (const std::vector<std::string>& args : usages) {
+  for (const auto& [args, message] : usages) {
     const ZkvRun run = Run(args);
     EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args) << run.err;
     EXPECT_FALSE(run.err.empty());
+    if (!message.empty()) {
+      EXPECT_EQ(run.err, message);
+    }
   }
   EXPECT_EQ(ChangedFiles(before, Snapshot()), std::vector<std::string>{});
 }
@@ -269,7 +276,7 @@ TEST_F(ZkvRecordsTest, HelpListsTheCommandsAndTheJsonShapes) {
   for (const char* text :
        {"list", "show", "fields", "set", "batch", "export", "import", "swap", "backup", "restore",
         "patch", "unpatch", R"({"kind", "name", "file", "fields": {FIELD: VALUE, ...}})",
-        R"([{"kind", "name", "file", "field", "old", "new"}, ...])"}) {
+        R"([{"kind", "name", "file", "field", "caption", "old", "new"}, ...])"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
   const ZkvRun version = Run({"--version"});

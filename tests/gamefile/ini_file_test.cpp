@@ -376,19 +376,10 @@ TEST_F(IniFileTest, OnePairOfMatchingQuotesIsDroppedOnRead) {
   EXPECT_NE(ReadFileText(file_).find("\r\nw=\"quoted\"\r\n"), std::string::npos);
 }
 
-std::string Utf16Le(const std::u16string& text) {
-  std::string out = "\xFF\xFE";
-  for (const char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
-}
-
 TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
   // "é" and a lone surrogate unit, as Windows tools may write them.
   const std::u16string before = u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=54\r\n";
-  WriteFileText(file_, Utf16Le(before) + "\x01");  // and an odd last byte
+  WriteFileText(file_, testing::Utf16LeText(before) + "\x01");  // and an odd last byte
   IniFile ini(file_);
   EXPECT_EQ(ini.ReadString("info", "zk", "-"), "Umbr\xC3\xA9x");
   EXPECT_EQ(ini.ReadInteger("Info", "Top", 0), 54);
@@ -397,18 +388,19 @@ TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
   ini.WriteString("Info", "Run", "umbr\xC3\xA9x.exe");
   EXPECT_EQ(
       ReadFileText(file_),
-      Utf16Le(u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
+      testing::Utf16LeText(
+          u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
           "\x01");
   EXPECT_EQ(ini.ReadString("Info", "Run", "-"), "umbr\xC3\xA9x.exe");
 }
 
 TEST_F(IniFileTest, AUtf16FileKeepsEachLinesEnding) {
-  WriteFileText(file_, Utf16Le(u"[s]\r\na=1\nb=\u00E9\r\nc=2\r"));
+  WriteFileText(file_, testing::Utf16LeText(u"[s]\r\na=1\nb=\u00E9\r\nc=2\r"));
   IniFile ini(file_);
   ini.WriteString("s", "b", "3");
-  EXPECT_EQ(ReadFileText(file_), Utf16Le(u"[s]\r\na=1\nb=3\r\nc=2\r"));
+  EXPECT_EQ(ReadFileText(file_), testing::Utf16LeText(u"[s]\r\na=1\nb=3\r\nc=2\r"));
   ini.WriteString("s", "d", "4");
-  EXPECT_EQ(ReadFileText(file_), Utf16Le(u"[s]\r\na=1\nb=3\r\nc=2\r\nd=4\r\n"));
+  EXPECT_EQ(ReadFileText(file_), testing::Utf16LeText(u"[s]\r\na=1\nb=3\r\nc=2\r\nd=4\r\n"));
 }
 
 TEST_F(IniFileTest, AUtf8ByteOrderMarkHidesNoSectionAndStays) {

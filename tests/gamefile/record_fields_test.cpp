@@ -29,13 +29,13 @@ TEST(FieldInputTest, WholeNumbersAndBytesParseOrNameTheField) {
       {[] { ParseWholeNumber("Range", "2147483648"); },
        "\"Range\": '2147483648' is not a valid integer value. Nothing was saved."},
       {[] { ParseByteValue("Split up into", "300"); },
-       "\"Split up into\": Range check error: 300 is outside 0 to 255. Nothing was saved."},
+       "\"Split up into\": expected 0 to 255, got 300. Nothing was saved."},
       {[] { ParseByteValue("Split up into", "-1"); },
-       "\"Split up into\": Range check error: -1 is outside 0 to 255. Nothing was saved."},
+       "\"Split up into\": expected 0 to 255, got -1. Nothing was saved."},
       {[] { CheckBytePosition("Split up into missile", -1); },
-       "\"Split up into missile\": Range check error: no entry is chosen. Nothing was saved."},
+       "\"Split up into missile\": no entry is chosen. Nothing was saved."},
       {[] { CheckBytePosition("Split up into missile", 256); },
-       "\"Split up into missile\": Range check error: 256 is outside 0 to 255. Nothing was "
+       "\"Split up into missile\": expected 0 to 255, got 256. Nothing was "
        "saved."},
   };
   for (const Case& c : cases) {
@@ -121,14 +121,14 @@ TEST(RecordFieldsTest, AValueOutsideItsRowWritesNothing) {
   };
   const Case cases[] = {
       {0, 2147483648LL,
-       "\"Plain\": Range check error: 2147483648 is outside -2147483648 to 2147483520. Nothing "
+       "\"Plain\": expected -2147483648 to 2147483520, got 2147483648. Nothing "
        "was saved."},
       {2, -2147483649LL,
-       "\"Whole\": Range check error: -2147483649 is outside -2147483648 to 2147483647. Nothing "
+       "\"Whole\": expected -2147483648 to 2147483647, got -2147483649. Nothing "
        "was saved."},
-      {3, 256, "\"Count\": Range check error: 256 is outside 0 to 255. Nothing was saved."},
-      {4, 2, "\"yes\": Range check error: 2 is outside 0 to 1. Nothing was saved."},
-      {6, -1, "\"bit b\": Range check error: -1 is outside 0 to 1. Nothing was saved."},
+      {3, 256, "\"Count\": expected 0 to 255, got 256. Nothing was saved."},
+      {4, 2, "\"yes\": expected 0 to 1, got 2. Nothing was saved."},
+      {6, -1, "\"bit b\": expected 0 to 1, got -1. Nothing was saved."},
   };
   for (const Case& c : cases) {
     const tk::Bytes before = Record(1, 2, 3, 4, 5, 6);
@@ -160,9 +160,8 @@ TEST(RecordFieldsTest, SettingsByNameAreCheckedBeforeAnyIsApplied) {
        "\"speed\": a thing has no such field (its fields: plain, time, whole, count, yes, bit_a, "
        "bit_b). Nothing was saved."},
       {{{"plain", "8"}, {"count", "256"}},
-       "\"count\": Range check error: 256 is outside 0 to 255. Nothing was saved."},
-      {{{"plain", "8"}, {"yes", "2"}},
-       "\"yes\": Range check error: 2 is outside 0 to 1. Nothing was saved."},
+       "\"count\": expected 0 to 255, got 256. Nothing was saved."},
+      {{{"plain", "8"}, {"yes", "2"}}, "\"yes\": expected 0 to 1, got 2. Nothing was saved."},
       {{{"whole", "12.5"}}, "\"whole\": '12.5' is not a valid integer value. Nothing was saved."},
       {{{"whole", ""}}, "\"whole\": '' is not a valid integer value. Nothing was saved."},
   };

@@ -69,6 +69,45 @@ TEST(HistoryChangeLines, AFileDescribedByItsSizeShowsWhatChanged) {
   }
 }
 
+TEST(HistoryChangeLines, KeysAndExchangesOfTheSwapTableReadAsSentences) {
+  const auto key = [](const char* ship, const char* old_value, const char* new_value) {
+    return FieldChange{kSettingKind, "swships", "Ships\\switch.dat", ship, old_value, new_value};
+  };
+  struct Case {
+    const char* what;
+    std::vector<FieldChange> fields;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"an exchange",
+       {key("Kestrel", "Kestrel", "Tarn Gunboat"), key("Tarn Gunboat", "", "Kestrel")},
+       {"Kestrel and Tarn Gunboat exchanged ship files"}},
+      {"an exchange undone",
+       {key("Tarn Gunboat", "Kestrel", "Tarn Gunboat"), key("Kestrel", "Tarn Gunboat", "Kestrel")},
+       {"Tarn Gunboat and Kestrel exchanged ship files back"}},
+      // Not the two halves of one exchange: each key as it is.
+      {"no exchange",
+       {key("Kestrel", "Kestrel", "Tarn Gunboat"),
+        key("Tarn Gunboat", "Tarn Gunboat", "Ember Wisp")},
+       {"[swships] Kestrel: Kestrel \u2192 Tarn Gunboat",
+        "[swships] Tarn Gunboat: Tarn Gunboat \u2192 Ember Wisp"}},
+      {"keys of another section",
+       {{kSettingKind, "Info", "uxinfo.dat", "Top", "", "12"}},
+       {"[Info] Top: (none) \u2192 12"}},
+  };
+  for (const Case& c : cases) {
+    HistoryFile file;
+    file.changes.fields = c.fields;
+    EXPECT_EQ(ChangeLines(file), c.lines) << c.what;
+  }
+  HistoryEntry swap{4, "2026-12-22T08:38:41Z", "zkv swap", 0, {}};
+  swap.files.push_back({});
+  swap.files[0].changes.fields = cases[0].fields;
+  EXPECT_EQ(EntryAction(swap), "zkv swap: Kestrel and Tarn Gunboat exchanged ship files");
+  HistoryEntry undo{5, "2026-12-22T08:39:41Z", "Revert: zkv set", 2, {}};
+  EXPECT_EQ(EntryAction(undo), "Revert: zkv set (undoes entry 2)");
+}
+
 TEST_F(SaveHistoryTest, KeepsThePreviousBytesOfAReplacementInsideAnAction) {
   WriteFileBytes(Ship(), {1, 2, 3, 4});
   SaveHistory history(game_);
@@ -247,6 +286,29 @@ TEST_F(SaveHistoryTest, RevertPutsTheFileBackByteForByteAndCanItselfBeReverted) 
   EXPECT_EQ(ReadFileBytes(Ship()), (ByteList{9, 9}));
   EXPECT_EQ(ReadFileBytes(dir_ / "Ships/kestrel.def"), ByteList{4});
   EXPECT_EQ(history.Entries().size(), 3u);
+}
+
+TEST_F(SaveHistoryTest, ARevertOfAnEntryThatNamedNoRecordsListsThoseItsChangesName) {
+  WriteFileBytes(Ship(), {1});
+  HistoryOptions options;
+  options.describe = [](const std::string& relative, const std::string&,
+                        const std::string&) -> FileChanges {
+    return {{{"ship", "Kestrel", relative, "speed_max", "600", "640"},
+             {"ship", "Kestrel", relative, "mass", "1800", "1900"},
+             {kOtherFileKind, relative, relative, "size", "1", "2"}},
+            0};
+  };
+  SaveHistory history(game_, options);
+  {
+    const SaveHistory::Action action(&history, "save");  // no record named
+    Replace(Ship(), {2});
+  }
+  ASSERT_EQ(history.Entries().size(), 1u);
+  EXPECT_TRUE(history.Entries()[0].files[0].records.empty());
+  const RevertResult undo = history.Revert(history.Entries()[0]);
+  const std::optional<HistoryEntry> revert = history.Find(undo.entry);
+  ASSERT_TRUE(revert);
+  EXPECT_EQ(revert->files[0].records, std::vector<std::string>{"Kestrel"});
 }
 
 TEST_F(SaveHistoryTest, LastSaveOfGoesBackOneSaveAtATimeAndOnlyThroughItsRecordsFiles) {

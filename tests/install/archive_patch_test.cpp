@@ -286,7 +286,7 @@ TEST_F(ArchivePatchTest, ACountBeyondTheSectionsKeysIsRefusedBeforeAnyWrite) {
     const Bytes tre = Tre();
     const Bytes more = FileBytes(plan.more->file);
     dialogs_.ExpectMessage(std::string("Install failed: Num in [") + c.section + "] is " +
-                           std::to_string(IniInteger(c.num, 0)) + ", which is no count of the " +
+                           std::to_string(IniInteger(c.num, 0)) + ", which is not a count of the " +
                            std::to_string(c.keys) +
                            " keys the section holds. Nothing was patched.");
     EXPECT_EQ(Ending([&] { PatchDataTre(game_, info_, dialogs_); }), true) << c.num;
@@ -354,9 +354,10 @@ TEST_F(ArchivePatchTest, UninstallCountThatCountsNoRecordsWritesNothing) {
         dir_.path() / "uninstall.dat",
         {{"data", {{"num", num}, {"0", "4096"}, {"1", "9001"}, {"4096", "7"}, {"9001", "8"}}}});
     dialogs_
-        .ExpectMessage("uninstall.dat gives num=" + std::to_string(IniInteger(num, 0)) +
-                       ", which is no count of the 4 keys of its records. Nothing of data.tre was "
-                       "changed.")
+        .ExpectMessage(
+            "uninstall.dat gives num=" + std::to_string(IniInteger(num, 0)) +
+            ", which is not a count of the 4 keys of its records. Nothing of data.tre was "
+            "changed.")
         .ExpectMessage("Uninstall failed: Invalid uninstall data");
     EXPECT_EQ(Uninstall(), true) << num;
     EXPECT_EQ(Tre(), tre) << num;

@@ -209,7 +209,7 @@ TEST_F(InstallEntriesTest, FilesBeyondTheSectionsKeysIsRefusedBeforeAnythingIsCo
     ADD_FAILURE() << "installed";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(),
-                 "Setup.ini gives Files=6 in [UXFiles], which is no count of the 5 keys the "
+                 "Setup.ini gives Files=6 in [UXFiles], which is not a count of the 5 keys the "
                  "section holds. Nothing was installed.");
   }
   EXPECT_TRUE(TargetFiles().empty());

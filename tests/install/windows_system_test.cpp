@@ -82,15 +82,6 @@ class ProfileFunctionsTest : public ::testing::Test {
   std::string file_ = (dir_.path() / "settings.ini").string();
 };
 
-std::string Utf16Le(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (const char c : ascii) {
-    out.push_back(c);
-    out.push_back('\0');
-  }
-  return out;
-}
-
 TEST_F(ProfileFunctionsTest, ReadsAgreeWithTheSystem) {
   struct Case {
     std::string file;
@@ -120,7 +111,9 @@ TEST_F(ProfileFunctionsTest, ReadsAgreeWithTheSystem) {
        {{"A", "x"}, {"A", "z"}, {"H", "h"}, {"H", "b"}, {"Unclosed", "b"}},
        {"A", "H"}},
       {"\xEF\xBB\xBF[Info]\r\nk=utf8\r\n", {{"Info", "k"}}, {"Info"}},
-      {Utf16Le("[Info]\r\nk=wide\r\nn=\"5\"\r\n"), {{"Info", "k"}, {"Info", "n"}}, {"Info"}},
+      {testing::Utf16LeText(u"[Info]\r\nk=wide\r\nn=\"5\"\r\n"),
+       {{"Info", "k"}, {"Info", "n"}},
+       {"Info"}},
   };
   for (const Case& c : cases) {
     testing::WriteFileText(file_, c.file);
@@ -159,8 +152,8 @@ TEST_F(ProfileFunctionsTest, WritesChangeWhatTheSystemReads) {
     EXPECT_EQ(ini.ReadString("Ships", key, ""), Profile("Ships", key));
 
   // A UTF-16 file stays one.
-  testing::WriteFileText(file_, Utf16Le("[Info]\r\nk=wide\r\n"));
-  testing::WriteFileText(system_file, Utf16Le("[Info]\r\nk=wide\r\n"));
+  testing::WriteFileText(file_, testing::Utf16LeText(u"[Info]\r\nk=wide\r\n"));
+  testing::WriteFileText(system_file, testing::Utf16LeText(u"[Info]\r\nk=wide\r\n"));
   FlushIniFile(file_);
   IniFile(file_).WriteString("Info", "n", "added");
   WritePrivateProfileStringA("Info", "n", "added", system_file.c_str());

@@ -43,12 +43,12 @@ class RecordingViewer : public ModelViewerLink {
   void MarkHardpoint(const std::string& name, bool clear_first) override {
     marks.emplace_back(name, clear_first);
   }
-  void ShowShipModel(const std::string& mesh_path, const std::string&,
+  void ShowShipModel(const std::string& mesh_path, const std::string&, const std::string&,
                      const std::string&) override {
     ship_models.push_back(mesh_path);
   }
   std::string MeshFileName() const override { return mesh; }
-  void LoadAndFit(const std::string& mesh_path) override {
+  void LoadAndFit(const std::string& mesh_path, const std::string&) override {
     loads.push_back(mesh_path);
     mesh = mesh_path;
   }

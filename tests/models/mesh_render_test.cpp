@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
 
 #include "gamefile/errors.h"
+#include "support/env_scope.h"
 #include "viewer_fixture.h"
 
 namespace zkv {
@@ -132,27 +134,67 @@ TEST_F(MeshRenderTest, TheTextureRepeatsAndIsSampledNearest) {
   view.doneCurrent();
 }
 
-TEST_F(MeshRenderTest, SaveImageWritesTheCurrentFrameAsPng) {
+TEST_F(MeshRenderTest, SaveImageProposesTheShipsNameAndWritesTheSizeChosen) {
   WriteTexture(5, White);
   TfrmMeshView& view = OpenView();
   view.LoadMesh(WriteMesh("square.iff", SquareMesh(0.5f, 1, 5)));
+  view.FitModel();
+  view.SetShipName("Tarn Gunboat");
   const QImage frame = Grab();
-  const std::string path = game_ / "kestrel.png";
-  dialogs_.ExpectSaveFile("Save image", path);
-  Item(view, "SaveImage1")->trigger();
-  EXPECT_TRUE(dialogs_.Done());
-  const FileDialogOptions& options = dialogs_.seen().back().options;
-  EXPECT_EQ(options.default_suffix, "png");
-  EXPECT_TRUE(options.confirm_overwrite);
-  const QImage saved(QString::fromStdString(path), "PNG");
-  ASSERT_FALSE(saved.isNull());
-  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
-            frame.convertToFormat(QImage::Format_RGB32));
+  struct Case {
+    int choice;
+    int width, height;
+  };
+  // As shown (the window's frame), then the two sizes drawn offscreen.
+  const Case cases[] = {{0, frame.width(), frame.height()}, {1, 1024, 768}, {2, 1920, 1080}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    const std::string path = game_ / ("shot" + std::to_string(c.choice) + ".png");
+    dialogs_.ExpectSaveFileWithChoice("Save image", path, c.choice);
+    Item(view, "SaveImage1")->trigger();
+    EXPECT_TRUE(dialogs_.Done());
+    const FileDialogOptions& options = dialogs_.seen().back().options;
+    EXPECT_EQ(options.file_name, "Tarn Gunboat.png");
+    EXPECT_EQ(options.folder, PictureFolder());
+    EXPECT_EQ(options.default_suffix, "png");
+    EXPECT_TRUE(options.confirm_overwrite);
+    EXPECT_EQ(options.choices,
+              (std::vector<std::string>{"As shown (" + std::to_string(frame.width()) + " \u00d7 " +
+                                            std::to_string(frame.height()) + ")",
+                                        "1024 \u00d7 768", "1920 \u00d7 1080"}));
+    const QImage saved =
+        QImage(QString::fromStdString(path), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), QSize(c.width, c.height));
+    if (c.choice == 0) {
+      EXPECT_EQ(saved, frame.convertToFormat(QImage::Format_RGB32));
+    }
+    // The same view at any size: the square's face in the middle, black
+    // beyond its corners.
+    EXPECT_TRUE(SameColour(At(saved, 0, 0), 178, 178, 178));
+    EXPECT_TRUE(SameColour(At(saved, 0.9f, 0.9f), 0, 0, 0));
+  }
 
   // Cancelled: nothing is written.
   dialogs_.ExpectSaveFile("Save image", std::nullopt);
   Item(view, "SaveImage1")->trigger();
   EXPECT_TRUE(dialogs_.Done());
+}
+
+TEST(PictureNameTest, ShipNamesBecomeFileNamesAndTheFolderIsThePicturesFolderElseHome) {
+  const std::pair<const char*, const char*> names[] = {
+      {"Kestrel", "Kestrel.png"},
+      {"Ember Wisp = Halden Freighter", "Ember Wisp = Halden Freighter.png"},
+      {"Mk. II/III: \"Raven\"?", "Mk. II_III_ _Raven__.png"},
+      {"  ", "picture.png"},
+  };
+  for (const auto& [ship, file] : names) EXPECT_EQ(PictureFileName(ship), file) << ship;
+
+  testing::TempDir home;
+  const testing::EnvScope home_scope("HOME", home.path().string().c_str());
+  const testing::EnvScope config_scope("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(std::filesystem::path(PictureFolder()), home.path());
+  std::filesystem::create_directory(home.path() / "Pictures");
+  EXPECT_EQ(std::filesystem::path(PictureFolder()), home.path() / "Pictures");
 }
 
 // The picture without a window is the viewer's own picture of the mesh, just

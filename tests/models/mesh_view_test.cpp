@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -54,6 +55,33 @@ TEST_F(MeshViewTest, TheWindowIsAStayOnTopToolWindowWithoutCloseButton) {
   QApplication::sendEvent(&view, &close);
   EXPECT_FALSE(close.isAccepted());
   EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(MeshViewTest, TheWindowIsNamedByItsCaptionAndSaysWhatItsMenuOffers) {
+  WriteTexture(5, Grey);
+  TfrmMeshView& view = OpenView();
+  const QString hint = QStringLiteral("Right-click for Wireframe, Reset and Save image\u2026");
+  EXPECT_EQ(view.accessibleName(), "Model Viewer");
+  EXPECT_EQ(view.accessibleDescription(), "3D view of the ship. " + hint);
+  EXPECT_EQ(view.toolTip(), hint);
+  EXPECT_EQ(view.hint_label()->text(), hint);
+  EXPECT_TRUE(view.hint_label()->isVisible());
+  EXPECT_GE(view.hint_label()->geometry().bottom(), view.height() - 20);  // at the foot
+
+  // The caption of a loaded mesh is the window's name too.
+  view.LoadMesh(WriteMesh("square.iff", SquareMesh(0.5f, 1, 5)));
+  EXPECT_TRUE(view.windowTitle().startsWith("Model Viewer: "));
+  EXPECT_EQ(view.accessibleName(), view.windowTitle());
+  view.ShowLoadFailure("");
+  EXPECT_EQ(view.accessibleName(), "Model Viewer");
+
+  // Once the menu has been opened the hint steps aside; the tooltip stays.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
+                         view.mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(&view, &menu);
+  view.context_menu()->hide();
+  EXPECT_FALSE(view.hint_label()->isVisible());
+  EXPECT_EQ(view.toolTip(), hint);
 }
 
 TEST_F(MeshViewTest, TheContextMenuHoldsItsItemsInOrder) {

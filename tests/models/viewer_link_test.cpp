@@ -118,6 +118,23 @@ TEST_F(ViewerLinkTest, ShowModelOpensTheViewerBesideTheMainWindowAndClosesIt) {
   EXPECT_FALSE(view->wireframe_action()->isChecked());
 }
 
+TEST_F(ViewerLinkTest, APictureIsNamedAfterTheShipWhoseModelIsShown) {
+  const auto form = Start();
+  ShowModel(*form)->click();
+  TfrmMeshView* view = View(*form);
+  ASSERT_NE(view, nullptr);
+  const auto proposed = [&] {
+    dialogs_.ExpectSaveFile("Save image", std::nullopt);
+    view->SaveImage();
+    return dialogs_.seen().back().options.file_name;
+  };
+  testing::WidgetDriver(form.get()).Choose("ComboBox1", "Tarn Gunboat");
+  EXPECT_EQ(proposed(), "Tarn Gunboat.png");
+  // The switcher and the Mesh page show the model of the ship they name.
+  form->editor().viewer->LoadAndFit(MeshPath("halden"), "Halden Freighter");
+  EXPECT_EQ(proposed(), "Halden Freighter.png");
+}
+
 TEST_F(ViewerLinkTest, ShowModelFollowsTheButtonsStateWhateverChangedIt) {
   const auto form = Start();
   ModelViewerLink& link = *form->editor().viewer;
@@ -133,7 +150,7 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   const auto form = Start();
   ModelViewerLink& link = *form->editor().viewer;
   // Shown while the viewer is closed: nothing to draw, remembered for later.
-  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   link.MarkHardpoint("gun_l", true);
   EXPECT_EQ(link.MeshFileName(), "");
 
@@ -158,7 +175,7 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
   EXPECT_EQ(view->model().selected_hardpoint(), view->FindHardpoint("msl_l"));
   // The same mesh again is not reloaded: the marks stay.
-  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
   // A nudged marker goes back to the file's position when the hardpoints are
   // read again; the marks stay with their hardpoints.
@@ -171,16 +188,16 @@ TEST_F(ViewerLinkTest, ShowShipModelLoadsTheShipOnceAndTheViewerMarksItsHardpoin
   EXPECT_TRUE(view->model().hardpoint(gun_r).marked);
 
   // Another ship's mesh replaces it; a chosen mesh elsewhere loads the same way.
-  link.ShowShipModel(MeshPath("varkan"), "Varkan Raider", "varkan");
+  link.ShowShipModel(MeshPath("varkan"), "Varkan Raider", "varkan", "Varkan Raider");
   EXPECT_EQ(link.MeshFileName(), MeshPath("varkan"));
   for (int i = 0; i < view->model().hardpoint_count(); ++i) {
     EXPECT_FALSE(view->model().hardpoint(i).marked) << i;
   }
-  link.LoadAndFit(MeshPath("halden"));
+  link.LoadAndFit(MeshPath("halden"), "");
   EXPECT_EQ(link.MeshFileName(), MeshPath("halden"));
 
   // A mesh that is not there.
-  link.ShowShipModel(MeshPath("nowhere"), "Kestrel", "nowhere");
+  link.ShowShipModel(MeshPath("nowhere"), "Kestrel", "nowhere", "Kestrel");
   EXPECT_EQ(view->failure_label()->text(),
             "Couldn't load file nowhere.iff! Make sure this file is in the mesh\\ directory.");
   EXPECT_TRUE(view->failure_label()->isVisible());
@@ -202,15 +219,15 @@ TEST_F(ViewerLinkTest, AShipWithoutMeshInTheCatalogueGetsOneAlsoWithTheViewerClo
   ASSERT_FALSE(link.IsOpen());
 
   // The key is the ship's name mapped through the switch table.
-  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  link.ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   EXPECT_EQ(Info().ReadString("mesh", "Varkan Raider", ""), "kestrel.iff");
   EXPECT_EQ(Info().ReadString("mesh", "Kestrel", ""), "");
   // An entry that is there stays.
-  link.ShowShipModel(MeshPath("halden"), "Tarn Gunboat", "halden");
+  link.ShowShipModel(MeshPath("halden"), "Tarn Gunboat", "halden", "Tarn Gunboat");
   EXPECT_EQ(Info().ReadString("mesh", "Tarn Gunboat", ""), "tarn.iff");
   // A ship not in the switch table is its own key; a missing mesh file enters nothing.
-  link.ShowShipModel(MeshPath("halden"), "Halden Freighter", "halden");
-  link.ShowShipModel(MeshPath("nowhere"), "Sorrow Drone", "nowhere");
+  link.ShowShipModel(MeshPath("halden"), "Halden Freighter", "halden", "Halden Freighter");
+  link.ShowShipModel(MeshPath("nowhere"), "Sorrow Drone", "nowhere", "Sorrow Drone");
   // Start-up's load of the first ship (Ember Wisp) entered its mesh too.
   EXPECT_EQ(Info().ReadSection("mesh"),
             (std::vector<std::string>{"Tarn Gunboat", "Ember Wisp", "Varkan Raider",
@@ -223,7 +240,7 @@ TEST_F(ViewerLinkTest, TheMeshPageAppearsWhenTheCatalogueStepGivesItAnEntry) {
   std::filesystem::remove(MeshPath("ember"));
   const auto form = Start();
   EXPECT_FALSE(form->PageControl()->isTabVisible(kMeshPage));
-  form->editor().viewer->ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel");
+  form->editor().viewer->ShowShipModel(MeshPath("kestrel"), "Kestrel", "kestrel", "Kestrel");
   EXPECT_TRUE(form->PageControl()->isTabVisible(kMeshPage));
 }
 
@@ -318,7 +335,7 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   EXPECT_NEAR(std::hypot(x.x, x.y, x.z), 10.0f / 11.0f, 1e-4);
 
   // The Mesh page lists the hardpoints of the mesh it showed.
-  link.LoadAndFit(MeshPath("varkan"));
+  link.LoadAndFit(MeshPath("varkan"), "");
   form->PageControl()->setCurrentIndex(kMeshPage);
   dialogs_.ExpectError(error);
   window.Choose("ComboBox8", "Kestrel");
@@ -328,7 +345,7 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
 
   // A batch over ships goes on past it: Kestrel and the ship after it are
   // both changed.
-  link.LoadAndFit(MeshPath("varkan"));
+  link.LoadAndFit(MeshPath("varkan"), "");
   form->PageControl()->setCurrentIndex(7);
   window.Choose("ComboBox10", "Ships");
   window.Choose("ComboBox11", "Hitpoints");
@@ -340,6 +357,10 @@ TEST_F(ViewerLinkTest, AnUnreadableTextureEndsNoneOfTheStepsThatShowTheMesh) {
   records->item(3)->setSelected(true);
   const std::int32_t marrow_hp = ReadShipFile(game.Path("Ships\\marrow.iff")).values[kHitPoints];
   window.SetText("Edit75", "50");
+  dialogs_.ExpectConfirmChanges(
+      "Hitpoints at 50 % of its value: 2 records are saved with these values. Nothing is "
+      "written before you press OK.",
+      true);
   dialogs_.ExpectError(error);
   window.Click("Button24");
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
@@ -354,7 +375,8 @@ TEST_F(ViewerLinkTest, ABrokenMeshReachesTheErrorBoxAndTheViewerStaysOpen) {
   const testkit::BuiltMesh mesh = testkit::build_mesh(testkit::demo_ships()[0].mesh);
   testing::WriteFileBytes(broken, testkit::truncated(mesh.bytes, mesh.layout.face + 8 + 10));
   dialogs_.ExpectError("Read beyond end of file\nmesh\\broken.iff (" + broken + ")");
-  EXPECT_FALSE(Guarded(dialogs_, [&] { link.ShowShipModel(broken, "Kestrel", "broken"); }));
+  EXPECT_FALSE(
+      Guarded(dialogs_, [&] { link.ShowShipModel(broken, "Kestrel", "broken", "Kestrel"); }));
   EXPECT_TRUE(link.IsOpen());
   EXPECT_EQ(View(*form)->windowTitle(), "Model Viewer: loading...");
   // The handles were given back.

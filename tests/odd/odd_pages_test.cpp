@@ -645,7 +645,13 @@ TEST_F(OddPagesTest, BatchScalesOneFieldOfEveryShipAndGunAndNothingElse) {
   QComboBox* fields = Combo("ComboBox11");
   fields->setCurrentIndex(fields->findText("Hitpoints"));
   SetText("Edit75", "110");
+  dialogs_.ExpectConfirmChanges(
+      "Hitpoints at 110 % of its value: " + std::to_string(game_.ships.size()) +
+          " records are saved with these values. Nothing is written "
+          "before you press OK.",
+      true);
   Click("Button24");
+  EXPECT_TRUE(dialogs_.Done());
   for (std::size_t i = 0; i < game_.ships.size(); ++i) {
     const auto& ship = game_.ships[i];
     SCOPED_TRACE(ship.name);

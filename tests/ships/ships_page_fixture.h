@@ -37,7 +37,7 @@ class RecordingViewer : public ModelViewerLink {
     marks.emplace_back(name, clear_first);
   }
   void ShowShipModel(const std::string& mesh_path, const std::string& ship_name,
-                     const std::string& mesh_name) override {
+                     const std::string& mesh_name, const std::string&) override {
     shown.push_back({mesh_path, ship_name, mesh_name});
   }
 

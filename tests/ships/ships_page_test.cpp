@@ -205,8 +205,9 @@ TEST_F(ShipsPageTest, RejectedSaveChangesNoFile) {
   Edit("Edit22")->setText("16");
   for (const char* typed : {"2147483647", "99999999999"}) {
     Edit("Edit15")->setText(QString::fromLatin1(typed));
-    dialogs_.ExpectError(std::string("Range check error\nMax speed: ") + typed +
-                         " is outside -2147483648 to 2147483520");
+    dialogs_.ExpectError(
+        std::string("Range check error\nMax speed: expected -2147483648 to 2147483520, got ") +
+        typed);
     QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
     EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
   }

@@ -22,7 +22,7 @@ constexpr int kKestrel = 2, kMarrow = 3, kTarn = 5;
 class PreviewViewer : public testing::RecordingViewer {
  public:
   std::string MeshFileName() const override { return showing; }
-  void LoadAndFit(const std::string& path) override { loaded.push_back(path); }
+  void LoadAndFit(const std::string& path, const std::string&) override { loaded.push_back(path); }
   void ShowLoadFailure(const std::string& path) override { failed.push_back(path); }
 
   std::string showing;

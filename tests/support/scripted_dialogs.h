@@ -16,7 +16,16 @@ namespace zkv::testing {
 
 class ScriptedDialogs : public Dialogs {
  public:
-  enum class Kind { kMessage, kQuestion, kSaveChanges, kPrompt, kOpenFile, kSaveFile, kError };
+  enum class Kind {
+    kMessage,
+    kQuestion,
+    kSaveChanges,
+    kConfirmChanges,
+    kPrompt,
+    kOpenFile,
+    kSaveFile,
+    kError
+  };
 
   struct Step {
     Kind kind;
@@ -25,6 +34,7 @@ class ScriptedDialogs : public Dialogs {
     bool yes = false;     // question answer
     bool cancel = false;  // prompt or file dialog cancelled
     SaveChoice choice = SaveChoice::kCancel;  // answer to the unsaved-changes question
+    int file_choice = -1;                     // the save dialog's choice; -1: the one it proposed
   };
 
   struct Seen {
@@ -32,6 +42,7 @@ class ScriptedDialogs : public Dialogs {
     std::string text;
     std::string title;  // prompt title
     FileDialogOptions options;
+    ChangePreview preview;
   };
 
   ~ScriptedDialogs() override {
@@ -54,6 +65,11 @@ class ScriptedDialogs : public Dialogs {
     script_.push_back(std::move(step));
     return *this;
   }
+  // The table of changes, by its text above the table; OK when `ok`.
+  ScriptedDialogs& ExpectConfirmChanges(std::string text, bool ok) {
+    script_.push_back({Kind::kConfirmChanges, std::move(text), "", ok, false});
+    return *this;
+  }
   ScriptedDialogs& ExpectPrompt(std::string label, std::string reply) {
     script_.push_back({Kind::kPrompt, std::move(label), std::move(reply), false, false});
     return *this;
@@ -68,6 +84,13 @@ class ScriptedDialogs : public Dialogs {
   }
   ScriptedDialogs& ExpectSaveFile(std::string title, std::optional<std::string> file) {
     script_.push_back({Kind::kSaveFile, std::move(title), file.value_or(""), false, !file});
+    return *this;
+  }
+  // A save dialog with a choice: the file and the entry chosen.
+  ScriptedDialogs& ExpectSaveFileWithChoice(std::string title, std::string file, int choice) {
+    Step step{Kind::kSaveFile, std::move(title), std::move(file), false, false};
+    step.file_choice = choice;
+    script_.push_back(std::move(step));
     return *this;
   }
   ScriptedDialogs& ExpectError(std::string text) {
@@ -96,6 +119,10 @@ class ScriptedDialogs : public Dialogs {
     const auto step = Take(Kind::kSaveChanges, text);
     return step ? step->choice : SaveChoice::kCancel;
   }
+  bool ConfirmChanges(const ChangePreview& preview) override {
+    const auto step = Take(Kind::kConfirmChanges, preview.text, preview.title, {}, preview);
+    return step && step->yes;
+  }
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override {
     const auto step = Take(Kind::kPrompt, label, title);
@@ -112,12 +139,18 @@ class ScriptedDialogs : public Dialogs {
     if (!step || step->cancel) return std::nullopt;
     return step->answer;
   }
+  std::optional<SaveTarget> SaveFileWithChoice(const FileDialogOptions& options) override {
+    const auto step = Take(Kind::kSaveFile, options.title, "", options);
+    if (!step || step->cancel) return std::nullopt;
+    return SaveTarget{step->answer, step->file_choice < 0 ? options.choice : step->file_choice};
+  }
   void ShowError(const std::string& text) override { Take(Kind::kError, text); }
 
  private:
   std::optional<Step> Take(Kind kind, const std::string& text, const std::string& title = "",
-                           const FileDialogOptions& options = {}) {
-    seen_.push_back({kind, text, title, options});
+                           const FileDialogOptions& options = {},
+                           const ChangePreview& preview = {}) {
+    seen_.push_back({kind, text, title, options, preview});
     if (script_.empty()) {
       if (allow_messages_ && (kind == Kind::kMessage || kind == Kind::kError)) return std::nullopt;
       ADD_FAILURE() << "unexpected dialog: " << text;

@@ -61,4 +61,13 @@ void WriteFileBytes(const std::string& file_name, const std::vector<unsigned cha
   WriteFileText(file_name, std::string(bytes.begin(), bytes.end()));
 }
 
+std::string Utf16LeText(std::u16string_view text) {
+  std::string out = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+  }
+  return out;
+}
+
 }  // namespace zkv::testing

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zkv::testing {
@@ -31,5 +32,8 @@ std::string ReadFileText(const std::string& file_name);
 std::vector<unsigned char> ReadFileBytes(const std::string& file_name);
 void WriteFileText(const std::string& file_name, const std::string& text);
 void WriteFileBytes(const std::string& file_name, const std::vector<unsigned char>& bytes);
+// A text file as Windows tools write one: the UTF-16LE byte-order mark, then
+// each unit low byte first.
+std::string Utf16LeText(std::u16string_view text);
 
 }  // namespace zkv::testing

@@ -110,6 +110,24 @@ class BatchPageTest : public ::testing::Test, public testing::WidgetDriver {
     Click("Button24");
   }
 
+  // The preview before anything is written, answered OK or Cancel.
+  void ExpectPreview(const std::string& field, const std::string& percent, int records, bool ok) {
+    dialogs_.ExpectConfirmChanges(
+        field + " at " + percent + " % of its value: " +
+            (records == 1 ? std::string("1 record is") : std::to_string(records) + " records are") +
+            " saved with these values. Nothing is written before you press OK.",
+        ok);
+  }
+  // The rows of the last preview: record, "old → new".
+  std::vector<std::vector<std::string>> PreviewRows() const {
+    const auto& seen = dialogs_.seen();
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+      if (it->kind == testing::ScriptedDialogs::Kind::kConfirmChanges) return it->preview.rows;
+    }
+    ADD_FAILURE() << "no preview was shown";
+    return {};
+  }
+
   // The page is as after a normal run, saying how many records it saved and
   // how many it skipped.
   void ExpectIdle(int changed, int skipped = 0) const {
@@ -165,14 +183,21 @@ TEST_F(BatchPageTest, GunFieldIsScaledAndEveryOtherFieldWrittenFromItsShownValue
   });
   watch.start(0);
   SelectRecords({0, 1});
+  ExpectPreview("Speed", "110", 2, true);
   Apply("110");
   watch.stop();
+  EXPECT_EQ(PreviewRows(),
+            (std::vector<std::vector<std::string>>{{"Ion Pulse", "1000 \u2192 1100"},
+                                                   {"Flak Repeater", "999 \u2192 1098"}}));
   EXPECT_EQ(shown,
             (std::vector<std::pair<std::string, int>>{{"Ion Pulse", 0}, {"Flak Repeater", 1}}));
   ExpectIdle(2);
 
   SelectRecords({2});
+  ExpectPreview("Speed", "50", 1, true);
   Apply("50");
+  EXPECT_EQ(PreviewRows(),
+            (std::vector<std::vector<std::string>>{{"Mass Driver", "-7 \u2192 -3"}}));
   const float expected[] = {1100, 1098, -3, 1234};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(Stored("Game\\bullet.iff", records[i] + kGunSpeed), expected[i]) << i;
@@ -193,7 +218,10 @@ TEST_F(BatchPageTest, MissileRefireDelayIsScaledInMilliseconds) {
   ChooseKind("Missiles");
   ChooseField("Refire delay");
   SelectRecords({0});
+  ExpectPreview("Refire delay", "150", 1, true);
   Apply("150");
+  ASSERT_EQ(PreviewRows().size(), 1u);
+  EXPECT_EQ(PreviewRows()[0][1], "333 \u2192 499");
   EXPECT_EQ(Find<QLineEdit>("Edit43")->text(), "499");
   EXPECT_EQ(Stored("Game\\missile.iff", records[0] + kMissileDelay), StoreSingle(499, 0.001L));
   EXPECT_EQ(Stored("Game\\missile.iff", records[1] + kMissileDelay), missiles[1].delay);
@@ -341,36 +369,74 @@ TEST_F(BatchPageTest, EveryInputTellsWhatItIs) {
     EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     ++inputs;
   }
-  EXPECT_EQ(inputs, 5);  // ComboBox10, ListBox6, ComboBox11, Edit75, Button24
+  EXPECT_EQ(inputs, 6);  // ComboBox10, ListBox6, SelectAllButton, ComboBox11, Edit75, Button24
 }
 
-TEST_F(BatchPageTest, StopsAtTheRecordThatFailsKeepsTheOnesBeforeAndPutsThePageBack) {
+TEST_F(BatchPageTest, AValueThatCannotBeWorkedOutStopsTheBatchBeforeAnythingIsWritten) {
   WriteGame();
-  const std::vector<std::int32_t> records = WriteGuns(DemoGuns());
+  WriteGuns(DemoGuns());
   Start();
+  const tk::Bytes before = tk::read_file(GamePath("Game\\bullet.iff"));
   ChooseKind("Guns");
   ChooseField("Speed");
-  struct Case {
-    const char* percent;
-    std::vector<int> rows;
-    const char* error;
-    float ion_pulse_speed;  // gun 0 afterwards
-    int changed;
-  };
-  const Case cases[] = {
-      {"", {0, 2}, "'' is not a valid integer value", 1800, 0},
+  form_->show();
+  VisibilityLog log(Progress());
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "The percentage: '' is not a valid integer value. Nothing was saved."},
       // Ion Pulse: 1800 x 1000000 fits; Mass Driver: 2600 x 1000000 does not.
-      {"1000000", {0, 2}, "Integer overflow", 18000000, 1},
+      {"1000000", "Mass Driver: speed 2600 \u00d7 1000000 %: Integer overflow. Nothing was saved."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.error);
-    SelectRecords(c.rows);
-    dialogs_.ExpectError(c.error);
-    Apply(c.percent);
-    ExpectIdle(c.changed);
-    EXPECT_EQ(Stored("Game\\bullet.iff", records[0] + kGunSpeed), c.ion_pulse_speed);
-    EXPECT_EQ(Stored("Game\\bullet.iff", records[2] + kGunSpeed), 2600.0f);
+  for (const auto& [percent, error] : cases) {
+    SCOPED_TRACE(error);
+    SelectRecords({0, 2});
+    dialogs_.ExpectError(error);
+    Apply(percent);
+    EXPECT_TRUE(dialogs_.Done());
   }
+  EXPECT_TRUE(log.events.empty());  // no record was loaded
+  EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
+  EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
+}
+
+TEST_F(BatchPageTest, PreviewCancelledWritesNothingAndOkWritesWhatItShowed) {
+  WriteGame();
+  Start();
+  const GameDir game(dir_.str());
+  const tk::Bytes kestrel = tk::read_file(game.Path("Ships\\kestrel.iff"));
+  ChooseKind("Ships");
+  ChooseField("Hitpoints");
+  // Ember Wisp, Halden Freighter, Kestrel, Marrow Lancer, Sorrow Drone, Tarn Gunboat, ...
+  SelectRecords({2, 5});
+  ExpectPreview("Hitpoints", "150", 2, false);
+  Apply("150");
+  const std::vector<std::vector<std::string>> shown = {{"Kestrel", "380 \u2192 570"},
+                                                       {"Tarn Gunboat", "1400 \u2192 2100"}};
+  EXPECT_EQ(PreviewRows(), shown);
+  EXPECT_EQ(Find<QLabel>("Label74")->text(), "Nothing was changed.");
+  EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);
+  // Not even the defaults file a load keeps: no record was loaded.
+  EXPECT_FALSE(FileExists(game.Path("Ships\\tarn.def")));
+
+  ExpectPreview("Hitpoints", "150", 2, true);
+  Apply("150");
+  EXPECT_EQ(PreviewRows(), shown);
+  ExpectIdle(2);
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 570);
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 2100);
+}
+
+TEST_F(BatchPageTest, SelectAllChoosesEveryRecordOfTheList) {
+  WriteGame();
+  Start();
+  ChooseKind("Missiles");
+  SelectRecords({1});
+  Click("SelectAllButton");
+  EXPECT_EQ(Records()->selectedItems().size(), Records()->count());
+  ASSERT_GT(Records()->count(), 1);
+  ChooseField("Damage");
+  ExpectPreview("Damage", "100", Records()->count(), false);
+  Apply("100");
+  EXPECT_EQ(PreviewRows().size(), static_cast<std::size_t>(Records()->count()));
 }
 
 TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValues) {
@@ -385,9 +451,13 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   // Ember Wisp, Halden Freighter, Kestrel, Marrow Lancer, Sorrow Drone, Tarn Gunboat, ...
   ASSERT_EQ(Records()->item(3)->text(), "Marrow Lancer");
   SelectRecords({2, 3, 5});
-  dialogs_.ExpectMessage("Couldn't find file " + marrow)
-      .ExpectMessage("Marrow Lancer was skipped: it could not be loaded, so it was not changed.");
+  ExpectPreview("Hitpoints", "50", 2, true);
   Apply("50");
+  ASSERT_EQ(dialogs_.seen().size(), 1u);
+  EXPECT_EQ(dialogs_.seen()[0].preview.notes,
+            (std::vector<std::string>{"Marrow Lancer was skipped: it could not be loaded "
+                                      "(Couldn't find file " +
+                                      marrow + "), so it was not changed."}));
   ExpectIdle(2, 1);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 190);
   EXPECT_EQ(ReadShipFile(game.Path("Ships\\tarn.iff")).values[kHitPoints], 700);
@@ -408,6 +478,7 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   ChooseKind("Ships");
   ChooseField("Mass");
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
+  ExpectPreview("Mass", "200", 2, true);
   // The error names the file and what was being done.
   dialogs_.ExpectError("File access denied\nShips\\tempfgtr.if~ (" +
                        game.Path("Ships\\tempfgtr.if~") + ") while using Batch: Apply");

@@ -111,11 +111,11 @@ TEST_F(MissilesPageTest, ARejectedSaveLeavesTheTableIdentical) {
   };
   const Case cases[] = {
       {"split-up count 300", [](MissilesPageTest& t) { t.SetText("Edit49", "300"); },
-       "\"Split up into\": Range check error: 300 is outside 0 to 255. Nothing was saved."},
+       "\"Split up into\": expected 0 to 255, got 300. Nothing was saved."},
       {"name no number", [](MissilesPageTest& t) { t.SetText("Edit57", "-"); },
        "\"Name\": '-' is not a valid integer value. Nothing was saved."},
       {"empty split-up chooser", [](MissilesPageTest& t) { t.Combo("ComboBox7")->clear(); },
-       "\"Split up into missile\": Range check error: no entry is chosen. Nothing was saved."},
+       "\"Split up into missile\": no entry is chosen. Nothing was saved."},
   };
   bool edited = false;           // the page holds the changes of the case before
   for (const Case& c : cases) {  // the last one empties ComboBox7

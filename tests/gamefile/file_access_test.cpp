@@ -525,8 +525,10 @@ TEST(MemoryFolderTest, SettingsFilesInItAreReadAndWrittenThere) {
   EXPECT_FALSE(std::filesystem::exists(file));  // nothing went to the disk
 }
 
+#ifndef _WIN32
 // Game paths inside it resolve against its files, as on a disk that matches
-// names regardless of case, without looking at the disk at all.
+// names regardless of case, without looking at the disk at all. (Its root is
+// a POSIX path: the fuzz targets that use it run on Linux.)
 TEST(MemoryFolderTest, GamePathsResolveAgainstItsFiles) {
   zkv::testing::MemoryFolder memory("/zkv-test-memory/");
   memory.Put("/zkv-test-memory/Ships/Kestrel.IFF", Range(1));
@@ -547,6 +549,7 @@ TEST(MemoryFolderTest, GamePathsResolveAgainstItsFiles) {
   memory.Remove("/zkv-test-memory/Ships/Varkan.iff");
   EXPECT_EQ(game.Path("ships\\VARKAN.iff"), "/zkv-test-memory/Ships/VARKAN.iff");
 }
+#endif
 
 TEST(IoErrorTest, ShortTexts) {
   const std::pair<int, const char*> cases[] = {

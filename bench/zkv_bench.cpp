@@ -8,7 +8,14 @@
 //    ship files are not read (what remains is the larger catalogue), where
 //    reading them would cost as much as BM_DryRun/1000, a batch --dry-run that
 //    loads every ship, shown beside it.
+//  - BM_SetProcess: "zkv --force set ship ... mass=..." as a process of its
+//    own, with the game folder's lock (1) against the same program with the
+//    lock switched off (0): what the lock adds to a set. Without --force (2)
+//    the set also looks for the running game among the processes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +29,8 @@
 #include "ratio_report.h"
 #include "testkit/files.h"
 #include "testkit/ship_builder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -76,6 +85,40 @@ void RunZkv(const fs::path& dir, std::vector<std::string> args) {
   benchmark::DoNotOptimize(out.str().size());
 }
 
+// Runs a program with its output thrown away; its exit status.
+int RunProcess(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) throw std::runtime_error("bench: cannot start " + args[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_SetProcess(benchmark::State& state) {
+  const fs::path& dir = Folder(1);
+  const bool locked = state.range(0) != 0;
+  std::vector<std::string> args = {locked ? ZKV_BINARY : ZKV_UNLOCKED_BINARY, "--game-dir",
+                                   dir.string()};
+  if (state.range(0) != 2) args.push_back("--force");
+  args.insert(args.end(), {"set", "ship", ShipName(0), ""});
+  int mass = 1000;
+  for (auto _ : state) {
+    // Every set changes the ship: a save and a history entry each time.
+    args.back() = "mass=" + std::to_string(++mass % 2 == 0 ? 1000 : 1001);
+    if (RunProcess(args) != 0) throw std::runtime_error("bench: zkv set failed");
+  }
+}
+BENCHMARK(BM_SetProcess)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Batch(benchmark::State& state) {
   const fs::path& dir = Folder(static_cast<int>(state.range(0)));
   for (auto _ : state) RunZkv(dir, {"batch", "ships", "mass", "100"});
@@ -108,5 +151,9 @@ int main(int argc, char** argv) {
                Goal::kAtMost, 3);
     PrintRatio(m, "zkv batch --dry-run (every ship read) vs show, 1,000 ships", "BM_DryRun/1000",
                "BM_Show/1000", Goal::kNone, 0);
+    PrintRatio(m, "zkv set as a process, with the game folder's lock vs without", "BM_SetProcess/1",
+               "BM_SetProcess/0", Goal::kAtMost, 1.05);
+    PrintRatio(m, "zkv set, also looking for the running game vs the lock alone", "BM_SetProcess/2",
+               "BM_SetProcess/1", Goal::kNone, 0);
   });
 }

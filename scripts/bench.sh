@@ -16,7 +16,7 @@ logs="$dir/bench-logs"
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$dir" -j "$jobs" --target bench_startup bench_startup_child bench_viewer bench_ini \
-  bench_backup bench_zkv
+  bench_backup bench_zkv zkv bench_zkv_unlocked
 mkdir -p "$logs"
 
 interleaved=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true

@@ -5,6 +5,7 @@
 
 #include "app/page_host.h"
 #include "session/session.h"
+#include "session/transaction.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_record.h"
 
@@ -71,6 +72,9 @@ struct Editor {
 
   // The save history of the game folder, from start-up on (null before).
   SaveHistory* history = nullptr;
+  // How the window's transactions of the game folder wait for another
+  // writer and ask before writing while the game runs.
+  TransactionOptions transactions;
 
   // The dialogs exist from the window's creation on, before the session.
   Dialogs* dialog_box = nullptr;

@@ -33,14 +33,25 @@ QString Records(const HistoryEntry& entry) {
 void HistoryWindow::Hooks::PutBack(const std::function<void()>& put_back,
                                    const std::function<void()>& refill) const {
   if (before_revert && !before_revert()) return;
-  try {
-    put_back();
-  } catch (...) {
+  const auto step = [&] {
+    try {
+      put_back();
+    } catch (...) {
+      if (after_revert) after_revert();
+      throw;
+    }
     if (after_revert) after_revert();
+  };
+  try {
+    if (transact) {
+      transact(step);
+    } else {
+      step();
+    }
+  } catch (...) {
     refill();
     throw;
   }
-  if (after_revert) after_revert();
   refill();
 }
 

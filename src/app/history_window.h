@@ -29,6 +29,9 @@ class HistoryWindow : public QDialog {
     std::function<bool()> before_revert;
     // After files were put back: the pages load again.
     std::function<void()> after_revert;
+    // Runs the put back and the loads after it as one transaction of the
+    // game folder (unset: as they come).
+    std::function<void(const std::function<void()>& step)> transact;
 
     // Runs `put_back` between the two hooks; after_revert and `refill` run
     // after it whatever happens (what was put back before a failure shows).

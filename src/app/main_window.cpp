@@ -4,11 +4,14 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -31,9 +34,11 @@
 #include "install/backup_window.h"
 #include "models/mesh_page.h"
 #include "models/viewer_link.h"
+#include "qt/qt_text.h"
 #include "records/field_diff.h"
 #include "session/open_game.h"
 #include "session/startup.h"
+#include "session/transaction.h"
 #include "ships/add_guns_page.h"
 #include "ships/catalogue.h"
 #include "ships/ships_page.h"
@@ -85,6 +90,7 @@ TForm1::TForm1(const GameDir& game_dir, CommandLine command_line, Dialogs& dialo
   run_modal = [](QDialog& dialog) { dialog.exec(); };
   editor_.host = this;
   editor_.dialog_box = &dialogs_;
+  editor_.transactions = WindowTransactions();
   viewer_link_ = std::make_unique<MeshViewerLink>(editor_, this);
   editor_.viewer = viewer_link_.get();
   BuildWindow();
@@ -194,6 +200,22 @@ void TForm1::BuildWindow() {
   }
   layout->addLayout(buttons);
 
+  // The status line: a note under the window (its size is fixed, and every
+  // part of it is in use) while it says something; it goes after a while.
+  status_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+  status_->setObjectName(QStringLiteral("StatusLine"));
+  status_->setAccessibleName(QStringLiteral("Status"));
+  status_->setWordWrap(true);
+  status_->setFrameShape(QFrame::StyledPanel);
+  status_->setAutoFillBackground(true);
+  status_->setBackgroundRole(QPalette::ToolTipBase);
+  status_->setForegroundRole(QPalette::ToolTipText);
+  status_->setMargin(3);
+  status_->hide();
+  status_timer_ = new QTimer(this);
+  status_timer_->setSingleShot(true);
+  connect(status_timer_, &QTimer::timeout, status_, &QWidget::hide);
+
   connect(launch_button_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { Launch(); }); });
   connect(show_model_button_, &QPushButton::toggled, this, [this](bool down) {
@@ -209,6 +231,51 @@ void TForm1::BuildWindow() {
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
   qApp->installEventFilter(this);
+}
+
+void TForm1::ShowStatus(const std::string& text) {
+  constexpr int kStatusMilliseconds = 8000;
+  status_->setText(Qs(text));
+  const QRect window = frameGeometry();
+  const int height = status_->heightForWidth(window.width());
+  QPoint at = window.bottomLeft() + QPoint(0, 2);
+  // Above the window where the screen ends below it.
+  const QScreen* screen = this->screen();
+  if (screen && at.y() + height > screen->availableGeometry().bottom()) {
+    at = window.topLeft() - QPoint(0, height + 2);
+  }
+  status_->setGeometry(QRect(at, QSize(window.width(), height)));
+  status_->show();
+  status_->raise();
+  status_timer_->start(kStatusMilliseconds);
+}
+
+TransactionOptions TForm1::WindowTransactions() {
+  TransactionOptions options;
+  options.program = "ZKVEdit";
+  options.waiting = [this](const LockHolder& holder) {
+    if (holder.pid == 0) {
+      status_->hide();  // the wait is over
+    } else {
+      ShowStatus("Waiting for " + holder.Text() + "...");
+    }
+  };
+  // The window keeps painting while it waits; what the user does waits too.
+  options.idle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  options.game_running = [this](const RunningProcess&) {
+    return dialogs_.Question(kGameRunningQuestion);
+  };
+  return options;
+}
+
+void TForm1::Transact(TransactionKind kind, const std::string& what,
+                      const std::function<void()>& step) {
+  if (!session_) {
+    step();
+    return;
+  }
+  const Transaction transaction(*session_, history_.get(), what, editor_.transactions, kind);
+  step();
 }
 
 void TForm1::SetPageVisible(int position, bool visible) {
@@ -244,6 +311,10 @@ TForm1::StartOutcome TForm1::FormCreate() {
     std::error_code ec;
     std::filesystem::current_path(game_dir_.str(), ec);
     if (ec) Guarded(dialogs_, [&] { ThrowIoFromErrno(ec.value(), game_dir_.str()); });
+    // Start-up reads and writes under the folder's lock, as bookkeeping the
+    // history leaves out; what an ended writer left behind goes first.
+    const Transaction startup(*session_, history_.get(), "start-up", editor_.transactions,
+                              TransactionKind::kBookkeeping);
     if (writable) {
       RemoveLeftoverTempFiles(game_dir_);
       Guarded(dialogs_, [this] { MakeSwapTable(*session_); });
@@ -286,6 +357,9 @@ TForm1::StartOutcome TForm1::FormCreate() {
     return StartOutcome::kRun;
   } catch (const EndProgram& end) {
     return end.at_once() ? StartOutcome::kEndAtOnce : StartOutcome::kQuit;
+  } catch (const FolderBusy& busy) {
+    dialogs_.ShowError(busy.what());
+    return StartOutcome::kEndAtOnce;
   }
 }
 
@@ -303,7 +377,10 @@ void TForm1::RefillMeshList() {
 
 void TForm1::PageChanged(int position) {
   if (position >= 0 && position < static_cast<int>(pages_.size())) {
-    pages_[static_cast<std::size_t>(position)]->PageChanged();
+    Page* page = pages_[static_cast<std::size_t>(position)];
+    page->PageChanged();
+    // What changed on disk while the page was not shown.
+    page->CheckFilesOnDisk();
   }
 }
 
@@ -333,6 +410,10 @@ HistoryWindow::Hooks TForm1::RevertHooks() {
     return !page || page->ConfirmLeave(false);
   };
   hooks.after_revert = [this] { ReloadAfterRevert(); };
+  // A revert names its own entry.
+  hooks.transact = [this](const std::function<void()>& step) {
+    Transact(TransactionKind::kBookkeeping, "revert", step);
+  };
   return hooks;
 }
 
@@ -404,7 +485,18 @@ void TForm1::ShowGuruMeditation() {
   run_modal(guru);
 }
 
+void TForm1::moveEvent(QMoveEvent* event) {
+  status_->hide();  // it belongs where the window was
+  QWidget::moveEvent(event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
+  // While an action waits for another writer: once it is over.
+  if (TransactionWaiting()) {
+    event->ignore();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   Page* page = CurrentPage();
   if (created_ && page && !page->ConfirmLeave(false)) {
     event->ignore();
@@ -414,6 +506,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // The placement is the program's own bookkeeping, never a change to revert.
     const SaveHistory::Pause pause(history_.get());
     Guarded(dialogs_, [this] {
+      const Transaction placement(*session_, history_.get(), "exit", editor_.transactions,
+                                  TransactionKind::kBookkeeping);
       session_->info.WriteStrings(
           settings::kInfo, {{settings::kTop, std::to_string(pos().y())},
                             {settings::kLeft, std::to_string(pos().x())},
@@ -471,10 +565,9 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
           }
           Page* page = CurrentPage();
           if (page && !page->ConfirmLeave(true)) return;
-          const SaveHistory::Action remove(history_.get(), delete_file
-                                                               ? "Remove ship and its file"
-                                                               : "Remove ship from the catalogue");
-          ships->RemoveCurrentShip(delete_file);
+          Transact(TransactionKind::kAction,
+                   delete_file ? "Remove ship and its file" : "Remove ship from the catalogue",
+                   [ships, delete_file] { ships->RemoveCurrentShip(delete_file); });
         };
         break;
       }
@@ -491,7 +584,10 @@ bool TForm1::PreviewKey(QKeyEvent* event) {
         // An edit undoes its own typing first.
         const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
         if (edit && edit->isUndoAvailable()) return false;
-        action = [this] { RevertLastSave(); };
+        // The revert names its own entry.
+        action = [this] {
+          Transact(TransactionKind::kBookkeeping, "undo", [this] { RevertLastSave(); });
+        };
         break;
       }
       default:

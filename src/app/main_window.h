@@ -13,8 +13,10 @@
 #include "session/session.h"
 
 class QDialog;
+class QLabel;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace zkv {
 
@@ -50,6 +52,8 @@ class TForm1 : public QWidget, public PageHost {
   void RefillMeshList() override;
   void RestartPages() override;
   void RunModal(QDialog& dialog) override { run_modal(dialog); }
+  void ShowStatus(const std::string& text) override;
+  bool Shows(const Page* page) const override { return page == CurrentPage(); }
   // Shows a page of the page control; the position counts hidden pages too.
   void SetPageVisible(int position, bool visible);
 
@@ -77,9 +81,12 @@ class TForm1 : public QWidget, public PageHost {
 
   // How modal windows run (tests replace it to look at them and close them).
   std::function<void(QDialog&)> run_modal;
+  // The status line, a note under the window (hidden while it says nothing).
+  QLabel* StatusLine() const { return status_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -87,6 +94,12 @@ class TForm1 : public QWidget, public PageHost {
   void PageChanged(int position);
   void UpdateCaption();
   HistoryWindow::Hooks RevertHooks();
+  // A step of the window as a transaction of the game folder (see
+  // session/transaction.h).
+  void Transact(TransactionKind kind, const std::string& what, const std::function<void()>& step);
+  // How the window's transactions wait for another writer and ask about the
+  // running game.
+  TransactionOptions WindowTransactions();
   // The keys the window sees before any control (key preview).
   bool PreviewKey(QKeyEvent* event);
   void ShowGuruMeditation();
@@ -121,6 +134,8 @@ class TForm1 : public QWidget, public PageHost {
   QPushButton* help_button_ = nullptr;        // "&Help"
   QPushButton* exit_ = nullptr;               // "E&xit"
   HelpWindow* help_ = nullptr;
+  QLabel* status_ = nullptr;
+  QTimer* status_timer_ = nullptr;
   bool created_ = false;
   int shown_page_ = 0;  // the page whose changes a page change asks about
 };

@@ -1,6 +1,7 @@
 #include "app/page.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -42,6 +43,24 @@ std::string Page::ActionName(const QObject* sender) const {
   return Ss(control.isEmpty() ? page : page + QStringLiteral(": ") + control);
 }
 
+Page::Work::Work(const Page& page, std::string what, TransactionKind kind) {
+  Editor& editor = page.editor_;
+  if (editor.session) {
+    transaction_.emplace(*editor.session, editor.history, std::move(what), editor.transactions,
+                         kind);
+  }
+}
+
+Page::Loading::Loading(Page& page)
+    : page_(page),
+      work_(page, Ss(page.windowTitle()) + ": load", TransactionKind::kBookkeeping),
+      pause_(page.editor_.history) {}
+
+Page::Loading::~Loading() {
+  page_.has_loaded_ = true;
+  page_.MarkLoaded();
+}
+
 void Page::Guard(const std::function<void()>& handler) {
   QObject* const from = sender();
   auto* button = qobject_cast<QAbstractButton*>(from);
@@ -49,17 +68,24 @@ void Page::Guard(const std::function<void()>& handler) {
                       std::find(tracking_.save_buttons.begin(), tracking_.save_buttons.end(),
                                 button) != tracking_.save_buttons.end();
   const int loads = loads_;
-  bool done = false;
-  {
+  const bool done = Guarded(dialogs(), [&] {
     const std::string name = ActionName(from);
-    const SaveHistory::Action action(editor_.history, name);
+    // An error names what was being done.
+    const ErrorAction doing(saving ? "saving " + RecordName() : "using " + name);
+    // A click reads what it writes: the lock from its start. A changed text
+    // or a selection seldom writes: the lock when it does.
+    const bool clicked = button || qobject_cast<QAction*>(from);
+    const Work work(*this, name,
+                    clicked ? TransactionKind::kAction : TransactionKind::kWhenWriting);
     const SaveHistory::Record record(editor_.history, saving
                                                           ? std::vector<std::string>{RecordName()}
                                                           : std::vector<std::string>{});
-    // An error names what was being done.
-    const ErrorAction doing(saving ? "saving " + RecordName() : "using " + name);
-    done = Guarded(dialogs(), handler);
-  }
+    if (saving) {
+      SaveSettled(handler);
+    } else {
+      handler();
+    }
+  });
   if (saving && done && loads_ != loads) ShowSaved(button);
   if (tracked_) NoteChange();
   ApplyReadOnly();
@@ -191,6 +217,15 @@ void Page::MarkLoaded() {
   clean_chooser_ = ChooserState();
   clean_name_ = RecordName();
   ++loads_;
+  loaded_files_.clear();
+  if (has_loaded_ && editor_.session && tracking_.files) {
+    try {
+      loaded_files_ = RememberFiles(editor_.game(), tracking_.files(), tracking_.shared_files);
+    } catch (const std::exception&) {
+      loaded_files_.clear();  // nothing to compare a save with: it writes as before
+    }
+    WatchFiles();
+  }
   NoteChange();
 }
 
@@ -215,9 +250,9 @@ std::string Page::RecordName() const {
 
 void Page::SaveChanges() {
   if (!tracked_ || !tracking_.save) return;
-  const SaveHistory::Action action(editor_.history, Ss(windowTitle()) + ": Save");
+  const Work work(*this, Ss(windowTitle()) + ": Save", TransactionKind::kAction);
   const SaveHistory::Record record(editor_.history, {RecordName()});
-  tracking_.save();
+  SaveSettled(tracking_.save);
 }
 
 void Page::ReloadRecord() {
@@ -255,8 +290,10 @@ void Page::ChooseRecord(const std::function<void()>& handler) {
     if (!ConfirmLeave(false)) return;
     SetChooserState(chosen);
   }
-  const Loading loading(*this);
-  Guarded(dialogs(), handler);
+  Guarded(dialogs(), [&] {
+    const Loading loading(*this);
+    handler();
+  });
 }
 
 void Page::ShowSaved(QAbstractButton* button) {

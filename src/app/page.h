@@ -4,16 +4,21 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/editor.h"
 #include "gamefile/save_history.h"
+#include "session/loaded_files.h"
+#include "session/transaction.h"
 #include "ships/ship_lists.h"
 
 class QAbstractButton;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
+class QTimer;
 
 namespace zkv {
 
@@ -55,6 +60,13 @@ class Page : public QWidget {
   // reload_on_discard the record is loaded again then); false to stay
   // (cancelled, or the save failed and said why).
   bool ConfirmLeave(bool reload_on_discard);
+  // The files the record was loaded from (what they held then).
+  const std::vector<LoadedFile>& LoadedFiles() const { return loaded_files_; }
+  // Looks whether another program changed the record's files: a record
+  // without unsaved changes on the page the user sees is loaded again (and
+  // the status says why); otherwise the status says that a save will ask.
+  // The file watcher runs it when a file changes.
+  void CheckFilesOnDisk();
 
   // On a game that cannot be written: disables every control of the page
   // that would write, with the reason as its tooltip. Loads and handlers
@@ -78,25 +90,41 @@ class Page : public QWidget {
     std::function<std::string()> record_name{};
     // What the record holds outside the controls (values of a dialog).
     std::function<QString()> outside_state{};
+    // The game files the record lives in (relative game paths); a save
+    // first looks whether another program changed them since the load.
+    std::function<std::vector<std::string>()> files{};
+    // Those files hold other records too, which a save of this one leaves
+    // as they are on disk (the weapon tables).
+    bool shared_files = false;
   };
   void TrackRecord(RecordTracking tracking);
+  // A user's action as one transaction of the game folder (nothing before
+  // the session is open): see session/transaction.h.
+  class Work {
+   public:
+    Work(const Page& page, std::string what, TransactionKind kind);
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+
+   private:
+    std::optional<Transaction> transaction_;
+  };
   // The controls that write game files, besides the save buttons.
   void MarkWriting(std::vector<QWidget*> controls);
   // Marks the controls as showing what the file holds; put one at the start
-  // of every load (it marks when the load ends, also when it fails). What a
-  // load writes (defaults files) is bookkeeping the history leaves out.
+  // of every load (it marks when the load ends, also when it fails). A load
+  // holds the folder's lock, so that what it reads is one version; what it
+  // writes (defaults files) is bookkeeping the history leaves out.
   class Loading {
    public:
-    explicit Loading(Page& page) : page_(page), pause_(page.editor_.history) {}
-    ~Loading() {
-      page_.has_loaded_ = true;
-      page_.MarkLoaded();
-    }
+    explicit Loading(Page& page);
+    ~Loading();
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
 
    private:
     Page& page_;
+    Work work_;
     SaveHistory::Pause pause_;
   };
   void MarkLoaded();
@@ -105,11 +133,19 @@ class Page : public QWidget {
   void ChooseRecord(const std::function<void()>& handler);
 
   // Runs an event handler through the error guard. The handler is an action
-  // of the user: the history records the files it replaces, named by the
-  // page and the control; a save button's handler names the record and
-  // shows "Saved" once the page has loaded what it saved.
+  // of the user and one transaction of the game folder: the history records
+  // the files it replaces, named by the page and the control. A button's
+  // handler holds the folder's lock from its start (it reads what it
+  // writes); other handlers take it when they first write. A save button's
+  // handler first settles changes of the record's files made outside the
+  // editor, names the record, and shows "Saved" once the page has loaded
+  // what it saved.
   void Guard(const std::function<void()>& handler);
   Dialogs& dialogs() const { return editor_.dialogs(); }
+  // A path in the game folder as a relative game path ("mesh\kestrel.iff").
+  std::string GameRelative(const std::string& path) const;
+  // The file of the ship loaded, as a relative game path (none before a load).
+  static std::vector<std::string> ShipFiles(const ShipRecord& ship);
 
   Editor& editor_;
 
@@ -122,6 +158,21 @@ class Page : public QWidget {
   void NoteChange();
   std::string ActionName(const QObject* sender) const;
   void ShowSaved(QAbstractButton* button);
+  // The files another program changed, put back as loaded where the save
+  // needs the layout it loaded (see SettleOutsideChanges).
+  struct OutsideVersions {
+    std::vector<OutsideChange> put_back;
+    void Restore(const GameDir& game) const;
+  };
+  // Before a save: nothing when the save may go on (nothing changed
+  // outside, or the user chose Overwrite); Reload and Cancel end it.
+  std::optional<OutsideVersions> SettleOutsideChanges();
+  // The save, once outside changes are settled.
+  void SaveSettled(const std::function<void()>& save);
+  std::vector<OutsideChange> ChangedOutside() const;
+  // The edits of the controls since the load: "Max speed 520 → 640".
+  QStringList UnsavedEdits() const;
+  void WatchFiles();
 
   std::vector<QWidget*> writing_;
   std::vector<QMetaObject::Connection> watches_;
@@ -134,6 +185,9 @@ class Page : public QWidget {
   int loads_ = 0;
   bool note_pending_ = false;
   bool reported_dirty_ = false;
+  std::vector<LoadedFile> loaded_files_;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* disk_check_ = nullptr;
 };
 
 // The caption of a control without its "&" marks.

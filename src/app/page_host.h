@@ -3,6 +3,7 @@
 // pages a host of its own.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ships/ship_lists.h"
@@ -27,6 +28,11 @@ class PageHost {
   virtual void RestartPages() = 0;
   // Runs a modal window to its end.
   virtual void RunModal(QDialog& dialog) = 0;
+  // The window's status line: what just happened that no box asks about (a
+  // record reloaded because its file changed, a writer waited for).
+  virtual void ShowStatus(const std::string& text) {}
+  // Whether the page is the one the user sees.
+  virtual bool Shows(const Page* page) const { return true; }
 };
 
 // The work of a host's steps on the pages it holds, the same for every host.

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 
 #include "app/change_preview_dialog.h"
@@ -90,6 +91,23 @@ SaveChoice QtDialogs::SaveChanges(const std::string& text) {
     default:
       return SaveChoice::kCancel;
   }
+}
+
+std::size_t QtDialogs::Choose(const std::string& text, const std::vector<std::string>& answers) {
+  if (answers.empty()) return 0;
+  QMessageBox box(QMessageBox::Question, Title(), Qs(text), QMessageBox::NoButton, parent_);
+  std::vector<QPushButton*> buttons;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const bool last = i + 1 == answers.size();
+    buttons.push_back(
+        box.addButton(Qs(answers[i]), last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  }
+  box.setDefaultButton(buttons.back());
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return chosen == buttons.end() ? answers.size() - 1
+                                 : static_cast<std::size_t>(chosen - buttons.begin());
 }
 
 std::string QtDialogs::Prompt(const std::string& title, const std::string& label,

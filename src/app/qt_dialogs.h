@@ -17,6 +17,7 @@ class QtDialogs : public Dialogs {
   void Message(const std::string& text) override;
   bool Question(const std::string& text) override;
   SaveChoice SaveChanges(const std::string& text) override;
+  std::size_t Choose(const std::string& text, const std::vector<std::string>& answers) override;
   bool ConfirmChanges(const ChangePreview& preview) override;
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override;

@@ -10,6 +10,7 @@
 #include "gamefile/file_access.h"
 #include "records/field_diff.h"
 #include "session/open_game.h"
+#include "session/transaction.h"
 
 namespace zkv::cli {
 
@@ -46,6 +47,10 @@ render starts the program zkv-render (the one beside zkv, else the one on the
 PATH), which draws with Qt and OpenGL and so needs a display (or xvfb-run);
 zkv itself needs no Qt.
 
+A writing command waits for another writer of the game folder (ZKVEdit or
+another zkv) for up to --wait seconds, saying for whom, and refuses to write
+while the game runs unless given --force.
+
 Exit status: 0 done, 1 refused input or failed operation (the reason on
 standard error; no file was changed), 2 usage error.)";
 
@@ -54,7 +59,10 @@ constexpr const char* kKinds = "ship, gun, missile, pilot, hardpoint or flame (o
 struct Command {
   CLI::App* app;
   std::function<int(Context&)> run;
-  bool writes = true;  // its replacements are one entry of the history
+  // Writing commands run as one transaction of the game folder, under its
+  // lock: their replacements are one entry of the history, named after the
+  // command; a revert or a mod names its entry itself.
+  enum class Access { kReads, kWrites, kNamesItsEntry } access = Access::kWrites;
 };
 
 std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& render) {
@@ -65,7 +73,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
     commands.push_back({sub, std::move(run)});
     return sub;
   };
-  auto reads = [&] { commands.back().writes = false; };
+  auto reads = [&] { commands.back().access = Command::Access::kReads; };
   auto* list = add("list", "Names in the pages' order (ships with their ship file).", ListCommand);
   list->add_option("kind", o.kind, "ships, guns, missiles, meshes, pilots, hardpoints or flames")
       ->required();
@@ -135,7 +143,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
                    UndoCommand);
   undo->add_option("--entry", o.entry, "the history entry to revert")->type_name("ID");
   undo->add_flag("--yes", o.yes, "revert without asking");
-  reads();  // a revert is an entry of its own
+  commands.back().access = Command::Access::kNamesItsEntry;  // a revert is an entry of its own
 
   // mod export|check|apply: the leaves are the commands.
   auto* mod = app.add_subcommand("mod",
@@ -181,7 +189,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
   mod_apply->add_flag("--dry-run", o.dry_run, "print old -> new and write nothing");
   mod_apply->add_flag("--force", o.force,
                       "apply over conflicts (their fields are set to the mod's values)");
-  reads();  // the mod's own entry, named after it
+  commands.back().access = Command::Access::kNamesItsEntry;  // "mod: TITLE"
 
   auto* picture = add("render",
                       "Draws a ship's model as the viewer shows it, into a PNG file (by "
@@ -194,6 +202,30 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
   picture->add_flag("--wireframe", o.wireframe, "outlines and hardpoints, as \"&Wireframe only\"");
   reads();  // writes outside the game folder only
   return commands;
+}
+
+// How zkv waits for another writer (telling who on standard error) and
+// treats the running game; the lock file names zkv and its command line.
+TransactionOptions WriterOptions(Context& context, const std::vector<std::string>& args) {
+  TransactionOptions options;
+  options.program = "zkv";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--game-dir" || args[i] == "--wait") {
+      ++i;
+      continue;
+    }
+    if (args[i].starts_with("--game-dir=") || args[i].starts_with("--wait=")) continue;
+    const bool spaced = args[i].find(' ') != std::string::npos;
+    options.command +=
+        (options.command.empty() ? "" : " ") + (spaced ? "\"" + args[i] + "\"" : args[i]);
+  }
+  options.wait = std::chrono::milliseconds(
+      static_cast<std::int64_t>(std::min(context.options.wait_seconds, 1e6) * 1000));
+  options.waiting = [&context](const LockHolder& holder) {
+    if (holder.pid != 0) context.err << "zkv: waiting for " << holder.Text() << "\n";
+  };
+  options.force = context.options.force_game;
+  return options;
 }
 
 }  // namespace
@@ -228,6 +260,13 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.add_option("--game-dir", o.game_dir, "the game's folder (default: the current folder)")
       ->type_name("DIR");
   app.add_flag("--json", o.json, "machine-readable output");
+  app.add_flag("--force", o.force_game,
+               "write even while the game is running (before the command's name)");
+  app.add_option("--wait", o.wait_seconds,
+                 "how long a writing command waits for another writer of the game folder "
+                 "(default 10)")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
   app.set_version_flag("--version", std::string("zkv ") + ZKV_VERSION,
                        "print zkv's version and end");
   app.footer(kFooter);
@@ -244,10 +283,21 @@ int RunZkv(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [](const Command& c) { return c.app->parsed(); });
   try {
-    // What a writing command replaces is kept in the history first.
-    std::optional<SaveHistory::Action> action;
-    if (command->writes) action.emplace(&context.History(), "zkv " + command->app->get_name());
+    // A writing command is one transaction: one writer at a time, and what it
+    // replaces kept in the history first.
+    std::optional<Transaction> transaction;
+    if (command->access != Command::Access::kReads) {
+      const bool action = command->access == Command::Access::kWrites;
+      transaction.emplace(context.Session(), &context.History(),
+                          action ? "zkv " + command->app->get_name() : std::string(),
+                          WriterOptions(context, args),
+                          action ? TransactionKind::kAction : TransactionKind::kBookkeeping);
+    }
     return command->run(context);
+  } catch (const GameRunning& e) {
+    err << "zkv: " << e.what()
+        << " Close the game, or give --force before the command to write anyway.\n";
+    return kExitRefused;
   } catch (const UsageError& e) {
     err << "zkv: " << e.what() << "\n";
     return kExitUsage;

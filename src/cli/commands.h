@@ -27,6 +27,8 @@ struct Options {
   bool dry_run = false;
   bool yes = false;
   bool include_data_tre = false;
+  bool force_game = false;   // write while the game runs (zkv --force)
+  double wait_seconds = 10;  // for another writer of the game folder
   std::string kind;
   std::string name;
   std::string second_name;            // swap

@@ -25,6 +25,7 @@ namespace zkv {
 namespace {
 
 ReplacementObserver* g_observer = nullptr;
+ReplacementGate g_gate;
 
 // How many written bytes AtomicFile collects before it starts their writeback.
 constexpr std::int64_t kWritebackStep = 4 << 20;
@@ -60,7 +61,8 @@ bool IsReplacementTempName(std::string_view file_name) {
   return std::all_of(random.begin(), random.end(), IsLetterOrDigit);
 }
 
-int RemoveLeftoverReplacementFiles(const std::string& folder) {
+int RemoveLeftoverReplacementFiles(const std::string& folder,
+                                   std::optional<std::filesystem::file_time_type> written_before) {
   namespace fs = std::filesystem;
   std::vector<fs::path> leftovers;
   std::error_code ec;
@@ -70,7 +72,9 @@ int RemoveLeftoverReplacementFiles(const std::string& folder) {
   }
   int removed = 0;
   for (const fs::path& path : leftovers) {
-    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) ++removed;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) continue;
+    if (written_before && !(fs::last_write_time(path, ec) < *written_before && !ec)) continue;
+    if (fs::remove(path, ec)) ++removed;
   }
   return removed;
 }
@@ -139,6 +143,12 @@ ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer) {
   return previous;
 }
 
+void SetReplacementGate(ReplacementGate gate) { g_gate = std::move(gate); }
+
+void PassReplacementGate(const std::string& target) {
+  if (g_gate) g_gate(target);
+}
+
 void AtomicFile::Commit(const ReplacementCheck& check) {
   CountCall(CountedCall::kSync, target_);
   if (!in_memory_) {
@@ -146,6 +156,7 @@ void AtomicFile::Commit(const ReplacementCheck& check) {
   }
   file_.Close();
   check(temp_);
+  PassReplacementGate(target_);
   // The observer's own replacements (its store) are not observed again.
   ReplacementObserver* const observer = g_observer;
   if (observer != nullptr) {

@@ -1,7 +1,9 @@
 // Whole-file replacement: the one way a file of the game is replaced.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +48,14 @@ class ReplacementObserver {
 // previous one.
 ReplacementObserver* SetReplacementObserver(ReplacementObserver* observer);
 
+// Sees every replacement (the observer's own too) after its check and
+// before the observer, and every deletion the history is told of
+// (PassReplacementGate): the folder transaction takes the folder's lock
+// there when it has not taken it yet. It may raise to refuse the change.
+using ReplacementGate = std::function<void(const std::string& target)>;
+void SetReplacementGate(ReplacementGate gate);
+void PassReplacementGate(const std::string& target);
+
 // Replaces target by a copy of source; the source is only read (it may be
 // read-only).
 void ReplaceFile(const std::string& source_name, const std::string& target_name,
@@ -85,7 +95,11 @@ class AtomicFile {
 bool IsReplacementTempName(std::string_view file_name);
 // Deletes the temporary files of replacements that an earlier run left in
 // the folder when it was ended in the middle of one. Only regular files whose
-// name matches exactly go; returns how many were deleted.
-int RemoveLeftoverReplacementFiles(const std::string& folder);
+// name matches exactly go, and with `written_before` only those last written
+// before then (the others may belong to a writer that is still at work);
+// returns how many were deleted.
+int RemoveLeftoverReplacementFiles(
+    const std::string& folder,
+    std::optional<std::filesystem::file_time_type> written_before = std::nullopt);
 
 }  // namespace zkv

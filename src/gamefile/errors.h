@@ -152,6 +152,13 @@ class InvalidFloatError : public Error {
   InvalidFloatError();
 };
 
+// The user answered a question with "no" or Cancel: the operation ends where
+// it is, and the guard shows nothing.
+class Cancelled : public Error {
+ public:
+  Cancelled() : Error("Cancelled") {}
+};
+
 // Ends the program: thrown by start-up and installation code, handled by main.
 // `at_once` stops the process without running the event loop at all; otherwise
 // the event loop is told to quit (the window may appear briefly).

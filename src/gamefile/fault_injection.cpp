@@ -17,10 +17,28 @@ struct Injection {
   std::int64_t free_space = -1;  // negative: no limit
 };
 Injection g_injection;
+testing::WriterPointHook g_writer_point_hook;
+
+testing::WriterPoint PointOf(CountedCall call) {
+  switch (call) {
+    case CountedCall::kWrite:
+      return testing::WriterPoint::kWrite;
+    case CountedCall::kSync:
+      return testing::WriterPoint::kSync;
+    case CountedCall::kRename:
+      break;
+  }
+  return testing::WriterPoint::kRename;
+}
 
 }  // namespace
 
+void ReachWriterPoint(testing::WriterPoint point, const std::string& file_name) {
+  if (g_writer_point_hook) g_writer_point_hook(point, file_name);
+}
+
 void CountCall(CountedCall call, const std::string& file_name) {
+  ReachWriterPoint(PointOf(call), file_name);
   const bool writes_and_syncs = g_injection.counted == testing::Counted::kWritesAndSyncs;
   if (writes_and_syncs && call == CountedCall::kRename) return;
   ++g_injection.calls;
@@ -46,6 +64,7 @@ void FailAfter(int n, Counted counted) {
 int CountedOperations() { return g_injection.calls; }
 bool InjectedFailureRaised() { return g_injection.raised; }
 void LimitFreeSpace(std::int64_t bytes) { g_injection.free_space = bytes; }
+void SetWriterPointHook(WriterPointHook hook) { g_writer_point_hook = std::move(hook); }
 
 }  // namespace testing
 

@@ -1,11 +1,14 @@
 // Fault injection for tests of interrupted writes. The file layer counts its
 // physical writes, the syncs that make a replacement's new file durable and
 // the renames that put it in place; a test makes one of them fail, or gives
-// the disk a limited free space.
+// the disk a limited free space. A test may also hold a writer at one of
+// these points (or where it has just taken the folder's lock) while another
+// writer runs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zkv {
@@ -35,6 +38,20 @@ void LimitFreeSpace(std::int64_t bytes);
 // --- the counting points of the file layer ----------------------------------
 
 enum class CountedCall { kWrite, kSync, kRename };
+
+namespace testing {
+
+// Where a writer can be held: the folder's lock just taken (before anything
+// is read), and every write, sync and rename of the file layer.
+enum class WriterPoint { kLocked, kWrite, kSync, kRename };
+// Called at every such point with the file concerned (the lock file for
+// kLocked); nothing: no hook.
+using WriterPointHook = std::function<void(WriterPoint point, const std::string& file_name)>;
+void SetWriterPointHook(WriterPointHook hook);
+
+}  // namespace testing
+
+void ReachWriterPoint(testing::WriterPoint point, const std::string& file_name);
 
 // Counts one call and raises the injected failure when it is this one.
 void CountCall(CountedCall call, const std::string& file_name);

@@ -13,6 +13,7 @@
 
 #include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
+#include "gamefile/folder_lock.h"
 
 namespace zkv {
 
@@ -356,6 +357,7 @@ void SaveHistory::BeforeReplace(const std::string& target, const std::string& ne
 void SaveHistory::AfterReplace(const std::string&) { pending_.reset(); }
 
 void SaveHistory::BeforeDelete(const std::string& path) {
+  PassReplacementGate(path);
   if (!Recording() || !FileExists(path)) return;
   const std::optional<std::string> relative = Relative(path);
   if (!relative) return;
@@ -410,6 +412,7 @@ void SaveHistory::Keep(const std::string& relative, const std::string& target,
       file.changes == FileChanges{}) {
     return;  // a save that changed nothing is no entry
   }
+  if (new_entry && before_first_change_) before_first_change_();
 
   // The entry's file first, then the kept bytes, then the part that names
   // them: whatever a crash leaves, no entry names bytes that are not there.
@@ -484,13 +487,24 @@ void SaveHistory::Prune() {
     if (!StoreExists()) return;
     const std::string folder = Folder();
     const StoreFiles store = ListStore(folder);
-    for (const std::string& name : store.leftovers) DeleteQuietly(folder + name);
+    // What belongs to no complete entry goes once no live writer can own it.
+    const std::optional<std::filesystem::file_time_type> locked = FolderLockTakenAt(game_);
+    const auto ownerless = [&](const std::string& name) {
+      std::error_code ec;
+      const auto written = std::filesystem::last_write_time(folder + name, ec);
+      return locked && !ec && written < *locked;
+    };
+    for (const std::string& name : store.leftovers) {
+      if (ownerless(name)) DeleteQuietly(folder + name);
+    }
     std::int64_t total = 0;
     std::set<std::int64_t> entries;
     for (const auto& [id, names] : store.all) {
       // Files of an entry whose own file or parts never came are no entry.
       if (store.entries.count(id) == 0 || store.parts.count(id) == 0) {
-        for (const std::string& name : names) DeleteQuietly(folder + name);
+        for (const std::string& name : names) {
+          if (ownerless(name)) DeleteQuietly(folder + name);
+        }
         continue;
       }
       entries.insert(id);

@@ -25,9 +25,21 @@
 // until the folder holds at most `limit` bytes (the newest entry always
 // stays). A previous version larger than a quarter of the limit is not kept;
 // its entry says so, and that file cannot be put back.
+//
+// One writer at a time: an action is run inside the game folder's
+// transaction (session/transaction.h), which holds the folder's lock
+// (gamefile/folder_lock.h) from before the action begins until after it
+// ends. So entry numbers are taken and entry files written under the lock,
+// and whatever the outermost action does when it ends (the prune) runs under
+// it. The prune removes files of no complete entry (and the temporary files
+// of replacements) only while this process holds the lock, and only those
+// written before it took the lock: they belong to no live writer. The lock's
+// own file (kFolderLockName) lies in the store's folder and is no file of
+// the store.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +149,12 @@ class SaveHistory : public ReplacementObserver {
   // Keeps a file that the open action is about to delete (like a replacement
   // by nothing). Raises when it cannot be kept.
   void BeforeDelete(const std::string& path);
+  // Runs before the open action records its first change (a file it
+  // replaces or deletes, differing from before); raising refuses that change.
+  // The folder's transaction looks for the running game there.
+  void SetBeforeFirstChange(std::function<void()> check) {
+    before_first_change_ = std::move(check);
+  }
 
   // The entries, newest first. Entry files that cannot be read are left out.
   std::vector<HistoryEntry> Entries() const;
@@ -180,6 +198,7 @@ class SaveHistory : public ReplacementObserver {
   std::int64_t reverts_ = 0;
   // The entry of the open action once it has recorded a file.
   std::optional<HistoryEntry> open_;
+  std::function<void()> before_first_change_;
   // A replacement seen before its rename, undone when the rename never came:
   // the part it wrote (with the part it replaced) and the files it created.
   struct Pending {

@@ -91,7 +91,15 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
                .save_buttons = {hards_.save, cones_.save},
                .save = [this] { SaveBothTables(); },
                .reload = [this] { LoadMeshPage(); },
-               .untracked = coordinates});
+               .untracked = coordinates,
+               .files =
+                   [this] {
+                     std::vector<std::string> files;
+                     for (const std::string* path : {&files_.MeshFile, &files_.ShipFile}) {
+                       if (!path->empty()) files.push_back(GameRelative(*path));
+                     }
+                     return files;
+                   }});
   MarkWriting({new_ship_file_button_});
   EnterMovesFocusInside(this);
 }

@@ -1,7 +1,8 @@
 // The one way the program talks to the user in boxes: messages (OK),
 // questions (Yes/No), the question before unsaved changes would be lost
-// (Save/Discard/Cancel), the table of changes to confirm before they are
-// written (OK/Cancel), text prompts and file dialogs, and the error box. The
+// (Save/Discard/Cancel), questions with answers of their own, the table of
+// changes to confirm before they are written (OK/Cancel), text prompts and
+// file dialogs, and the error box. The
 // Qt implementation shows real dialogs; tests script the answers.
 #pragma once
 
@@ -63,6 +64,13 @@ class Dialogs {
   // A box with Save, Discard and Cancel. Where no user can be asked, the
   // changes are kept: Cancel.
   virtual SaveChoice SaveChanges(const std::string& text) { return SaveChoice::kCancel; }
+  // A question with answers of its own ("Reload", "Overwrite", "Cancel"):
+  // the position of the one chosen. The last answer is the one that changes
+  // nothing: Esc and Enter give it, and so does every box where no user can
+  // be asked.
+  virtual std::size_t Choose(const std::string& text, const std::vector<std::string>& answers) {
+    return answers.empty() ? 0 : answers.size() - 1;
+  }
   // The table of changes with OK and Cancel; true for OK. Where no user can
   // be asked, nothing is written: false.
   virtual bool ConfirmChanges(const ChangePreview& preview) { return false; }
@@ -99,7 +107,9 @@ class SilentDialogs : public Dialogs {
 };
 
 // Runs action; an error it raises is shown in the error box and the program
-// goes on. Returns false when an error was shown. EndProgram passes through.
+// goes on. Returns false when the action did not finish: an error was shown,
+// or the user cancelled it in a question (Cancelled, which shows nothing).
+// EndProgram passes through.
 bool Guarded(Dialogs& dialogs, const std::function<void()>& action);
 
 }  // namespace zkv

@@ -12,6 +12,8 @@ bool Guarded(Dialogs& dialogs, const std::function<void()>& action) {
     return true;
   } catch (const EndProgram&) {
     throw;
+  } catch (const Cancelled&) {
+    // the user chose so; nothing to tell
   } catch (const std::bad_alloc&) {
     dialogs.ShowError("Out of memory");
   } catch (const std::exception& e) {

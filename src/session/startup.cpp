@@ -4,6 +4,7 @@
 
 #include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
+#include "gamefile/folder_lock.h"
 #include "gamefile/settings_keys.h"
 #include "platform/game_registry.h"
 #include "platform/wine_registry.h"
@@ -59,8 +60,9 @@ std::string GameFolderSearchStart() {
 }
 
 void RemoveLeftoverTempFiles(const GameDir& game) {
-  RemoveLeftoverReplacementFiles(game.str());
-  RemoveLeftoverReplacementFiles(game.Path("Ships"));
+  const std::optional<std::filesystem::file_time_type> locked = FolderLockTakenAt(game);
+  RemoveLeftoverReplacementFiles(game.str(), locked);
+  RemoveLeftoverReplacementFiles(game.Path("Ships"), locked);
 }
 
 std::string ChooseGameExecutable(const GameDir& game, const IniFile& info) {

@@ -30,6 +30,8 @@ inline constexpr const char* kChooseGameTitle = "Choose the game's settings file
 
 // Deletes the temporary files of replacements that an earlier run, ended in
 // the middle of one (a backup, a save), left in the game folder and Ships\.
+// Under the folder's lock, only those written before it was taken go: no
+// live writer owns them.
 void RemoveLeftoverTempFiles(const GameDir& game);
 
 // Info/Run, else vorune.exe or umbrex.exe (umbrex.exe wins when both exist),

@@ -81,7 +81,8 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
   TrackRecord({.chooser = ship_chooser_,
                .save_buttons = {save_button_},
                .save = [this] { SaveGunSlots(); },
-               .reload = [this] { ShipChosen(); }});
+               .reload = [this] { ShipChosen(); },
+               .files = [this] { return ShipFiles(editor_.ship); }});
 }
 
 void AddGunsPage::FillLists(const ShipLists& lists) {

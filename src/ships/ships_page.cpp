@@ -72,7 +72,8 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
                .reload = [this] { SelectShip(); },
                // The mount choosers and edits show the selected line; the lines hold the mounts.
                .untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_},
-               .outside_state = booster_values});
+               .outside_state = booster_values,
+               .files = [this] { return ShipFiles(editor_.ship); }});
   MarkWriting({add_ship_button_});
 }
 

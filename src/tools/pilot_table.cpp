@@ -25,7 +25,7 @@ std::span<const std::uint8_t> RecordBytes(std::span<const std::uint8_t> table,
 
 }  // namespace
 
-std::string PilotTablePath(const GameDir& game) { return game.Path("pilots\\pilots.iff"); }
+std::string PilotTablePath(const GameDir& game) { return game.Path(kPilotTableFile); }
 
 std::string MisbPath(const GameDir& game) { return game.Path("misb.ini"); }
 

@@ -52,6 +52,7 @@ using PilotValues = FieldValues<kPilotValueCount>;
 
 // pilots\pilots.iff and misb.ini of the game.
 std::string PilotTablePath(const GameDir& game);
+inline constexpr const char* kPilotTableFile = "pilots\\pilots.iff";
 std::string MisbPath(const GameDir& game);
 
 // R(N): 24 for N <= 0; otherwise where the (N+1)-th step from item to item,

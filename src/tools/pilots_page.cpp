@@ -88,7 +88,9 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
                .save_buttons = {save_button},
                .save = [this] { SavePilot(); },
                .reload = [this] { LoadPilot(); },
-               .record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); }});
+               .record_name = [this] { return "pilot " + Ss(pilot_number_edit_->text()); },
+               .files = [] { return std::vector<std::string>{kPilotTableFile}; },
+               .shared_files = true});
 }
 
 void PilotsPage::PageChanged() {

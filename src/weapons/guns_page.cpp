@@ -66,7 +66,8 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
   ConnectFrame({.load = [this](int number) { LoadGun(number); },
                 .save = [this] { SaveGun(); },
                 .set_defaults = [this] { SetGunDefaults(); },
-                .restore_defaults = [this] { RestoreGunDefaults(); }});
+                .restore_defaults = [this] { RestoreGunDefaults(); },
+                .table_file = kGunTable.file});
 }
 
 void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(chooser_, lists.guns); }

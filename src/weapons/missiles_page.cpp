@@ -139,7 +139,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
   ConnectFrame({.load = [this](int number) { LoadMissile(number); },
                 .save = [this] { SaveMissile(); },
                 .set_defaults = [this] { SetMissileDefaults(); },
-                .restore_defaults = [this] { RestoreMissileDefaults(); }},
+                .restore_defaults = [this] { RestoreMissileDefaults(); },
+                .table_file = kMissileTable.file},
                {split_box_});
 }
 

@@ -89,7 +89,9 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
                .save_buttons = {save_button_},
                .save = handlers_.save,
                .reload = [this] { StartUpLoad(); },
-               .untracked = std::move(untracked)});
+               .untracked = std::move(untracked),
+               .files = [this] { return std::vector<std::string>{handlers_.table_file}; },
+               .shared_files = true});
   MarkWriting({set_defaults_button_});
 }
 

@@ -48,6 +48,7 @@ class WeaponPage : public Page {
     std::function<void()> save;
     std::function<void()> set_defaults;
     std::function<void()> restore_defaults;
+    const char* table_file;  // the table the weapons lie in
   };
 
   WeaponPage(Editor& editor, const char* object_name, QWidget* parent);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "gamefile/folder_lock.h"
 #include "support/temp_dir.h"
 #include "testkit/demo_game.h"
 #include "testkit/files.h"
@@ -23,12 +24,14 @@ struct ZkvRun {
   std::string err;
 };
 
-// Every file under a folder, by its path relative to it, with its bytes.
+// Every file under a folder, by its path relative to it, with its bytes; the
+// folder's lock file (which says who writes now) is no file of the game.
 using FolderSnapshot = std::map<std::string, std::string>;
 
 inline FolderSnapshot SnapshotOf(const std::filesystem::path& folder) {
   FolderSnapshot files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == kFolderLockName) continue;
     if (entry.is_regular_file()) {
       files[std::filesystem::relative(entry.path(), folder).string()] =
           ReadFileText(entry.path().string());

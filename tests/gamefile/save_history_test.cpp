@@ -9,6 +9,7 @@
 #include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/fault_injection.h"
+#include "gamefile/folder_lock.h"
 #include "gamefile/history_text.h"
 #include "support/temp_dir.h"
 
@@ -512,15 +513,24 @@ TEST_F(SaveHistoryTest, AReplacementWhoseRenameFailsLeavesNoEntry) {
   EXPECT_TRUE(StoreFiles(history.Folder()).empty());
 }
 
+// Files of a writer that ended long ago.
+void WriteOldFile(const std::string& path, const ByteList& bytes) {
+  WriteFileBytes(path, bytes);
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
 TEST_F(SaveHistoryTest, LeftoversOfACrashAreCleanedAndUnreadableEntriesSkipped) {
   WriteFileBytes(Ship(), {1});
   SaveHistory history(game_);
   ForceDirectories(history.Folder());
-  WriteFileBytes(history.Folder() + "000041-1.bin", {1, 2, 3});     // bytes whose entry never came
-  WriteFileBytes(history.Folder() + ".000041.json.zkv-ab12", {1});  // a half-written entry
-  WriteFileText(history.Folder() + "000040.json", "{ not json");    // an entry file garbled
+  WriteOldFile(history.Folder() + "000041-1.bin", {1, 2, 3});     // bytes whose entry never came
+  WriteOldFile(history.Folder() + ".000041.json.zkv-ab12", {1});  // a half-written entry
+  WriteFileText(history.Folder() + "000040.json", "{ not json");  // an entry file garbled
   WriteFileText(history.Folder() + "000040-1.json", "{}");
   {
+    // As every writer does it: the action under the folder's lock.
+    const FolderLock lock(game_, {});
     const SaveHistory::Action action(&history, "save");
     Replace(Ship(), {2});
   }
@@ -529,7 +539,34 @@ TEST_F(SaveHistoryTest, LeftoversOfACrashAreCleanedAndUnreadableEntriesSkipped) 
   EXPECT_EQ(entries[0].id, 42);  // numbers never go back
   EXPECT_EQ(StoreFiles(history.Folder()),
             (std::vector<std::string>{"000040-1.json", "000040.json", "000042-1.bin",
-                                      "000042-1.json", "000042.json"}));
+                                      "000042-1.json", "000042.json", kFolderLockName}));
+}
+
+TEST_F(SaveHistoryTest, APruneLeavesWhatALiveWriterMayBeWriting) {
+  WriteFileBytes(Ship(), {1});
+  SaveHistory history(game_);
+  ForceDirectories(history.Folder());
+  const std::vector<std::string> in_flight = {".000007.json.zkv-Ab12cd", "000007-1.bin"};
+  // Without the folder's lock nothing tells whose files these are.
+  for (const std::string& name : in_flight) WriteOldFile(history.Folder() + name, {1});
+  {
+    const SaveHistory::Action action(&history, "save");
+    Replace(Ship(), {2});
+  }
+  for (const std::string& name : in_flight) {
+    EXPECT_TRUE(FileExists(history.Folder() + name)) << name;
+  }
+  // Under the lock, what was written after it was taken is a live writer's.
+  {
+    const FolderLock lock(game_, {});
+    for (const std::string& name : in_flight) WriteFileBytes(history.Folder() + name, {1});
+    const SaveHistory::Action action(&history, "save");
+    Replace(Ship(), {3});
+  }
+  for (const std::string& name : in_flight) {
+    EXPECT_TRUE(FileExists(history.Folder() + name)) << name;
+  }
+  EXPECT_EQ(history.Entries().size(), 2u);
 }
 
 TEST_F(SaveHistoryTest, OfTwoHistoriesTheNewestObservesWhicheverGoesFirst) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ class ScriptedDialogs : public Dialogs {
     kMessage,
     kQuestion,
     kSaveChanges,
+    kChoice,
     kConfirmChanges,
     kPrompt,
     kOpenFile,
@@ -34,7 +37,10 @@ class ScriptedDialogs : public Dialogs {
     bool yes = false;     // question answer
     bool cancel = false;  // prompt or file dialog cancelled
     SaveChoice choice = SaveChoice::kCancel;  // answer to the unsaved-changes question
-    int file_choice = -1;                     // the save dialog's choice; -1: the one it proposed
+    std::vector<std::string> answers = {};    // a question's own answers, and the one chosen
+    std::size_t chosen = 0;
+    bool text_begins = false;  // `text` is only how the dialog's text begins
+    int file_choice = -1;      // the save dialog's choice; -1: the one it proposed
   };
 
   struct Seen {
@@ -62,6 +68,19 @@ class ScriptedDialogs : public Dialogs {
   ScriptedDialogs& ExpectSaveChanges(std::string text, SaveChoice choice) {
     Step step{Kind::kSaveChanges, std::move(text), "", false, false};
     step.choice = choice;
+    script_.push_back(std::move(step));
+    return *this;
+  }
+  // A question with answers of its own; `chosen` names the answer given.
+  // With text_begins, the question's text need only begin with `text`.
+  ScriptedDialogs& ExpectChoice(std::string text, std::vector<std::string> answers,
+                                const std::string& chosen, bool text_begins = false) {
+    Step step{Kind::kChoice, std::move(text), "", false, false};
+    step.text_begins = text_begins;
+    const auto at = std::find(answers.begin(), answers.end(), chosen);
+    EXPECT_NE(at, answers.end()) << chosen;
+    step.chosen = static_cast<std::size_t>(at - answers.begin());
+    step.answers = std::move(answers);
     script_.push_back(std::move(step));
     return *this;
   }
@@ -98,6 +117,10 @@ class ScriptedDialogs : public Dialogs {
     return *this;
   }
 
+  // Runs `action` while the next dialog is open, before it is answered
+  // (another program at work while the user thinks).
+  void WhileNextDialogIsOpen(std::function<void()> action) { meanwhile_ = std::move(action); }
+
   // Accept every message and error without a script (for set-up code).
   void AllowUnscriptedMessages(bool allow) { allow_messages_ = allow; }
 
@@ -118,6 +141,12 @@ class ScriptedDialogs : public Dialogs {
   SaveChoice SaveChanges(const std::string& text) override {
     const auto step = Take(Kind::kSaveChanges, text);
     return step ? step->choice : SaveChoice::kCancel;
+  }
+  std::size_t Choose(const std::string& text, const std::vector<std::string>& answers) override {
+    const auto step = Take(Kind::kChoice, text);
+    if (!step) return answers.empty() ? 0 : answers.size() - 1;
+    EXPECT_EQ(step->answers, answers) << text;
+    return step->chosen;
   }
   bool ConfirmChanges(const ChangePreview& preview) override {
     const auto step = Take(Kind::kConfirmChanges, preview.text, preview.title, {}, preview);
@@ -151,6 +180,7 @@ class ScriptedDialogs : public Dialogs {
                            const FileDialogOptions& options = {},
                            const ChangePreview& preview = {}) {
     seen_.push_back({kind, text, title, options, preview});
+    if (meanwhile_) std::exchange(meanwhile_, {})();
     if (script_.empty()) {
       if (allow_messages_ && (kind == Kind::kMessage || kind == Kind::kError)) return std::nullopt;
       ADD_FAILURE() << "unexpected dialog: " << text;
@@ -159,11 +189,16 @@ class ScriptedDialogs : public Dialogs {
     Step step = script_.front();
     script_.pop_front();
     EXPECT_EQ(static_cast<int>(step.kind), static_cast<int>(kind)) << "dialog kind for: " << text;
-    EXPECT_EQ(step.text, text);
+    if (step.text_begins) {
+      EXPECT_TRUE(text.starts_with(step.text)) << text;
+    } else {
+      EXPECT_EQ(step.text, text);
+    }
     return step;
   }
 
   std::deque<Step> script_;
+  std::function<void()> meanwhile_;
   std::vector<Seen> seen_;
   bool allow_messages_ = false;
 };

@@ -12,26 +12,6 @@
 
 namespace zkv::bench {
 
-// Takes every message without showing it and answers No.
-class SilentDialogs : public Dialogs {
- public:
-  void Message(const std::string&) override {}
-  bool Question(const std::string&) override { return false; }
-  std::string Prompt(const std::string&, const std::string&, const std::string& proposal) override {
-    return proposal;
-  }
-  std::optional<std::string> OpenFile(const FileDialogOptions&) override { return {}; }
-  std::optional<std::string> SaveFile(const FileDialogOptions&) override { return {}; }
-  void ShowError(const std::string&) override {}
-};
-
-// Starts nothing.
-class NoLauncher : public Launcher {
- public:
-  bool Start(const StartCommand&) override { return false; }
-  void OpenUrl(const std::string&) override {}
-};
-
 struct CatalogueGameOptions {
   int ships = 1000;
   // The files on disk are named in capitals (SHIP00001.IFF) while the

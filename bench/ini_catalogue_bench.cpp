@@ -38,8 +38,8 @@ const fs::path& GameFor(int ships, bool case_differs) {
 void Reconcile(benchmark::State& state, bool case_differs) {
   const int ships = static_cast<int>(state.range(0));
   const zkv::GameDir game(GameFor(ships, case_differs).string());
-  zkv::bench::SilentDialogs dialogs;
-  zkv::bench::NoLauncher launcher;
+  zkv::SilentDialogs dialogs;
+  zkv::NoLauncher launcher;
   std::size_t listed = 0;
   for (auto _ : state) {
     // The files as a start finds them: read from disk, not from the last round.

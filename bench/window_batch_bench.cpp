@@ -54,7 +54,7 @@ void Choose(QWidget* root, const char* combo, const char* entry) {
 }
 
 // Takes the batch's preview as the user's Yes.
-class ConfirmingDialogs : public zkv::bench::SilentDialogs {
+class ConfirmingDialogs : public zkv::SilentDialogs {
  public:
   bool ConfirmChanges(const zkv::ChangePreview&) override { return true; }
 };
@@ -62,7 +62,7 @@ class ConfirmingDialogs : public zkv::bench::SilentDialogs {
 void BM_WindowBatch(benchmark::State& state) {
   const fs::path& dir = Game(static_cast<int>(state.range(0)));
   ConfirmingDialogs dialogs;
-  zkv::bench::NoLauncher launcher;
+  zkv::NoLauncher launcher;
   try {
     for (auto _ : state) {
       fs::remove_all(dir / "ZKVEdit History");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -19,6 +20,9 @@
 #include "gamefile/iff_reader.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/memory_folder.h"
+#include "gamefile/numbers.h"
+#include "testkit/demo_game.h"
+#include "testkit/files.h"
 
 namespace zkv::fuzz {
 
@@ -198,6 +202,29 @@ void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+std::string GameFolderWithAWayOut(const std::string& root) {
+  const std::string game = root + "game/";
+  WriteFile(root + "outside.txt", TextBytes("beside the game folder"));
+  WriteFile(root + "elsewhere/kestrel.iff", TextBytes("another folder"));
+  std::filesystem::create_directories(game);
+  std::filesystem::create_symlink("../elsewhere", game + "out");
+  return game;
+}
+
+void RequireNothingWrittenOutside(const std::string& root, const std::string& inside,
+                                  const std::string& what, const std::function<void()>& action) {
+  const FolderSnapshot before = FolderSnapshot::Take(root, inside);
+  std::exception_ptr error;
+  try {
+    action();
+  } catch (const Error&) {
+    error = std::current_exception();
+  }
+  const std::string changed = before.Difference(FolderSnapshot::Take(root, inside));
+  Require(changed.empty(), [&] { return what + " wrote outside " + inside + ": " + changed; });
+  if (error) std::rethrow_exception(error);
+}
+
 FreshSettings::FreshSettings(std::vector<std::string> files) : files_(std::move(files)) {
   for (const std::string& file : files_) FlushIniFile(file);
 }
@@ -236,6 +263,85 @@ std::string FolderSnapshot::Difference(const FolderSnapshot& later) const {
     if (entries_[i].second != later.entries_[i].second) return entries_[i].first + " changed";
   }
   return {};
+}
+
+namespace {
+
+SilentDialogs g_quiet_dialogs;
+NoLauncher g_quiet_launcher;  // no program is started from a fuzz target
+
+// The demo game written into the scratch folder once.
+const std::string& DemoGameFolder() {
+  static const std::string folder = [] {
+    const std::string made = FreshFolder("demo game");
+    testkit::DemoOptions options;
+    options.setup_folder = false;
+    options.ask_backup = false;
+    testkit::writeDemoGame(made, options);
+    return made;
+  }();
+  return folder;
+}
+
+std::string MemoryPath(const std::string& relative) {
+  std::string path = Memory().root() + relative;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace
+
+const std::vector<GameFile>& DemoGameFiles() {
+  static const std::vector<GameFile> files = [] {
+    std::vector<GameFile> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DemoGameFolder())) {
+      if (!entry.is_regular_file()) continue;
+      std::string relative =
+          std::filesystem::relative(entry.path(), DemoGameFolder()).generic_string();
+      if (relative.starts_with("mat/") || EqualsNoCase(relative, "data.tre")) continue;
+      std::replace(relative.begin(), relative.end(), '/', '\\');
+      kept.push_back({relative, testkit::read_file(entry.path())});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const GameFile& a, const GameFile& b) { return a.relative < b.relative; });
+    return kept;
+  }();
+  return files;
+}
+
+void PutDemoGame() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> made;
+    for (const GameFile& file : DemoGameFiles()) made.push_back(MemoryPath(file.relative));
+    return made;
+  }();
+  const std::vector<GameFile>& files = DemoGameFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) Memory().Put(paths[i], files[i].bytes);
+}
+
+// The sessions are never destroyed: what they hold registers with the
+// program's own statics, which may be gone by the time the process ends.
+GameSession& MemorySession() {
+  static GameSession* const session = [] {
+    PutDemoGame();  // so that the settings files' paths resolve as the game spells them
+    return new GameSession(MemoryGame(), "uxinfo.dat", g_quiet_dialogs, g_quiet_launcher);
+  }();
+  return *session;
+}
+
+GameSession& DiskSession() {
+  static GameSession* const session =
+      new GameSession(GameDir(DemoGameFolder()), "uxinfo.dat", g_quiet_dialogs, g_quiet_launcher);
+  return *session;
+}
+
+const std::vector<HistoryGameFile>& HistoryGameFiles() {
+  static const std::vector<HistoryGameFile> files = {
+      {"uxinfo.dat", TextBytes("[Info]\r\nAskBackup=0\r\n[ships]\r\nKestrel=kestrel.iff\r\n")},
+      {"Ships/kestrel.iff", TextBytes("the kestrel's ship file")},
+      {"mesh/kestrel.iff", TextBytes("a mesh of the kestrel")},
+  };
+  return files;
 }
 
 std::string FuzzDialogs::Prompt(const std::string&, const std::string&, const std::string&) {

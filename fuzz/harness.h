@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@
 #include "install/backup_archive.h"
 #include "install/setup_config.h"
 #include "session/dialogs.h"
+#include "session/session.h"
 
 namespace zkv::fuzz {
 
@@ -137,6 +139,19 @@ class FreshSettings {
   std::vector<std::string> files_;
 };
 
+// A game folder root + "game/" with a link "out" in it that leads out of it,
+// to root + "elsewhere/", and files beside it (root + "outside.txt",
+// elsewhere/kestrel.iff), for the targets whose program must write nothing
+// outside the game folder. Returns the game folder.
+std::string GameFolderWithAWayOut(const std::string& root);
+
+// Runs `action`; whether it returns or raises one of the program's errors,
+// fails the input when anything under `root` but outside `inside` appeared,
+// disappeared or changed ("<what> wrote outside ...: <path> changed"), and
+// then raises that error again.
+void RequireNothingWrittenOutside(const std::string& root, const std::string& inside,
+                                  const std::string& what, const std::function<void()>& action);
+
 // The files under a folder (except one subfolder), for targets that must
 // write nowhere else: every path with its kind and contents.
 class FolderSnapshot {
@@ -164,6 +179,32 @@ class FuzzDialogs : public Dialogs {
  private:
   FuzzInput& input_;
 };
+
+// The demo game of the testkit, made once per process: every file but its
+// textures, its archive data.tre and its setup folder, by relative game path
+// ("Ships\\kestrel.iff").
+struct GameFile {
+  std::string relative;
+  Bytes bytes;
+};
+const std::vector<GameFile>& DemoGameFiles();
+// A session over the demo game in the memory folder, made once: PutDemoGame
+// puts the files back for each input (the memory is emptied between inputs).
+void PutDemoGame();
+GameSession& MemorySession();
+// A session over the demo game written once into a scratch folder, which the
+// targets only read.
+GameSession& DiskSession();
+
+// The game folder of the history target, whose store its seeds describe:
+// each file by its path under the game folder ("Ships/kestrel.iff"). The
+// history compares them byte by byte, so short texts serve (and keep the
+// inputs short).
+struct HistoryGameFile {
+  std::string path;
+  Bytes bytes;
+};
+const std::vector<HistoryGameFile>& HistoryGameFiles();
 
 class QuietProgress : public SilentBackupProgress, public InstallProgress {
  public:

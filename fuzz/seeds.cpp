@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "fuzz/harness.h"
+#include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
+#include "gamefile/save_history.h"
+#include "records/record_access.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_file.h"
 #include "testkit/backup_archive.h"
@@ -152,6 +157,55 @@ std::string ExchangeText() {
   return ShipExchangeText(page, ship);
 }
 
+// A text as the body of a UTF-16LE file (after its byte-order mark); the
+// text is ASCII but for "\xE9" (é).
+Bytes Utf16Body(std::string_view text) {
+  Bytes bytes;
+  for (const char c : text) {
+    bytes.push_back(static_cast<std::uint8_t>(c));
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+const Bytes& DemoFile(std::string_view relative) {
+  for (const GameFile& file : DemoGameFiles()) {
+    if (file.relative == relative) return file.bytes;
+  }
+  throw std::logic_error("no demo file " + std::string(relative));
+}
+
+Bytes Changed(Bytes bytes, std::size_t at) {
+  if (at < bytes.size()) bytes[at] ^= 0x40;
+  return bytes;
+}
+
+// The store a history keeps in the history target's game folder after
+// `actions` ran there (each given the game folder), as the target's input:
+// pairs of a file name and its contents.
+Bytes HistoryStore(const std::function<void(SaveHistory&, const std::string&)>& actions) {
+  const std::string game = FreshFolder("history seed") + "game/";
+  for (const HistoryGameFile& file : HistoryGameFiles()) WriteFile(game + file.path, file.bytes);
+  {
+    SaveHistory history{GameDir(game)};
+    actions(history, game);
+  }
+  std::vector<Bytes> parts;
+  const std::string store = game + kHistoryFolder + "/";
+  for (const std::string& name : ListFolder(store, "*")) {
+    std::ifstream in(store + name, std::ios::binary);
+    parts.push_back(Text(name));
+    parts.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return JoinParts(parts);
+}
+
+void Replace(const std::string& path, const Bytes& bytes) {
+  AtomicFile out(path);
+  out.Write(bytes);
+  out.Commit(NoContentCheck);
+}
+
 std::vector<Seed> Build(std::string_view target) {
   std::vector<Seed> seeds;
   const auto add = [&](std::string name, Bytes bytes) {
@@ -259,6 +313,88 @@ std::vector<Seed> Build(std::string_view target) {
     add("two_flames", JoinParts({Text("kestrel.iff"), Text("gun_l,gun_r,msl_l"), tpl, Text("2"),
                                  Bytes{1, 0, 1, 0, 1, 1}}));
     add("no_flames", JoinParts({Text("varkan.iff"), Text("gun_c"), tpl, Text("0"), Bytes{0, 1}}));
+  } else if (target == "ini_lines") {
+    const auto write = [](std::uint8_t encoding, const char* section, const char* key,
+                          const char* value, const Bytes& body) {
+      return Prefixed({encoding}, JoinParts({Text(section), Text(key), Text(value), body}));
+    };
+    add("mixed_endings", write(0, "s", "a", "3", Text("[s]\r\na=1\nb=2\r\n; end\r")));
+    add("utf16_mixed", write(2, "s", "c", "\xC3\xA9", Utf16Body("[s]\r\na=1\nb=\xE9\r\nc=2\r")));
+    add("utf8_new_section", write(1, "Ships", "Wasp", "wasp.iff", Text("[Info]\nZK=1\n[mesh]")));
+    add("info_new_key", write(0, "Guns", "Flak", "", Text(InfoText())));
+    add("refused_key", write(0, "ships", "Gun=Boat", "g.iff", Text(InfoText())));
+  } else if (target == "record_set") {
+    const std::span<const RecordKind* const> kinds = RecordKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      const std::span<const FieldSpec> fields = kinds[k]->fields();
+      if (fields.empty()) continue;
+      const FieldSpec& first = fields.front();
+      const FieldSpec& last = fields.back();
+      std::vector<Bytes> edits = {Text(std::string(first.name) + "=" + std::to_string(first.low)),
+                                  Text(std::string(last.name) + "=" + std::to_string(last.high))};
+      const auto kind = static_cast<std::uint8_t>(k);
+      add(std::string(kinds[k]->plural()) + "_bounds", Prefixed({kind, 0}, JoinParts(edits)));
+      add(std::string(kinds[k]->plural()) + "_refused",
+          Prefixed({kind, 1},
+                   JoinParts({Text(std::string(first.name) + "=12x"), Text("no_such_field=1")})));
+    }
+  } else if (target == "field_diff") {
+    const char* const files[] = {"Ships\\kestrel.iff", "Game\\bullet.iff", "Game\\missile.iff",
+                                 "pilots\\pilots.iff", "mesh\\kestrel.iff"};
+    for (std::uint8_t k = 0; k < std::size(files); ++k) {
+      const Bytes& file = DemoFile(files[k]);
+      const std::string name = FileNamePart(files[k]);
+      add(name + "_same", Prefixed({k}, JoinParts({file, file})));
+      add(name + "_last_byte", Prefixed({k}, JoinParts({file, Changed(file, file.size() - 1)})));
+      add(name + "_created",
+          Prefixed({static_cast<std::uint8_t>(k | 0x08)}, JoinParts({{}, file})));
+    }
+  } else if (target == "backup_changes") {
+    const auto packed = [](const char* relative, const Bytes& bytes) {
+      return testkit::PackedFile{relative, bytes};
+    };
+    const Bytes& ship = DemoFile("Ships\\kestrel.iff");
+    const Bytes& guns = DemoFile("Game\\bullet.iff");
+    add("unchanged", testkit::build_backup_archive(
+                         {packed("Ships\\kestrel.iff", ship), packed("Game\\bullet.iff", guns)}));
+    add("changed",
+        testkit::build_backup_archive({packed("Ships\\kestrel.iff", Changed(ship, ship.size() / 2)),
+                                       packed("Game\\bullet.iff", Changed(guns, 40)),
+                                       packed("ships\\gone.iff", ship)}));
+    Bytes cut = testkit::build_backup_archive(
+        {packed("uxinfo.dat", Text("[Info]\r\n")), packed("Game\\bullet.iff", guns)});
+    cut.resize(cut.size() - 10);
+    add("cut_short", cut);
+  } else if (target == "history") {
+    const std::string kestrel = "Ships/kestrel.iff";
+    const Bytes& now = HistoryGameFiles()[1].bytes;
+    add("save", HistoryStore([&](SaveHistory& history, const std::string& game) {
+          Replace(game + kestrel, Changed(now, 4));
+          const SaveHistory::Action action(&history, "Ships: Save Modifications");
+          const SaveHistory::Record record(&history, {"Kestrel"});
+          Replace(game + kestrel, now);
+        }));
+    add("created", HistoryStore([&](SaveHistory& history, const std::string& game) {
+          DeleteFileIfExists(game + "mesh/kestrel.iff");
+          const SaveHistory::Action action(&history, "New ship file");
+          Replace(game + "mesh/kestrel.iff", HistoryGameFiles()[2].bytes);
+        }));
+    // The least a store holds, so that a change lands on what counts.
+    add("least",
+        JoinParts({Text("000001.json"), Text(R"({"action":"a","id":1,"time":""})"),
+                   Text("000001-1.json"), Text(R"({"file":"uxinfo.dat","stored":"000001-1.bin"})"),
+                   Text("000001-1.bin"), Text("[Info]")}));
+    add("least_created", JoinParts({Text("000001.json"), Text(R"({"action":"a","id":1,"time":""})"),
+                                    Text("000001-1.json"),
+                                    Text(R"({"file":"mesh\\kestrel.iff","existed":false})")}));
+    add("reverted", HistoryStore([&](SaveHistory& history, const std::string& game) {
+          {
+            const SaveHistory::Action action(&history, "Ships: Save Modifications");
+            Replace(game + kestrel, Changed(now, 5));
+            Replace(game + "uxinfo.dat", Text("[Info]\r\n"));
+          }
+          history.Revert(*history.LastChange());
+        }));
   } else if (target == "bitmap") {
     add("texture", testkit::build_bmp24(16, 8, [](int x, int y) {
           return testkit::Rgb{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 32),

@@ -2,8 +2,10 @@
 # Builds the fuzz targets of fuzz/ (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every target for SECONDS seconds each
 # (default 60), as many at once as the machine has cores (ZKV_FUZZ_JOBS sets
-# how many). Then prints per target its executions, their rate, the coverage
-# reached and the findings, and exits with 1 when there is a finding.
+# how many). Then prints per target its executions, their rate (for the
+# readers of user files beside the goal of 20,000 a second), the coverage
+# reached, the inputs that met an open finding and the new findings, and
+# exits with 1 when there is a new finding.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -14,6 +16,11 @@
 # build-fuzz/fuzz/findings/<target>/. Keep a finding as a regression case
 # (replayed by the test suite) with
 #   build-fuzz/fuzz/zkv-fuzz-seeds --hex FILE "what it found" > fuzz/regressions/<target>/<name>.hex
+# once it is fixed. Until then it is an open finding: its input goes to
+# fuzz/findings/<target>/<name>.hex (not replayed) with a comment line
+#   # open: PATTERN
+# where PATTERN ("*" for any text) matches the target's failure message. An
+# input that fails so is counted, and the run goes on without stopping there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -35,13 +42,20 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_
 cmake --build "$build" -j "$jobs" --target zkv-fuzz
 
 mapfile -t listing < "$work/targets.txt"
-declare -A dictionary=()
+declare -A dictionary=() role=()
 names=()
 for line in "${listing[@]}"; do
-  name="${line%% *}"
-  dictionary[$name]="${line#* }"
+  read -r name dict kind <<< "$line"
+  dictionary[$name]="$dict"
+  role[$name]="$kind"
   names+=("$name")
 done
+goal=20000
+
+# The patterns of a target's open findings, one per line.
+open_patterns() {
+  cat "$root/fuzz/findings/$1"/*.hex 2> /dev/null | sed -n 's/^# open: //p' || true
+}
 if [ $# -gt 0 ]; then
   for name in "$@"; do
     [ -n "${dictionary[$name]:-}" ] || { echo "fuzz.sh: no target $name" >&2; exit 2; }
@@ -57,6 +71,8 @@ parallel="${ZKV_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 scratch_parent=/dev/shm
 [ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
 export ZKV_FUZZ_SCRATCH="$(mktemp -d "$scratch_parent/zkv-fuzz-run.XXXXXX")"
+# The targets' own scratch files (the backup comparison's copies) go there too.
+export TMPDIR="$ZKV_FUZZ_SCRATCH"
 trap 'rm -rf "$ZKV_FUZZ_SCRATCH"' EXIT
 
 # Runs one target for the whole time. libFuzzer stops at a finding; the run
@@ -69,6 +85,7 @@ run_target() {
   : > "$log"
   while [ $SECONDS -lt $end ] && [ "$(find "$findings" -type f | wc -l)" -lt 5 ]; do
     runs=$((runs + 1))
+    ZKV_FUZZ_OPEN="$(open_patterns "$name")" \
     "$work/zkv-fuzz-$name" "$corpus" "$work/seeds/$name" -dict="${dictionary[$name]}" \
       -max_total_time=$((end - SECONDS)) -timeout=1 -malloc_limit_mb=512 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=1 \
@@ -107,22 +124,31 @@ for name in "${names[@]}"; do
   done
 done
 
-printf '%-16s %14s %10s %8s %8s  %s\n' target executions "exec/s" cov ft findings
+printf '%-16s %14s %10s %-13s %8s %8s %8s  %s\n' target executions "exec/s" "(goal)" cov ft open \
+  findings
 found=0
 for name in "${names[@]}"; do
   log="$work/logs/$name.log"
   executions=$( (grep -o 'stat::number_of_executed_units: [0-9]*' "$log" || true) |
                 awk '{s += $2} END {print s + 0}')
   rate=$((executions / (seconds > 0 ? seconds : 1)))
+  against="-"
+  if [ "${role[$name]}" = reader ]; then
+    against="$goal: ok"
+    [ "$rate" -ge "$goal" ] || against="$goal: below"
+  fi
   cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | awk '{print $2 + 0}')
   ft=$( (grep -o 'ft: [0-9]*' "$log" || true) | tail -1 | awk '{print $2 + 0}')
+  open=$( (grep -o 'inputs with open findings: [0-9]*' "$log" || true) |
+          awk '{s += $NF} END {print s + 0}')
   findings=$(find "$work/findings/$name" -type f | sort)
   count=$(printf '%s' "$findings" | grep -c . || true)
-  printf '%-16s %14s %10s %8s %8s  %s\n' "$name" "$executions" "$rate" "$cov" "$ft" "$count"
+  printf '%-16s %14s %10s %-13s %8s %8s %8s  %s\n' "$name" "$executions" "$rate" "$against" "$cov" \
+    "$ft" "$open" "$count"
   if [ "$count" -gt 0 ]; then
     found=1
     printf '%s\n' "$findings" | sed 's/^/    /'
-    (grep -E '^==zkv-fuzz==|^SUMMARY|ERROR: libFuzzer|^==[0-9]+==ERROR' "$log" || true) |
+    (grep -E '^==zkv-fuzz== [a-z_]+:|^SUMMARY|ERROR: libFuzzer|^==[0-9]+==ERROR' "$log" || true) |
       sort -u | head -5 | sed 's/^/    /'
   fi
 done

@@ -1,7 +1,6 @@
 // An installation from a setup folder: whatever Setup.ini names, nothing is
 // written outside the install folder (the setup folder included), also
 // through a link in it that leads out.
-#include <exception>
 #include <filesystem>
 
 #include "fuzz/harness.h"
@@ -45,7 +44,6 @@ ZKV_FUZZ_TARGET(setup_ini) {
   WriteFile(root + "outside.txt", TextBytes("beside both folders"));
   std::filesystem::create_directories(target);
   std::filesystem::create_symlink("../setup", target + "out");
-  const FolderSnapshot outside = FolderSnapshot::Take(root, target);
   const FreshSettings fresh({setup + "Setup.ini"});
 
   const InstallType types[] = {InstallType::kVorune, InstallType::kUmbrex,
@@ -54,15 +52,8 @@ ZKV_FUZZ_TARGET(setup_ini) {
   QuietProgress progress;
   CountedShortcuts shortcuts;
   FuzzDialogs dialogs(input);
-  std::exception_ptr error;
-  try {
-    InstallEntries(request, progress, shortcuts, dialogs);
-  } catch (const Error&) {
-    error = std::current_exception();
-  }
-  const std::string changed = outside.Difference(FolderSnapshot::Take(root, target));
-  Require(changed.empty(), "the installation wrote outside the install folder: " + changed);
-  if (error) std::rethrow_exception(error);
+  RequireNothingWrittenOutside(root, target, "the installation",
+                               [&] { InstallEntries(request, progress, shortcuts, dialogs); });
 }
 
 }  // namespace zkv::fuzz

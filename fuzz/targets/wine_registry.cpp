@@ -29,11 +29,10 @@ ZKV_FUZZ_TARGET(wine_registry) {
   const std::string value_name = input.TextPart();
   const std::string reg = Prefix() + "system.reg";
   WriteFile(reg, input.Rest());
+  // The key and value names come from the input (the seeds give the game's).
   if (const auto value = ReadMachineString(reg, key, value_name)) {
     LinuxPathInPrefix(Prefix(), *value);
   }
-  ReadMachineString(reg, "Software\\Kelvane\\Zelkar Vorune", "Installed To:");
-  InstalledFolderInPrefix(Prefix(), "Software\\Kelvane\\Zelkar Vorune");
   InstalledFolderInPrefix(Prefix(), key);
 }
 

@@ -46,11 +46,4 @@ class CliDialogs : public Dialogs {
   std::vector<std::string> messages_;
 };
 
-// The command line starts no program.
-class NoLauncher : public Launcher {
- public:
-  bool Start(const StartCommand&) override { return false; }
-  void OpenUrl(const std::string&) override {}
-};
-
 }  // namespace zkv::cli

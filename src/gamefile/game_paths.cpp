@@ -14,6 +14,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "gamefile/memory_folder.h"
 #include "gamefile/numbers.h"
 
 namespace zkv {
@@ -241,6 +242,8 @@ int FolderIndexScope::LookupCount() { return g_lookups; }
 std::string ResolvePath(std::string_view base, std::string_view relative) {
   std::string current(base);
   if (!current.empty() && !IsSeparator(current.back())) current += kSeparator;
+  // The files of a memory folder are its entries, whatever the disk holds there.
+  const testing::MemoryFolder* memory = testing::MemoryFolderHolding(current);
   bool resolving = true;  // false once a component does not exist
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -262,7 +265,9 @@ std::string ResolvePath(std::string_view base, std::string_view relative) {
         }
       }
 #endif
-      const std::string spelling = SpellingOnDisk(current, component);
+      const std::string spelling = memory == nullptr   ? SpellingOnDisk(current, component)
+                                   : component == ".." ? component
+                                                       : memory->EntrySpelling(current, component);
       if (spelling.empty()) {
         resolving = false;
       } else {

@@ -86,13 +86,23 @@ enum class LineKind { kOther, kSection, kKey };
 
 struct Line {
   std::string text;  // as in the file, without the line ending
+  std::string eol;   // its own line ending: "\r\n", "\n", or at the end "\r" or none
   LineKind kind = LineKind::kOther;
   std::string name;   // section or key name, trimmed
   std::string value;  // key value as read: trimmed, one pair of matching quotes dropped
 };
 
+// Trim without a copy: files are parsed at every change, so a line costs no
+// more strings than it keeps.
+std::string_view Trimmed(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
 // One pair of matching double or single quotes around a value is dropped.
-std::string Unquote(std::string value) {
+std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
@@ -103,20 +113,21 @@ std::string Unquote(std::string value) {
 // A section header needs its closing bracket, a key its equals sign and a
 // name; a line starting with ';' is a comment. Anything else is kept but
 // means nothing.
-Line ParseLine(std::string text) {
+Line ParseLine(std::string text, std::string eol = {}) {
   Line line;
-  const std::string trimmed = Trim(text);
+  line.eol = std::move(eol);
+  const std::string_view trimmed = Trimmed(text);
   if (!trimmed.empty() && trimmed[0] == '[') {
     const auto close = trimmed.find(']');
-    if (close != std::string::npos) {
+    if (close != std::string_view::npos) {
       line.kind = LineKind::kSection;
-      line.name = Trim(trimmed.substr(1, close - 1));
+      line.name = Trimmed(trimmed.substr(1, close - 1));
     }
   } else if (!trimmed.empty() && trimmed[0] != ';') {
     const auto eq = trimmed.find('=');
-    if (eq != std::string::npos) {
-      line.name = Trim(trimmed.substr(0, eq));
-      line.value = Unquote(Trim(trimmed.substr(eq + 1)));
+    if (eq != std::string_view::npos) {
+      line.name = Trimmed(trimmed.substr(0, eq));
+      line.value = Unquote(Trimmed(trimmed.substr(eq + 1)));
       if (!line.name.empty()) line.kind = LineKind::kKey;
     }
   }
@@ -185,8 +196,7 @@ struct Document {
   std::int64_t parsed_at_ns = 0;  // when they were read
   std::uint64_t version = 0;      // changes with the contents (ContentVersion)
   std::vector<Line> lines;
-  std::string eol = "\r\n";
-  bool final_eol = true;
+  std::string eol = "\r\n";  // the ending of lines the program adds
   Encoding encoding = Encoding::kBytes;
   std::string tail;  // an odd byte after the last UTF-16 unit
 
@@ -203,14 +213,20 @@ struct Document {
     encoding = EncodingOf(content);
     const std::string text = DecodeText(content, encoding, tail);
     eol = text.find("\r\n") != std::string::npos || text.empty() ? "\r\n" : "\n";
-    final_eol = text.empty() || text.back() == '\n';
+    // Every line keeps the ending it has, so that a file of mixed endings
+    // (or one that ends in a lone "\r") is written back as it was.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
       auto end = text.find('\n', start);
+      std::string ending = end == std::string::npos ? "" : "\n";
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(ParseLine(std::move(line)));
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+        ending.insert(0, "\r");
+      }
+      lines.push_back(ParseLine(std::move(line), std::move(ending)));
       start = end + 1;
     }
     Index();
@@ -244,24 +260,35 @@ struct Document {
 
   // Given names are trimmed, as the names in the file are.
   const Section* Find(const std::string& section) const {
-    const auto it = sections.find(LowerAscii(Trim(section)));
+    const auto it = sections.find(LowerAscii(Trimmed(section)));
     return it == sections.end() ? nullptr : &it->second;
   }
 
   const Line* FindKey(const std::string& section, const std::string& key) const {
     const Section* s = Find(section);
     if (!s) return nullptr;
-    const auto it = s->by_name.find(LowerAscii(Trim(key)));
+    const auto it = s->by_name.find(LowerAscii(Trimmed(key)));
     return it == s->by_name.end() ? nullptr : &lines[it->second];
   }
 
   std::string Serialize() const {
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      out += lines[i].text;
-      if (i + 1 < lines.size() || final_eol) out += eol;
+    for (const Line& line : lines) {
+      out += line.text;
+      out += line.eol;
     }
     return EncodeText(out, encoding, tail);
+  }
+
+  // Before lines are added after line `at`: a last line without a "\n" gets
+  // one, so that what follows starts a line of its own.
+  void EndLine(std::size_t at) {
+    std::string& ending = lines[at].eol;
+    if (ending.empty()) {
+      ending = eol;
+    } else if (ending.back() != '\n') {
+      ending += '\n';
+    }
   }
 };
 
@@ -344,7 +371,6 @@ void Store(const std::string& file_name, Document& doc, Document changed) {
                                           content.size()));
   out.Commit(NoContentCheck);
   doc.lines = std::move(changed.lines);
-  doc.final_eol = changed.final_eol;
   doc.Index();
   doc.raw = content;
   doc.parsed_at_ns = NowNs();
@@ -356,6 +382,41 @@ void Store(const std::string& file_name, Document& doc, std::vector<Line> lines)
   Document changed = doc;
   changed.lines = std::move(lines);
   Store(file_name, doc, std::move(changed));
+}
+
+// A name or value as a message shows it: the control characters that the
+// rules below are about are written out.
+std::string Shown(std::string_view text) {
+  std::string shown = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\0') {
+      shown += "\\0";
+    } else if (byte < ' ' || byte == 0x7F) {
+      static const char* digits = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += digits[byte >> 4];
+      shown += digits[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
+}
+
+// What no line of the format can hold, in a name or a value alike.
+const char* LineRule(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "cannot contain a NUL character";
+  if (text.find_first_of("\r\n") != std::string_view::npos) return "cannot contain a line break";
+  return nullptr;
+}
+
+std::string Fault(std::string_view what, std::string_view text, const char* rule) {
+  return rule ? std::string(what) + " " + Shown(text) + " " + rule + "." : std::string();
 }
 
 // Sets keys of one section in a working copy of the document, as one Windows
@@ -380,17 +441,18 @@ void SetKeys(Document& doc, const std::string& given_section,
     if (s) {
       const auto it = s->by_name.find(lower);
       if (it != s->by_name.end()) {
+        // The same line with its own ending: the index stays right.
         Line& line = doc.lines[it->second];
-        line = ParseLine(line.name + "=" + value);  // the same line: the index stays right
+        line = ParseLine(line.name + "=" + value, std::move(line.eol));
         continue;
       }
     }
     const auto [at, fresh] = added_at.try_emplace(lower, added.size());
     if (fresh) {
-      added.push_back(ParseLine(key + "=" + value));
+      added.push_back(ParseLine(key + "=" + value, doc.eol));
     } else {
       Line& line = added[at->second];
-      line = ParseLine(line.name + "=" + value);
+      line = ParseLine(line.name + "=" + value, doc.eol);
     }
   }
   if (added.empty()) return;
@@ -399,19 +461,42 @@ void SetKeys(Document& doc, const std::string& given_section,
     for (std::size_t i = s->header + 1; i < s->end; ++i) {
       if (doc.lines[i].kind == LineKind::kKey) at = i + 1;
     }
+    doc.EndLine(at - 1);
     doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
                      std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   } else {
-    if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty()) doc.lines.push_back(Line{});
-    doc.lines.push_back(ParseLine("[" + section + "]"));
+    if (!doc.lines.empty()) {
+      doc.EndLine(doc.lines.size() - 1);
+      if (!Trim(doc.lines.back().text).empty()) doc.lines.push_back(ParseLine("", doc.eol));
+    }
+    doc.lines.push_back(ParseLine("[" + section + "]", doc.eol));
     doc.lines.insert(doc.lines.end(), std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));
-    doc.final_eol = true;
   }
   doc.Index();
 }
 
 }  // namespace
+
+std::string KeyNameFault(std::string_view key, std::string_view what) {
+  const std::string name = Trim(key);  // a key is written and read trimmed
+  const char* rule = LineRule(name);
+  if (!rule && name.find('=') != std::string::npos) rule = "cannot contain \"=\"";
+  if (!rule && name.starts_with(';')) rule = "cannot start with \";\"";
+  if (!rule && name.starts_with('[')) rule = "cannot start with \"[\"";
+  return Fault(what, name, rule);
+}
+
+std::string ValueFault(std::string_view value, std::string_view what) {
+  return Fault(what, value, LineRule(value));
+}
+
+std::string SectionNameFault(std::string_view section, std::string_view what) {
+  const std::string name = Trim(section);
+  const char* rule = LineRule(name);
+  if (!rule && name.find(']') != std::string::npos) rule = "cannot contain \"]\"";
+  return Fault(what, name, rule);
+}
 
 IniFile::IniFile(std::string file_name) : file_name_(std::move(file_name)) {}
 
@@ -438,6 +523,16 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 
 void IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& values) {
+  // What no read would find as written is refused before anything is written.
+  const auto refuse = [&](const std::string& fault) {
+    if (fault.empty()) return;
+    throw Error(fault + " Nothing was written to [" + Trim(section) + "] of " + file_name_ + ".");
+  };
+  refuse(SectionNameFault(section));
+  for (const auto& [key, value] : values) {
+    refuse(KeyNameFault(key));
+    refuse(ValueFault(value));
+  }
   Document& doc = Current(file_name_);
   // Every key there already, written just so: nothing would change.
   const bool unchanged =
@@ -493,6 +588,29 @@ std::vector<std::string> IniFile::ReadDistinctKeys(const std::string& section) c
   std::vector<std::string> keys;
   for (auto& [key, value] : ReadDistinctValues(section)) keys.push_back(std::move(key));
   return keys;
+}
+
+IniSection IniFile::Section(const std::string& section) const {
+  const Document& doc = Current(file_name_);
+  IniSection taken;
+  if (const Document::Section* s = doc.Find(section)) {
+    for (const auto& [name, line] : s->by_name) taken.values_.emplace(name, doc.lines[line].value);
+  }
+  return taken;
+}
+
+std::string IniSection::ReadString(const std::string& key, const std::string& fallback) const {
+  const auto it = values_.find(LowerAscii(Trimmed(key)));
+  return it == values_.end() ? fallback : it->second;
+}
+
+std::int32_t IniSection::ReadInteger(const std::string& key, std::int32_t fallback) const {
+  const auto it = values_.find(LowerAscii(Trimmed(key)));
+  return it == values_.end() ? fallback : IniInteger(it->second, fallback);
+}
+
+bool IniSection::ReadBool(const std::string& key, bool fallback) const {
+  return ReadInteger(key, fallback ? 1 : 0) != 0;
 }
 
 bool IniFile::SectionExists(const std::string& section) const {

@@ -16,13 +16,15 @@
 //    in UTF-16LE; a UTF-8 byte-order mark is kept;
 //  - every write is on disk when the call returns (the file is replaced
 //    atomically, so a failed write never leaves it half-written); a write
-//    without a section or key name is refused;
+//    without a section or key name is refused, and so is one that no read
+//    would find as written (see the rules below);
 //  - a missing file reads as empty and is created by the first write;
 //  - a file changed on disk by anyone is seen at the next read.
 // Where they differ from the profile functions, these files keep more: lines
 // the program does not change (comments, blank lines, unknown lines, the
-// spelling of existing keys and the line endings) stay byte for byte, and
-// deleting a key removes every line of it, so the key is really gone.
+// spelling of existing keys and each line's own ending, in a file of mixed
+// endings too) stay byte for byte, and deleting a key removes every line of
+// it, so the key is really gone.
 //
 // Every IniFile on the same path shares one parsed copy, so the program never
 // sees two versions of one file.
@@ -30,10 +32,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace zkv {
+
+// One section of a settings file as it was when it was taken, for a reader
+// that looks up many keys of it: the answers the reads of the file give, with
+// one look at the file for all of them.
+class IniSection {
+ public:
+  std::string ReadString(const std::string& key, const std::string& fallback) const;
+  std::int32_t ReadInteger(const std::string& key, std::int32_t fallback) const;
+  bool ReadBool(const std::string& key, bool fallback) const;
+
+ private:
+  friend class IniFile;
+  std::unordered_map<std::string, std::string> values_;  // lower-case name -> value read
+};
 
 class IniFile {
  public:
@@ -65,6 +83,8 @@ class IniFile {
   std::vector<std::string> ReadDistinctKeys(const std::string& section) const;
   std::vector<std::pair<std::string, std::string>> ReadDistinctValues(
       const std::string& section) const;
+  // The section as it is now (empty when it is missing).
+  IniSection Section(const std::string& section) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
   // A number that changes whenever the contents read change (a write, or a
@@ -82,6 +102,17 @@ class IniFile {
 // Makes sure that the next use of the file sees its current contents on disk
 // and that no earlier change of it is pending.
 void FlushIniFile(const std::string& file_name);
+
+// The rules for what is written, each a sentence naming the text as `what`
+// and the rule it breaks ("The key name "a=b" cannot contain "="."), or ""
+// when it can be written. A key name (trimmed, as it is written) holds no
+// "=", starts with neither ";" nor "[" (the line would be a comment or a
+// section); a section name holds no "]"; no name or value holds a line break
+// or a NUL character. Every write checks them and refuses with that sentence;
+// callers that write several files check first, so that none is written.
+std::string KeyNameFault(std::string_view key, std::string_view what = "The key name");
+std::string ValueFault(std::string_view value, std::string_view what = "The value");
+std::string SectionNameFault(std::string_view section, std::string_view what = "The section name");
 
 // One version of a settings file as reads see it, for comparing versions:
 // its sections in file order (of repeated ones the first), each key once

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gamefile/errors.h"
+#include "gamefile/numbers.h"
 
 namespace zkv::testing {
 
@@ -109,6 +110,23 @@ std::vector<std::string> MemoryFolder::Files() const {
     if (file.exists) paths.push_back(file.path);
   }
   return paths;
+}
+
+std::string MemoryFolder::EntrySpelling(std::string_view folder, std::string_view name) const {
+  std::string found;
+  for (const File& file : files_) {
+    const std::string_view path = file.path;
+    if (!file.exists || path.size() <= folder.size() ||
+        !SamePath(path.substr(0, folder.size()), folder)) {
+      continue;
+    }
+    std::string_view entry = path.substr(folder.size());
+    entry = entry.substr(0, entry.find('/'));
+    if (entry.size() != name.size()) continue;
+    if (SamePath(entry, name)) return std::string(name);
+    if (EqualsNoCase(entry, name) && (found.empty() || entry < found)) found = entry;
+  }
+  return found;
 }
 
 }  // namespace zkv::testing

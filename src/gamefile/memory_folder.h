@@ -42,6 +42,12 @@ class MemoryFolder {
   void Clear();
   // Paths of the files that exist, in the order they were first made.
   std::vector<std::string> Files() const;
+  // The spelling of the entry `name` of `folder` (a folder of this one,
+  // ending with "/"): a file there, or a folder that holds a file. The exact
+  // name when there is one, else the smallest that equals it regardless of
+  // case (as a listing sorted regardless of case gives it first); empty when
+  // there is none. What the game's path resolver asks instead of the disk.
+  std::string EntrySpelling(std::string_view folder, std::string_view name) const;
   // Counts every change of any file (a new file, a write, a removal), so that
   // a cache of a file's contents can tell whether it is still current.
   std::uint64_t changes() const { return changes_; }

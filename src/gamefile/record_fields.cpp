@@ -148,6 +148,12 @@ void WriteFields(std::span<const FieldRow> rows, std::span<const std::int64_t> v
   }
 }
 
+std::int64_t ShownAfterSave(const FieldRow& row, std::int64_t value) {
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(row.offset + FieldWidth(row)));
+  WriteFields(std::span(&row, 1), std::span(&value, 1), scratch);
+  return ReadField(row, scratch);
+}
+
 FieldError::FieldError(std::string_view field, const std::string& problem)
     : Error("\"" + std::string(field) + "\": " + problem + ". Nothing was saved."),
       brief_("\"" + std::string(field) + "\": " + problem) {}

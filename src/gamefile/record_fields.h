@@ -112,6 +112,10 @@ FieldValues<N> ReadFields(const std::array<FieldRow, N>& rows,
 void WriteFields(std::span<const FieldRow> rows, std::span<const std::int64_t> values,
                  std::span<std::uint8_t> record);
 
+// The value a row shows once `value` is saved into it and read again (a
+// single rounds on the way; a byte or a flag shows what it holds).
+std::int64_t ShownAfterSave(const FieldRow& row, std::int64_t value);
+
 // --- page texts -------------------------------------------------------------
 
 // A text typed for a field was refused: the message names the field and says

@@ -73,7 +73,8 @@ void TGlTexture::LoadFromBitmap(const QImage& bitmap) {
         const QRgb pixel = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
         // Windows colour value: 0x00BBGGRR.
         return static_cast<std::int32_t>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
-      });
+      },
+      &drawn_);
 }
 
 void TGlTexture::Upload() {

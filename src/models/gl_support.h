@@ -70,6 +70,7 @@ class TGlTexture {
   bool min_linear_ = false;
   bool mag_linear_ = false;
   std::unique_ptr<float[]> texels_;
+  TexelExtent drawn_;  // where the texels may hold others than the outside colour
 };
 
 // The parameters of one OpenGL light, with OpenGL's defaults for the first

@@ -89,22 +89,24 @@ class PositionRecord : public Record {
         flame_(flame),
         index_(index),
         rows_(rows),
-        kind_(kind) {}
+        kind_(kind),
+        shown_(Position()) {}
 
   std::vector<FieldValue> Fields() const override {
     std::vector<FieldValue> fields;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      fields.push_back({rows_[i].name, FieldText(Position()[i])});
-    }
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      fields.push_back({rows_[i].name, FieldText(shown_[i])});
     return fields;
   }
   bool Has(const FieldSpec&) const override { return true; }
   std::string Value(const FieldSpec& field) const override {
-    return FieldText(Position()[static_cast<std::size_t>(field.index)]);
+    return FieldText(shown_[static_cast<std::size_t>(field.index)]);
   }
   void Set(const FieldSpec& field, std::string_view text) override {
     const FieldSetting setting{field.name, std::string(text)};
     ApplyFieldSettings(rows_, Position(), std::span(&setting, 1), kind_);
+    const auto i = static_cast<std::size_t>(field.index);
+    shown_[i] = ShownAfterSave(rows_[i], Position()[i]);
   }
   void Save() override {
     if (flame_) {
@@ -121,6 +123,7 @@ class PositionRecord : public Record {
     const std::size_t count =
         flame_ ? tables_.flames.Entries.size() : tables_.hardpoints.Entries.size();
     if (index_ >= count) throw Error("The saved file " + entry().file + " no longer holds it.");
+    shown_ = Position();
   }
 
  private:
@@ -135,6 +138,7 @@ class PositionRecord : public Record {
   std::size_t index_;
   std::span<const FieldRow> rows_;
   const char* kind_;
+  Coords shown_;  // as the page shows the position once it is saved and loaded again
 };
 
 class PositionKind : public RecordKind {

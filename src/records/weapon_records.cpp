@@ -75,13 +75,6 @@ std::vector<FieldSpec> SpecsOf(const WeaponKindInfo& info) {
   return FieldSpecsOf(info.table.rows, batch);
 }
 
-// The value the page shows for a row after saving `value` into it.
-std::int64_t ShownAfterSave(const FieldRow& row, std::int64_t value, const Bytes& record) {
-  Bytes scratch = record;
-  WriteFields(std::span(&row, 1), std::span(&value, 1), scratch);
-  return ReadField(row, scratch);
-}
-
 class WeaponRecord : public Record {
  public:
   WeaponRecord(GameSession& session, const WeaponKindInfo& info, RecordEntry entry, int number)
@@ -105,7 +98,7 @@ class WeaponRecord : public Record {
     const FieldSetting setting{field.name, std::string(text)};
     ApplyFieldSettings(rows(), values_, std::span(&setting, 1), info_.singular);
     const auto i = static_cast<std::size_t>(field.index);
-    shown_[i] = ShownAfterSave(rows()[i], values_[i], record_.fields);
+    shown_[i] = ShownAfterSave(rows()[i], values_[i]);
   }
 
   void Save() override {

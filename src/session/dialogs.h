@@ -98,6 +98,21 @@ class Dialogs {
   virtual void ShowError(const std::string& text) = 0;
 };
 
+// Dialogs where no one can be asked (the benchmarks, the fuzz targets): every
+// message is dropped, every question answered No, every prompt with its
+// proposal, and no file is chosen.
+class SilentDialogs : public Dialogs {
+ public:
+  void Message(const std::string&) override {}
+  bool Question(const std::string&) override { return false; }
+  std::string Prompt(const std::string&, const std::string&, const std::string& proposal) override {
+    return proposal;
+  }
+  std::optional<std::string> OpenFile(const FileDialogOptions&) override { return {}; }
+  std::optional<std::string> SaveFile(const FileDialogOptions&) override { return {}; }
+  void ShowError(const std::string&) override {}
+};
+
 // Runs action; an error it raises is shown in the error box and the program
 // goes on. Returns false when the action did not finish: an error was shown,
 // or the user cancelled it in a question (Cancelled, which shows nothing).

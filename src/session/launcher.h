@@ -39,6 +39,14 @@ class Launcher {
   virtual void OpenUrl(const std::string& url) = 0;
 };
 
+// Starts no program: where none may be started (the command line, the
+// benchmarks, the fuzz targets).
+class NoLauncher : public Launcher {
+ public:
+  bool Start(const StartCommand&) override { return false; }
+  void OpenUrl(const std::string&) override {}
+};
+
 // Builds and starts; problems become messages. Returns whether it started.
 class Dialogs;
 bool StartProgram(Launcher& launcher, Dialogs& dialogs, const std::string& program_file,

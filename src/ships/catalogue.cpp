@@ -6,6 +6,7 @@
 
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
+#include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
 #include "session/read_only.h"
 #include "ships/ship_file.h"
@@ -18,9 +19,17 @@ namespace {
 
 IniFile ShipsIni(const GameSession& session) { return IniFile(session.game.Path("ships.ini")); }
 
-// A ship without a name could not be chosen in any list.
-void CheckShipName(const std::string& name) {
+// A ship without a name could not be chosen in any list, and one whose name
+// or files the settings files cannot hold would not be found again: either
+// is refused before anything is written.
+void CheckShipEntry(const std::string& name, const std::string& file_name,
+                    const std::string& mesh_name) {
   if (Trim(name).empty()) throw Error("A ship needs a name; nothing was added.");
+  for (const std::string& fault :
+       {KeyNameFault(name, "The ship name"), ValueFault(name, "The ship name"),
+        ValueFault(file_name, "The ship file name"), ValueFault(mesh_name, "The mesh file name")}) {
+    if (!fault.empty()) throw Error(fault + " Nothing was added.");
+  }
 }
 
 }  // namespace
@@ -150,7 +159,7 @@ void AddShipPrompt(GameSession& session, const std::string& file_name) {
       ProposedShipName(file_name)));
   const std::string reply = session.dialogs.Prompt(kAddShipTitle, kAlignmentPrompt, "0");
   const auto alignment = CheckRange(StrToInt(reply), 0, 255);
-  CheckShipName(name);
+  CheckShipEntry(name, file_name, file_name);
   session.info.WriteString(kShips, name, file_name);
   session.info.WriteInteger(kAlign, name, static_cast<std::int32_t>(alignment));
   if (FileExists(session.game.Path("mesh\\" + file_name))) {
@@ -162,7 +171,7 @@ void AddShipPrompt(GameSession& session, const std::string& file_name) {
 void AddShipFromCommandLine(GameSession& session, const std::string& given_name,
                             const std::string& file_name, const std::string& mesh_name) {
   const std::string name = Trim(given_name);
-  CheckShipName(name);
+  CheckShipEntry(name, file_name, mesh_name);
   session.info.WriteString(kShips, name, file_name);
   session.info.WriteString(kMesh, name, mesh_name);
   session.switches.WriteString(kSwitchShips, name, name);

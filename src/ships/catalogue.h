@@ -64,10 +64,12 @@ std::string ProposedShipName(const std::string& file_name);
 // Asks for the name and the alignment of a ship file (a bare name) and
 // enters it under the name without leading and trailing blanks. An alignment
 // that is no whole number 0..255 enters nothing and raises the conversion or
-// range error.
+// range error; a name or file name that the settings files cannot hold (see
+// KeyNameFault) enters nothing and raises Error naming the rule.
 void AddShipPrompt(GameSession& session, const std::string& file_name);
 // "/addship NAME FILE MESH": enters the ship without a question (the name
-// without leading and trailing blanks).
+// without leading and trailing blanks), or nothing when one of the three
+// cannot be held, as above.
 void AddShipFromCommandLine(GameSession& session, const std::string& name,
                             const std::string& file_name, const std::string& mesh_name);
 

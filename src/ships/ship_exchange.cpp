@@ -69,15 +69,13 @@ class TextWriter {
   std::string text_;
 };
 
-void ReadValues(const IniFile& file, std::span<const ValueKey> keys, ExchangeValues& page) {
-  for (const ValueKey& k : keys) {
-    page.values[k.value] = file.ReadInteger(kShipSection, k.key, page.values[k.value]);
-  }
+void ReadValues(const IniSection& file, std::span<const ValueKey> keys, ExchangeValues& page) {
+  for (const ValueKey& k : keys)
+    page.values[k.value] = file.ReadInteger(k.key, page.values[k.value]);
 }
 
-std::uint8_t WeaponNumber(const IniFile& file, const std::string& key, std::int32_t fallback) {
-  return static_cast<std::uint8_t>(
-      CheckRange(file.ReadInteger(kShipSection, key, fallback), 0, 255));
+std::uint8_t WeaponNumber(const IniSection& file, const std::string& key, std::int32_t fallback) {
+  return static_cast<std::uint8_t>(CheckRange(file.ReadInteger(key, fallback), 0, 255));
 }
 
 }  // namespace
@@ -118,17 +116,18 @@ ImportedShip ReadShipExchange(const std::string& path, const ExchangeValues& cur
   if (FileExists(path) || DirectoryExists(path)) {
     CheckInputFile(path, kInputFileLimit, "an exchange file");
   }
-  const IniFile file(path);
+  // Every key is looked up in one reading of the file.
+  const IniSection file = IniFile(path).Section(kShipSection);
   ImportedShip result{current, ship};
   ExchangeValues& page = result.page;
   ReadValues(file, kFlightKeys, page);
-  page.autoslide = file.ReadBool(kShipSection, "autoslide", current.autoslide);
-  page.booster = file.ReadBool(kShipSection, "booster", false);
+  page.autoslide = file.ReadBool("autoslide", current.autoslide);
+  page.booster = file.ReadBool("booster", false);
   ReadValues(file, kDefenceKeys, page);
   for (std::size_t i = 0; i < result.ship.GunMounts.size(); ++i) {
     GunMount& mount = result.ship.GunMounts[i];
     mount.GunType = WeaponNumber(file, Indexed("gun", i), mount.GunType);
-    mount.Ammo = file.ReadInteger(kShipSection, Indexed("gunammo", i), mount.Ammo);
+    mount.Ammo = file.ReadInteger(Indexed("gunammo", i), mount.Ammo);
   }
   for (std::size_t i = 0; i < result.ship.GunTurrets.size(); ++i) {
     result.ship.GunTurrets[i].GunType = WeaponNumber(file, Indexed("turret", i), 0);
@@ -136,7 +135,7 @@ ImportedShip ReadShipExchange(const std::string& path, const ExchangeValues& cur
   for (std::size_t i = 0; i < result.ship.MissileMounts.size(); ++i) {
     MissileMount& mount = result.ship.MissileMounts[i];
     mount.MissileType = WeaponNumber(file, Indexed("miss", i), mount.MissileType);
-    mount.Count = file.ReadInteger(kShipSection, Indexed("missammo", i), mount.Count);
+    mount.Count = file.ReadInteger(Indexed("missammo", i), mount.Count);
   }
   ReadValues(file, kTrailingKeys, page);
   return result;

@@ -2,6 +2,7 @@
 // the same way: set then show gives back each field in its own place, one set
 // changes one field, a dry run writes nothing and a refused value changes no
 // file.
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "zkv_fixture.h"
@@ -142,6 +143,23 @@ TEST_F(ZkvTest, WeaponValuesAreShownAsThePageShowsThem) {
   const ZkvRun flags = Run({"batch", "missiles", "rear_firing", "110"});
   EXPECT_EQ(flags.code, 1);
   EXPECT_NE(flags.err.find("can't change \"rear_firing\""), std::string::npos);
+}
+
+// A position is stored in model units: the change printed is what a show of
+// the saved position gives.
+TEST_F(ZkvTest, PositionsAreShownAsTheSavedFileGivesThem) {
+  WriteGame();
+  for (const char* kind : {"hardpoint", "flame"}) {
+    const char* name = std::string(kind) == "flame" ? "Ember Wisp/Flame 0" : "Kestrel/gun_c";
+    const ZkvRun set = Run({"--json", "set", kind, name, "x=-2147483600", "y=123456789"});
+    ASSERT_EQ(set.code, 0) << set.err;
+    const Json fields = Json::parse(Run({"--json", "show", kind, name}).out)["fields"];
+    std::map<std::string, Json> printed;
+    for (const Json& change : Json::parse(set.out)) printed[change["field"]] = change["new"];
+    EXPECT_EQ(fields["x"], printed["x"]) << kind;
+    EXPECT_EQ(fields["y"], printed["y"]) << kind;
+    EXPECT_NE(fields["y"], 123456789) << kind;  // no single holds it in hundredths
+  }
 }
 
 TEST_F(ZkvTest, ListsEveryKindInThePagesOrder) {

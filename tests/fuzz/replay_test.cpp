@@ -43,6 +43,15 @@ TEST_F(FuzzReplayTest, EveryInputThatEverFoundAFaultPasses) {
   }
 }
 
+// The inputs of findings not fixed yet are kept, not replayed: each is an
+// input of a target of this program.
+TEST_F(FuzzReplayTest, EveryOpenFindingIsAnInputOfATarget) {
+  for (const Regression& finding : ReadRegressions(ZKV_FUZZ_FINDINGS)) {
+    EXPECT_NE(FindTarget(finding.target), nullptr) << finding.target << "/" << finding.file;
+    EXPECT_FALSE(finding.bytes.empty()) << finding.target << "/" << finding.file;
+  }
+}
+
 TEST_F(FuzzReplayTest, TheVerdictPassesTheProgramsOwnErrorsOnly) {
   struct Case {
     TargetFunction run;

@@ -11,6 +11,7 @@
 #include "gamefile/atomic_file.h"
 #include "gamefile/errors.h"
 #include "gamefile/fault_injection.h"
+#include "gamefile/game_paths.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/memory_folder.h"
 #include "support/temp_dir.h"
@@ -523,6 +524,32 @@ TEST(MemoryFolderTest, SettingsFilesInItAreReadAndWrittenThere) {
   EXPECT_FALSE(info.ValueExists("Info", "Left"));
   EXPECT_FALSE(std::filesystem::exists(file));  // nothing went to the disk
 }
+
+#ifndef _WIN32
+// Game paths inside it resolve against its files, as on a disk that matches
+// names regardless of case, without looking at the disk at all. (Its root is
+// a POSIX path: the fuzz targets that use it run on Linux.)
+TEST(MemoryFolderTest, GamePathsResolveAgainstItsFiles) {
+  zkv::testing::MemoryFolder memory("/zkv-test-memory/");
+  memory.Put("/zkv-test-memory/Ships/Kestrel.IFF", Range(1));
+  memory.Put("/zkv-test-memory/Ships/kestrel.iff", Range(1));
+  memory.Put("/zkv-test-memory/Ships/Varkan.iff", Range(1));
+  memory.Put("/zkv-test-memory/mesh/Deep/Ember.iff", Range(1));
+  const GameDir game("/zkv-test-memory/");
+  const std::pair<const char*, const char*> cases[] = {
+      {"SHIPS\\VARKAN.IFF", "/zkv-test-memory/Ships/Varkan.iff"},
+      {"ships\\kestrel.iff", "/zkv-test-memory/Ships/kestrel.iff"},  // the exact match
+      {"ships\\KESTREL.iff", "/zkv-test-memory/Ships/Kestrel.IFF"},  // the first of the others
+      {"Mesh/deep\\ember.IFF", "/zkv-test-memory/mesh/Deep/Ember.iff"},
+      {"MESH\\New\\Ember.iff", "/zkv-test-memory/mesh/New/Ember.iff"},  // kept from "New" on
+      {"Ships\\", "/zkv-test-memory/Ships/"},
+      {"Game\\bullet.iff", "/zkv-test-memory/Game/bullet.iff"},
+  };
+  for (const auto& [relative, path] : cases) EXPECT_EQ(game.Path(relative), path) << relative;
+  memory.Remove("/zkv-test-memory/Ships/Varkan.iff");
+  EXPECT_EQ(game.Path("ships\\VARKAN.iff"), "/zkv-test-memory/Ships/VARKAN.iff");
+}
+#endif
 
 TEST(IoErrorTest, ShortTexts) {
   const std::pair<int, const char*> cases[] = {

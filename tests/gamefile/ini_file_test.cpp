@@ -161,6 +161,107 @@ TEST_F(IniFileTest, SeveralKeysInOneWriteLandAsOneWriteEachWould) {
   }
 }
 
+// Each line keeps its own ending: a write changes its own line, added lines
+// end in "\r\n" unless the file has "\n" alone, and only a last line without
+// a line feed gets one when a line is added after it.
+TEST_F(IniFileTest, EveryLineKeepsItsOwnEnding) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"[s]\r\na=1\nb=2\r\n", "s", "b", "[s]\r\na=1\nb=3\r\n"},
+      {"[s]\na=1\r\nb=2\n", "s", "a", "[s]\na=3\r\nb=2\n"},
+      {"[s]\r\na=1\nb=2\r", "s", "b", "[s]\r\na=1\nb=3\r"},           // a lone "\r" at the end
+      {"[s]\r\na=1\nb=2", "s", "b", "[s]\r\na=1\nb=3"},               // no ending at all
+      {"[s]\r\na=1\nb=2\r", "s", "c", "[s]\r\na=1\nb=2\r\nc=3\r\n"},  // added after the last line
+      {"[s]\na=1\n[t]\r\nx=1", "s", "c", "[s]\na=1\nc=3\r\n[t]\r\nx=1"},
+      {"[s]\na=1\n[t]\nx=1", "s", "c", "[s]\na=1\nc=3\n[t]\nx=1"},
+      {"[s]\na=1\r\n; note\r", "u", "k", "[s]\na=1\r\n; note\r\n\r\n[u]\r\nk=3\r\n"},
+      {"[s]\n\na=1\n\r\n", "s", "a", "[s]\n\na=3\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFileText(file_, c.before);
+    FlushIniFile(file_);
+    IniFile ini(file_);
+    ini.WriteString(c.section, c.key, "3");
+    EXPECT_EQ(ReadFileText(file_), c.after) << c.before;
+  }
+  // Deleting a key leaves the endings of the others as they were.
+  WriteFileText(file_, "[s]\r\na=1\nb=2\r\nc=3\r");
+  FlushIniFile(file_);
+  IniFile ini(file_);
+  ini.DeleteKey("s", "b");
+  EXPECT_EQ(ReadFileText(file_), "[s]\r\na=1\nc=3\r");
+}
+
+// A name or value that no read would find as written is refused, with the
+// rule it breaks, before anything is written; so is every key of a write of
+// several when one of them is.
+TEST_F(IniFileTest, NamesAndValuesTheFormatCannotHoldAreRefused) {
+  const std::string before = "[Ships]\r\nKestrel=kestrel.iff\r\n";
+  WriteFileText(file_, before);
+  IniFile ini(file_);
+  struct Case {
+    std::string section, key, value, message;
+  };
+  const Case cases[] = {
+      {"Ships", "a=b", "x", "The key name \"a=b\" cannot contain \"=\"."},
+      {"Ships", ";c", "x", "The key name \";c\" cannot start with \";\"."},
+      {"Ships", "  [d", "x]", "The key name \"[d\" cannot start with \"[\"."},
+      {"Ships", "two\nlines", "x", "The key name \"two\\nlines\" cannot contain a line break."},
+      {"Ships", "cr\rhere", "x", "The key name \"cr\\rhere\" cannot contain a line break."},
+      {"Ships", std::string("nu\0l", 4), "x",
+       "The key name \"nu\\0l\" cannot contain a NUL character."},
+      {"Ships", "Kestrel", "k.iff\r\nEvil=1",
+       "The value \"k.iff\\r\\nEvil=1\" cannot contain a line break."},
+      {"Ships", "Kestrel", "k.iff\n", "The value \"k.iff\\n\" cannot contain a line break."},
+      {"Ships", "Kestrel", std::string("k.iff\0", 6),
+       "The value \"k.iff\\0\" cannot contain a NUL character."},
+      {"a]b", "k", "x", "The section name \"a]b\" cannot contain \"]\"."},
+      {"a\nb", "k", "x", "The section name \"a\\nb\" cannot contain a line break."},
+  };
+  for (const Case& c : cases) {
+    try {
+      ini.WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+      EXPECT_NE(std::string(e.what()).find("Nothing was written"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFileText(file_), before) << c.message;
+  }
+  EXPECT_THROW(ini.WriteStrings("Ships", {{"Varkan", "varkan.iff"}, {"x=y", "1"}}), Error);
+  EXPECT_EQ(ReadFileText(file_), before);
+  // What the rules allow reads back as written.
+  ini.WriteStrings("Ships", {{"#Hash", "a;b=[c]"}, {"Spa ce", "'"}, {"x]", "=y"}});
+  EXPECT_EQ(ini.ReadString("Ships", "#Hash", "-"), "a;b=[c]");
+  EXPECT_EQ(ini.ReadString("Ships", "Spa ce", "-"), "'");
+  EXPECT_EQ(ini.ReadString("Ships", "x]", "-"), "=y");
+}
+
+// A section taken once answers every read as the file does at that moment.
+TEST_F(IniFileTest, ASectionTakenOnceReadsAsTheFile) {
+  WriteFileText(file_,
+                "[Ship]\r\nSpeedMax = 700\r\nspeedmax=1\r\nhex=0x1F\r\nq='5'\r\nbad=12x\r\n"
+                "on=1\r\n[Other]\r\nx=2\r\n[ship]\r\nlate=3\r\n");
+  const IniFile ini(file_);
+  const IniSection ship = ini.Section(" SHIP ");
+  for (const char* key : {"speedmax", " SpeedMax", "hex", "q", "bad", "on", "late", "x", "none"}) {
+    EXPECT_EQ(ship.ReadString(key, "-"), ini.ReadString("Ship", key, "-")) << key;
+    EXPECT_EQ(ship.ReadInteger(key, -9), ini.ReadInteger("Ship", key, -9)) << key;
+    EXPECT_EQ(ship.ReadBool(key, true), ini.ReadBool("Ship", key, true)) << key;
+  }
+  EXPECT_EQ(ship.ReadInteger("speedmax", 0), 700);
+  // Later changes of the file are not in it; a missing section is empty.
+  WriteFileText(file_, "[Ship]\r\nspeedmax=5\r\n");
+  EXPECT_EQ(ship.ReadInteger("speedmax", 0), 700);
+  EXPECT_EQ(ini.Section("Ship").ReadInteger("speedmax", 0), 5);
+  EXPECT_EQ(ini.Section("Nope").ReadString("speedmax", "-"), "-");
+}
+
 TEST_F(IniFileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   WriteFileText(file_, "[Info]\r\nAskBackup=0\r\n");
   IniFile ini(file_);
@@ -291,6 +392,15 @@ TEST_F(IniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
           u"; \xD800 kept\r\n[Info]\r\nZK=Umbr\u00E9x\r\nTop=300\r\nRun=umbr\u00E9x.exe\r\n") +
           "\x01");
   EXPECT_EQ(ini.ReadString("Info", "Run", "-"), "umbr\xC3\xA9x.exe");
+}
+
+TEST_F(IniFileTest, AUtf16FileKeepsEachLinesEnding) {
+  WriteFileText(file_, testing::Utf16LeText(u"[s]\r\na=1\nb=\u00E9\r\nc=2\r"));
+  IniFile ini(file_);
+  ini.WriteString("s", "b", "3");
+  EXPECT_EQ(ReadFileText(file_), testing::Utf16LeText(u"[s]\r\na=1\nb=3\r\nc=2\r"));
+  ini.WriteString("s", "d", "4");
+  EXPECT_EQ(ReadFileText(file_), testing::Utf16LeText(u"[s]\r\na=1\nb=3\r\nc=2\r\nd=4\r\n"));
 }
 
 TEST_F(IniFileTest, AUtf8ByteOrderMarkHidesNoSectionAndStays) {

@@ -66,5 +66,32 @@ TEST(FillTexels, ALargerBitmapGivesOnlyItsTopLeft256Pixels) {
   EXPECT_FLOAT_EQ(texels[(255 * 256 + 255) * 4], (510 % 256) / 255.0f);
 }
 
+// One image filled again and again writes only where its last bitmap lay:
+// whatever the order of the sizes, every texel is the new bitmap's or outside.
+TEST(FillTexels, AnImageFilledAgainHoldsOnlyTheNewBitmap) {
+  std::vector<float> texels(kTexelFloats, 42.0f);
+  const std::span<float, kTexelFloats> image(texels.data(), kTexelFloats);
+  TexelExtent drawn;
+  const std::pair<int, int> sizes[] = {{300, 7}, {5, 260}, {0, 0}, {16, 8}, {3, 2}, {256, 256}};
+  int fill = 0;
+  for (const auto& [width, height] : sizes) {
+    ++fill;
+    FillTexels(
+        image, width, height, [&](int x, int y) { return fill | (x << 8) | (y << 16); }, &drawn);
+    const int rows = std::min(width, kTextureSize), columns = std::min(height, kTextureSize);
+    EXPECT_EQ(drawn.rows, rows);
+    EXPECT_EQ(drawn.columns, columns);
+    for (int x = 0; x < kTextureSize; ++x) {
+      for (int y = 0; y < kTextureSize; ++y) {
+        const float* t = &texels[(static_cast<std::size_t>(x) * kTextureSize + y) * 4];
+        const std::array<float, 4> want =
+            x < rows && y < columns ? ColorToGl(fill | (x << 8) | (y << 16)) : ColorToGl(-1);
+        ASSERT_EQ((std::array<float, 4>{t[0], t[1], t[2], t[3]}), want)
+            << width << "x" << height << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zkv

@@ -134,5 +134,40 @@ TEST_F(ShipsWindowTest, AddShipSwitchEntersTheShipAndEnds) {
   EXPECT_EQ(form_->session()->switches.ReadString("swships", "Wasp", ""), "Wasp");
 }
 
+// A typed name the settings file cannot hold is reported and enters nothing;
+// so is one given to "/addship".
+TEST_F(ShipsWindowTest, AddShipRefusesANameTheSettingsCannotHold) {
+  WriteGame();
+  testing::TempDir elsewhere;
+  testkit::write_file(elsewhere.path() / "ghost.iff", testkit::build_ship({}).bytes);
+  Start();
+  const std::string info = (dir_.path() / "uxinfo.dat").string();
+  const Bytes before = testkit::read_file(info);
+  const auto ships = Items("ComboBox1");
+  dialogs_.ExpectOpenFile("Select File", elsewhere / "ghost.iff")
+      .ExpectPrompt("Please input a name for the ship \"ghost.iff\"", "Ghost=Ship")
+      .ExpectPrompt(kAlignmentPromptText, "2")
+      .ExpectError("The ship name \"Ghost=Ship\" cannot contain \"=\". Nothing was added.");
+  QTest::mouseClick(Find<QPushButton>("Button22"), Qt::LeftButton);
+  EXPECT_EQ(testkit::read_file(info), before);
+  EXPECT_EQ(Items("ComboBox1"), ships);
+}
+
+TEST_F(ShipsWindowTest, AddShipSwitchRefusesANameTheSettingsCannotHold) {
+  WriteGame();
+  const std::string info = (dir_.path() / "uxinfo.dat").string();
+  const Bytes before = testkit::read_file(info);
+  CommandLine line;
+  line.executable = "zkvedit";
+  line.arguments = {"/addship", ";Wasp", "wasp.iff", "waspmesh.iff"};
+  form_ = std::make_unique<TForm1>(GameDir(dir_.str()), line, dialogs_, launcher_);
+  dialogs_.AllowUnscriptedMessages(true);
+  dialogs_.ExpectError("The ship name \";Wasp\" cannot start with \";\". Nothing was added.");
+  EXPECT_EQ(form_->FormCreate(), TForm1::StartOutcome::kQuit);
+  EXPECT_EQ(testkit::read_file(info), before);
+  EXPECT_FALSE(FileExists((dir_.path() / "Ships" / "switch.dat").string()) &&
+               form_->session()->switches.ValueExists("swships", ";Wasp"));
+}
+
 }  // namespace
 }  // namespace zkv

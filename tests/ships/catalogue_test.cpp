@@ -203,6 +203,49 @@ TEST_F(CatalogueTest, CommandLineAndRemoval) {
   EXPECT_TRUE(info.ValueExists("mesh", "Wasp"));
 }
 
+// A name or file name that the settings files cannot hold is refused with the
+// rule it breaks, and neither the catalogue nor the switch table is written.
+TEST_F(CatalogueTest, NamesTheSettingsFilesCannotHoldAddNothing) {
+  GameSession& session = Session();
+  session.switches.WriteString("swships", "Kestrel", "Kestrel");
+  const std::string info_before = testing::ReadFileText(dir_ / "uxinfo.dat");
+  const std::string switches_before = testing::ReadFileText(dir_ / "Ships/switch.dat");
+  struct Case {
+    std::string name, file, mesh, message;
+  };
+  const Case cases[] = {
+      {"Gun=Boat", "g.iff", "g.iff", "The ship name \"Gun=Boat\" cannot contain \"=\"."},
+      {" ;Wasp", "w.iff", "w.iff", "The ship name \";Wasp\" cannot start with \";\"."},
+      {"[Wasp]", "w.iff", "w.iff", "The ship name \"[Wasp]\" cannot start with \"[\"."},
+      {"Two\nLines", "w.iff", "w.iff",
+       "The ship name \"Two\\nLines\" cannot contain a line break."},
+      {std::string("Nu\0l", 4), "w.iff", "w.iff",
+       "The ship name \"Nu\\0l\" cannot contain a NUL character."},
+      {"Wasp", "w.iff\r\n[Info]", "w.iff",
+       "The ship file name \"w.iff\\r\\n[Info]\" cannot contain a line break."},
+      {"Wasp", "w.iff", "m\n.iff", "The mesh file name \"m\\n.iff\" cannot contain a line break."},
+  };
+  for (const Case& c : cases) {
+    try {
+      AddShipFromCommandLine(session, c.name, c.file, c.mesh);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message + " Nothing was added.");
+    }
+    if (c.mesh != c.file) continue;  // the prompt enters one file name for both
+    dialogs_.ExpectPrompt("Please input a name for the ship \"" + c.file + "\"", c.name)
+        .ExpectPrompt(kAlignmentPromptText, "1");
+    try {
+      AddShipPrompt(session, c.file);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message + " Nothing was added.");
+    }
+  }
+  EXPECT_EQ(testing::ReadFileText(dir_ / "uxinfo.dat"), info_before);
+  EXPECT_EQ(testing::ReadFileText(dir_ / "Ships/switch.dat"), switches_before);
+}
+
 // The lookups go through the switch table where a ship's data moved; a mesh
 // is entered only for a ship that has none.
 TEST_F(CatalogueTest, LookupsAndTheMissingMesh) {

@@ -135,8 +135,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "ship. It backs up every file it may change and patches the game archive so\n"
     "that the game reads the edited files.\n"
     "\n"
-    "The package holds the editor zkvedit, the command line zkv and\n"
-    "zkv-demo-game, which writes a small made-up game folder to try them on.")
+    "The package holds the editor zkvedit; the command line zkv with\n"
+    "zkv-render, which draws the pictures of ship models that zkv render\n"
+    "makes; and zkv-demo-game, which writes a small made-up game folder to try\n"
+    "them on.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZKVEdit developers <zkvedit@example.org>")
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZKV_RELEASE_REVISION})

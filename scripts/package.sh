@@ -89,6 +89,11 @@ done
 for field in Package Version Architecture Section Priority Maintainer Depends Description; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field field"
 done
+# The description names every program the package installs.
+description="$(dpkg-deb -f "$deb" Description)"
+for program in "${programs[@]}" zkv-demo-game; do
+  grep -qw -- "$program" <<< "$description" || fail "the Description does not name $program"
+done
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libc6 libstdc++6 libqt6widgets6 libqt6opengl6 qt6-qpa-plugins hicolor-icon-theme; do
   [[ ", $depends," == *", $library"[\ ,]* ]] || fail "Depends lacks $library: $depends"

@@ -91,8 +91,7 @@ ChangesWindow::ChangesWindow(const GameDir& game, DescribeFileChanges describe,
   layout->addLayout(ActionAndCloseButtons(this, put_back_));
   connect(put_back_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { PutBackSelected(); }); });
-  connect(table_, &QTableWidget::currentCellChanged, this,
-          [this] { put_back_->setEnabled(Selected() != nullptr); });
+  connect(table_, &QTableWidget::currentCellChanged, this, [this] { UpdatePutBack(); });
   Fill();
 }
 
@@ -167,7 +166,14 @@ void ChangesWindow::Fill() {
   summary_->setText(summary);
   summary_->setWordWrap(true);
   if (table_->rowCount() > 0) table_->selectRow(0);
-  put_back_->setEnabled(Selected() != nullptr);
+  UpdatePutBack();
+}
+
+void ChangesWindow::UpdatePutBack() {
+  const BackupChange* selected = Selected();
+  hooks_.EnableWriting(
+      put_back_, selected != nullptr,
+      selected ? std::vector<std::string>{selected->file} : std::vector<std::string>{});
 }
 
 const BackupChange* ChangesWindow::Selected() const {
@@ -196,6 +202,8 @@ void ChangesWindow::PutBackSelected() {
     hooks_.PutBack(
         [&] {
           const SaveHistory::Action action(history_, "Changes since backup: Put back");
+          const ErrorAction doing("putting back [" + setting.name + "] " + setting.field + " of " +
+                                  setting.file);
           PutBackSetting(game_, setting);
         },
         [this] { Fill(); });
@@ -207,6 +215,7 @@ void ChangesWindow::PutBackSelected() {
       [&] {
         const SaveHistory::Action action(history_, "Changes since backup: Put back");
         const SaveHistory::Record record(history_, ChangedRecords(change.changes));
+        const ErrorAction doing("putting back " + change.file + " from backup.dat");
         PutBackFromBackup(game_, game_.Path(kArchive), change.stored);
       },
       [this] { Fill(); });

@@ -41,6 +41,8 @@ class ChangesWindow : public QDialog {
 
  private:
   const BackupChange* Selected() const;
+  // Put back, for the selected line where its file can be written.
+  void UpdatePutBack();
   // The key of a settings file on the selected line, or nullptr.
   const FieldChange* SelectedSetting() const;
 

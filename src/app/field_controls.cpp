@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "app/number_edit.h"
 #include "gamefile/numbers.h"
 #include "qt/qt_text.h"
 
@@ -17,6 +18,10 @@ void FieldControls::Bind(std::size_t row, QWidget* control) {
   control->setObjectName(QString::fromLatin1(rows_[row].control));
   if (!qobject_cast<QCheckBox*>(control)) {
     control->setAccessibleName(QString::fromLatin1(rows_[row].label));
+  }
+  // Leaving the edit holds it to what the row's save takes.
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    SetNumberRange(edit, FieldMinimum(rows_[row]), FieldMaximum(rows_[row]));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/page.h"
 #include "gamefile/history_text.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
@@ -53,6 +54,13 @@ void HistoryWindow::Hooks::PutBack(const std::function<void()>& put_back,
     throw;
   }
   refill();
+}
+
+void HistoryWindow::Hooks::EnableWriting(QPushButton* button, bool chosen,
+                                         const std::vector<std::string>& files) const {
+  const std::string place = chosen && unwritable ? unwritable(files) : std::string();
+  button->setEnabled(chosen);
+  ShowWritable(button, place);
 }
 
 QTableWidget* ReadOnlyTable(QWidget* parent, const QString& name, const QString& accessible,
@@ -102,8 +110,7 @@ HistoryWindow::HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks
   layout->addLayout(ActionAndCloseButtons(this, revert_));
   connect(revert_, &QPushButton::clicked, this,
           [this] { Guarded(dialogs_, [this] { RevertSelected(); }); });
-  connect(list_, &QTreeWidget::currentItemChanged, this,
-          [this] { revert_->setEnabled(SelectedEntry() > 0); });
+  connect(list_, &QTreeWidget::currentItemChanged, this, [this] { UpdateRevert(); });
   Fill();
 }
 
@@ -124,7 +131,16 @@ void HistoryWindow::Fill() {
   list_->expandAll();  // the files and fields are what the list is for
   for (int c = 0; c < 2; ++c) list_->resizeColumnToContents(c);
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
-  revert_->setEnabled(SelectedEntry() > 0);
+  UpdateRevert();
+}
+
+void HistoryWindow::UpdateRevert() {
+  const std::optional<HistoryEntry> entry = history_.Find(SelectedEntry());
+  std::vector<std::string> files;
+  if (entry) {
+    for (const HistoryFile& file : entry->files) files.push_back(file.file);
+  }
+  hooks_.EnableWriting(revert_, entry.has_value(), files);
 }
 
 std::int64_t HistoryWindow::SelectedEntry() const {
@@ -138,7 +154,12 @@ void HistoryWindow::RevertSelected() {
   if (!entry) return;
   if (!dialogs_.Question(RevertQuestion(*entry, history_.LaterChanges(*entry)))) return;
   RevertResult result;
-  hooks_.PutBack([&] { result = history_.Revert(*entry); }, [this] { Fill(); });
+  hooks_.PutBack(
+      [&] {
+        const ErrorAction reverting("reverting \"" + EntryAction(*entry) + "\"");
+        result = history_.Revert(*entry);
+      },
+      [this] { Fill(); });
   const std::string report = RevertReport(result);
   if (!report.empty()) dialogs_.Message(report);
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "session/dialogs.h"
 
@@ -33,9 +35,17 @@ class HistoryWindow : public QDialog {
     // game folder (unset: as they come).
     std::function<void(const std::function<void()>& step)> transact;
 
+    // Where these game files (relative paths) cannot be written
+    // (UnwritablePlace); "" when they can.
+    std::function<std::string(const std::vector<std::string>&)> unwritable;
+
     // Runs `put_back` between the two hooks; after_revert and `refill` run
     // after it whatever happens (what was put back before a failure shows).
     void PutBack(const std::function<void()>& put_back, const std::function<void()>& refill) const;
+    // Enables the button that writes `files` (when `chosen`) where they can
+    // be written; else it is disabled, with the reason as its tooltip.
+    void EnableWriting(QPushButton* button, bool chosen,
+                       const std::vector<std::string>& files) const;
   };
   HistoryWindow(SaveHistory& history, Dialogs& dialogs, Hooks hooks, QWidget* parent = nullptr);
 
@@ -47,6 +57,8 @@ class HistoryWindow : public QDialog {
 
  private:
   std::int64_t SelectedEntry() const;
+  // Revert, for the selected entry where its files can be written.
+  void UpdateRevert();
 
   SaveHistory& history_;
   Dialogs& dialogs_;

@@ -38,6 +38,7 @@
 #include "qt/qt_text.h"
 #include "records/field_diff.h"
 #include "session/open_game.h"
+#include "session/read_only.h"
 #include "session/startup.h"
 #include "session/transaction.h"
 #include "ships/add_guns_page.h"
@@ -296,7 +297,7 @@ TForm1::StartOutcome TForm1::FormCreate() {
       opened = OpenGameFolder(game_dir_.str(), "ZKVEdit", dialogs_, launcher_,
                               MakeOperationFileDescriber);
     } catch (const GameFolderError& e) {
-      dialogs_.Message(e.what());
+      dialogs_.ShowError(e.what());  // the editor cannot go on
       return StartOutcome::kEndAtOnce;
     }
     session_ = std::move(opened.session);
@@ -337,9 +338,8 @@ TForm1::StartOutcome TForm1::FormCreate() {
       ReconcileCatalogue();
       RestartPages();
     }
-    if (!writable) {
-      for (Page* page : pages_) page->ApplyReadOnly();
-    }
+    // Each page's writing controls as their own files allow.
+    for (Page* page : pages_) page->ApplyReadOnly();
 
     const std::string first = command_line_.FirstSwitch();
     if (first == "/u") HandleUninstallSwitch();
@@ -414,6 +414,9 @@ HistoryWindow::Hooks TForm1::RevertHooks() {
     return !page || page->ConfirmLeave(false);
   };
   hooks.after_revert = [this] { ReloadAfterRevert(); };
+  hooks.unwritable = [this](const std::vector<std::string>& files) {
+    return UnwritablePlace(game_dir_, files);
+  };
   // A revert names its own entry.
   hooks.transact = [this](const std::function<void()>& step) {
     Transact(TransactionKind::kBookkeeping, "revert", step);
@@ -455,9 +458,16 @@ void TForm1::RevertLastSave() {
     dialogs_.Message("There is no save of " + record + " to revert.");
     return;
   }
+  std::vector<std::string> files;
+  for (const HistoryFile& file : entry->files) files.push_back(file.file);
+  if (const std::string place = UnwritablePlace(game_dir_, files); !place.empty()) {
+    dialogs_.Message(ReadOnlyReason(place));
+    return;
+  }
   if (!dialogs_.Question(RevertQuestion(*entry, history_->LaterChanges(*entry)))) return;
   RevertResult result;
   try {
+    const ErrorAction reverting("reverting \"" + EntryAction(*entry) + "\"");
     result = history_->Revert(*entry);
   } catch (...) {
     ReloadAfterRevert();

@@ -136,17 +136,20 @@ void ModsWindow::Export() {
     dialogs_.Message("There is no backup (backup.dat) of this game folder to make a mod from.");
     return;
   }
-  const std::string title = dialogs_.Prompt("Export a mod", "Title of the mod:", "");
+  // What the mod holds is known before anything is asked: a backup that
+  // gives no mod says so at once.
+  ModExport made = ModSinceBackup(session_, describe_);
+  RefuseEmptyMod(made);
+  const std::optional<std::string> title =
+      dialogs_.PromptOrCancel("Export a mod", "Title of the mod:", "");
+  if (!title) return;
   FileDialogOptions options = ModFileDialog("Export mod", session_);
   options.confirm_overwrite = true;
+  options.file_name = ModFileName(*title);
   const std::optional<std::string> path = dialogs_.SaveFile(options);
   if (!path) return;
-  std::string cut_short;
-  ModExport made = ModSinceBackup(session_, describe_, cut_short);
-  made.mod.title = title;
-  std::vector<std::string> lines = WriteMadeMod(*path, made);
-  if (!cut_short.empty()) lines.insert(lines.begin(), cut_short);
-  dialogs_.Message(Sentences(lines));
+  made.mod.title = *title;
+  dialogs_.Message(Sentences(WriteMadeMod(*path, made)));
 }
 
 void ModsWindow::Open() {
@@ -230,8 +233,8 @@ void ModsWindow::Fill() {
     table_->resizeColumnToContents(column);
   }
   const bool something = report_.Count(ModState::kApplied) < report_.checks.size();
-  apply_->setEnabled(report_.Clean() && something);
-  apply_anyway_->setEnabled(!report_.Clean() && !report_.Blocked());
+  hooks_.EnableWriting(apply_, report_.Clean() && something, report_.Files(false));
+  hooks_.EnableWriting(apply_anyway_, !report_.Clean() && !report_.Blocked(), report_.Files(true));
 }
 
 }  // namespace zkv

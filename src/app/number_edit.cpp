@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 
+#include "gamefile/errors.h"
 #include "gamefile/numbers.h"
 #include "qt/qt_text.h"
 #include "session/dialogs.h"
@@ -15,6 +16,9 @@
 namespace zkv {
 
 namespace {
+
+constexpr const char* kLowProperty = "numberLow";
+constexpr const char* kHighProperty = "numberHigh";
 
 class NumberEditFilter : public QObject {
  public:
@@ -41,7 +45,11 @@ class NumberEditFilter : public QObject {
         edit_->setPalette(QPalette());
         if (leaving_) break;
         leaving_ = true;
-        const QString text = NumberEditExitText(edit_->text(), dialogs_);
+        const QVariant low = edit_->property(kLowProperty), high = edit_->property(kHighProperty);
+        const QString text = NumberEditExitText(
+            edit_->text(), dialogs_, low.isValid() ? low.toLongLong() : INT32_MIN,
+            high.isValid() ? high.toLongLong() : INT32_MAX,
+            edit_->accessibleName().isEmpty() ? edit_->objectName() : edit_->accessibleName());
         if (edit_ && text != edit_->text()) edit_->setText(text);
         leaving_ = false;
         break;
@@ -95,13 +103,24 @@ bool NumberKeyPasses(QChar character) {
          character == QLatin1Char('-') || character == QChar(8);
 }
 
-QString NumberEditExitText(const QString& text, Dialogs& dialogs) {
+QString NumberEditExitText(const QString& text, Dialogs& dialogs, std::int64_t low,
+                           std::int64_t high, const QString& field) {
   if (text.isEmpty()) return QStringLiteral("0");
-  if (!TryStrToInt(Ss(text))) {
-    dialogs.Message(kOutOfRangeMessage);
-    return QStringLiteral("2000000000");
+  const std::optional<std::int64_t> value = TryParseWhole(Ss(text));
+  if (!value) {
+    dialogs.ShowError(ConvertError(Ss(text)).what());
+    return QStringLiteral("0");
+  }
+  if (*value < low || *value > high) {
+    dialogs.ShowError(RangeText(Ss(field), *value, low, high));
+    return QString::number(*value < low ? low : high);
   }
   return text;
+}
+
+void SetNumberRange(QLineEdit* edit, std::int64_t low, std::int64_t high) {
+  edit->setProperty(kLowProperty, QVariant::fromValue<qlonglong>(low));
+  edit->setProperty(kHighProperty, QVariant::fromValue<qlonglong>(high));
 }
 
 void MakeNumberEdit(QLineEdit* edit, Dialogs& dialogs) {

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QString>
+#include <cstdint>
 
 class QLineEdit;
 class QWidget;
@@ -14,14 +15,17 @@ class Dialogs;
 // The background of the edit that has the focus.
 inline const QColor kFocusColour(0xA2, 0xDB, 0xDF);
 
-inline constexpr const char* kOutOfRangeMessage =
-    "Out of range. Please try a value less than 2000000001.";
-
 // NumberKeyFilter (typed characters other than digits, backspace and "-" are
 // dropped; pasting is not filtered), NumberEditEnter (the focus colour) and
-// NumberEditExit (the window colour again; empty becomes "0"; a text that is
-// no 32-bit integer shows the out-of-range message and becomes "2000000000").
+// NumberEditExit (the window colour again; empty becomes "0"; a number
+// outside the edit's range shows the range error, the one text every save
+// shows for it, and becomes the nearest end of the range; a text that is no
+// number shows the conversion error and becomes "0").
 void MakeNumberEdit(QLineEdit* edit, Dialogs& dialogs);
+
+// The values the edit's field takes (the 32-bit range unless set): the range
+// NumberEditExit holds it to, named in the message by its accessible name.
+void SetNumberRange(QLineEdit* edit, std::int64_t low, std::int64_t high);
 
 // Only NumberEditEnter and NumberEditExit (edits whose keys are not filtered).
 void MakeCheckedEdit(QLineEdit* edit, Dialogs& dialogs);
@@ -34,7 +38,9 @@ void EnterMovesFocusInside(QWidget* root);
 
 // Whether a typed character passes NumberKeyFilter.
 bool NumberKeyPasses(QChar character);
-// The text NumberEditExit leaves in an edit, showing its message if needed.
-QString NumberEditExitText(const QString& text, Dialogs& dialogs);
+// The text NumberEditExit leaves in an edit of the field `field`, showing
+// its message (one error box) if needed.
+QString NumberEditExitText(const QString& text, Dialogs& dialogs, std::int64_t low = INT32_MIN,
+                           std::int64_t high = INT32_MAX, const QString& field = {});
 
 }  // namespace zkv

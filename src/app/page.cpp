@@ -15,6 +15,7 @@
 
 #include "qt/qt_text.h"
 #include "session/open_game.h"
+#include "session/read_only.h"
 
 namespace zkv {
 
@@ -91,22 +92,43 @@ void Page::Guard(const std::function<void()>& handler) {
   ApplyReadOnly();
 }
 
-void Page::MarkWriting(std::vector<QWidget*> controls) {
-  writing_.insert(writing_.end(), controls.begin(), controls.end());
+void Page::MarkWriting(std::vector<QWidget*> controls, WrittenFiles files) {
+  writing_.push_back({std::move(controls), std::move(files)});
 }
 
 void Page::ApplyReadOnly() {
-  const GameSession* session = editor_.session;
-  if (!session || session->read_only.empty()) return;
-  const QString reason = Qs(ReadOnlyReason(*session));
-  std::vector<QWidget*> controls = writing_;
+  for (const Writing& writing : writing_) ApplyReadOnly(writing);
   if (tracked_) {
-    controls.insert(controls.end(), tracking_.save_buttons.begin(), tracking_.save_buttons.end());
+    ApplyReadOnly({{tracking_.save_buttons.begin(), tracking_.save_buttons.end()},
+                   tracking_.writes ? tracking_.writes : WrittenFiles(tracking_.files)});
   }
-  for (QWidget* control : controls) {
-    control->setEnabled(false);
-    control->setToolTip(reason);
+}
+
+void Page::ApplyReadOnly(const Writing& writing) const {
+  const GameSession* session = editor_.session;
+  if (!session) return;
+  // A game folder that cannot be written keeps everything; otherwise the
+  // control's own files decide (without them, the game's bookkeeping).
+  const bool whole_game = session->read_only.rfind("the game folder ", 0) == 0;
+  const std::string place = writing.files && !whole_game
+                                ? UnwritablePlace(session->game, writing.files())
+                                : session->read_only;
+  for (QWidget* control : writing.controls) ShowWritable(control, place);
+}
+
+void ShowWritable(QWidget* control, const std::string& place) {
+  static const char* const kOwnTip = "zkvOwnToolTip";
+  if (place.empty()) {
+    const QVariant own = control->property(kOwnTip);
+    if (own.isValid()) {
+      control->setToolTip(own.toString());
+      control->setProperty(kOwnTip, QVariant());
+    }
+    return;
   }
+  if (!control->property(kOwnTip).isValid()) control->setProperty(kOwnTip, control->toolTip());
+  control->setEnabled(false);
+  control->setToolTip(Qs(ReadOnlyReason(place)));
 }
 
 // --- unsaved changes ---------------------------------------------------
@@ -250,7 +272,11 @@ std::string Page::RecordName() const {
 
 void Page::SaveChanges() {
   if (!tracked_ || !tracking_.save) return;
-  const Work work(*this, Ss(windowTitle()) + ": Save", TransactionKind::kAction);
+  // Named as the save button names it, however the save came about.
+  const Work work(*this,
+                  tracking_.save_buttons.empty() ? Ss(windowTitle()) + ": Save"
+                                                 : ActionName(tracking_.save_buttons.front()),
+                  TransactionKind::kAction);
   const SaveHistory::Record record(editor_.history, {RecordName()});
   SaveSettled(tracking_.save);
 }

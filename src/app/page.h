@@ -22,6 +22,15 @@ class QTimer;
 
 namespace zkv {
 
+// The game files a control writes, asked whenever it matters (they may
+// follow the record shown).
+using WrittenFiles = std::function<std::vector<std::string>()>;
+
+// Shows whether a control can write: with `place` (UnwritablePlace) not
+// empty it is disabled and its tooltip gives the reason; otherwise the
+// tooltip it had comes back (enabling it is the caller's).
+void ShowWritable(QWidget* control, const std::string& place);
+
 class Page : public QWidget {
   Q_OBJECT
 
@@ -68,9 +77,10 @@ class Page : public QWidget {
   // The file watcher runs it when a file changes.
   void CheckFilesOnDisk();
 
-  // On a game that cannot be written: disables every control of the page
-  // that would write, with the reason as its tooltip. Loads and handlers
-  // that enable such a control disable it again when they end.
+  // Disables every control of the page whose files cannot be written, with
+  // the reason as its tooltip (UnwritablePlace, the rule zkv follows too);
+  // a control whose files can be written gets its own tooltip back. Loads
+  // and handlers that enable such a control disable it again when they end.
   void ApplyReadOnly();
 
  signals:
@@ -96,6 +106,10 @@ class Page : public QWidget {
     // Those files hold other records too, which a save of this one leaves
     // as they are on disk (the weapon tables).
     bool shared_files = false;
+    // What the read-only rule asks of the save buttons, when not `files`:
+    // for pages whose save stays enabled whatever record is shown, files
+    // that do not follow the record (its folders).
+    WrittenFiles writes{};
   };
   void TrackRecord(RecordTracking tracking);
   // A user's action as one transaction of the game folder (nothing before
@@ -109,8 +123,10 @@ class Page : public QWidget {
    private:
     std::optional<Transaction> transaction_;
   };
-  // The controls that write game files, besides the save buttons.
-  void MarkWriting(std::vector<QWidget*> controls);
+  // The controls that write game files, besides the save buttons, and the
+  // files they write; without those, the game's bookkeeping (the game
+  // folder and the settings file).
+  void MarkWriting(std::vector<QWidget*> controls, WrittenFiles files = {});
   // Marks the controls as showing what the file holds; put one at the start
   // of every load (it marks when the load ends, also when it fails). A load
   // holds the folder's lock, so that what it reads is one version; what it
@@ -174,7 +190,13 @@ class Page : public QWidget {
   QStringList UnsavedEdits() const;
   void WatchFiles();
 
-  std::vector<QWidget*> writing_;
+  struct Writing {
+    std::vector<QWidget*> controls;
+    WrittenFiles files;
+  };
+  void ApplyReadOnly(const Writing& writing) const;
+
+  std::vector<Writing> writing_;
   std::vector<QMetaObject::Connection> watches_;
   bool tracked_ = false;
   bool has_loaded_ = false;

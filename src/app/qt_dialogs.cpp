@@ -112,10 +112,17 @@ std::size_t QtDialogs::Choose(const std::string& text, const std::vector<std::st
 
 std::string QtDialogs::Prompt(const std::string& title, const std::string& label,
                               const std::string& proposal) {
+  return PromptOrCancel(title, label, proposal).value_or(proposal);
+}
+
+std::optional<std::string> QtDialogs::PromptOrCancel(const std::string& title,
+                                                     const std::string& label,
+                                                     const std::string& proposal) {
   bool ok = false;
   const QString reply =
       QInputDialog::getText(parent_, Qs(title), Qs(label), QLineEdit::Normal, Qs(proposal), &ok);
-  return ok ? Ss(reply) : proposal;
+  if (!ok) return std::nullopt;
+  return Ss(reply);
 }
 
 bool QtDialogs::ConfirmChanges(const ChangePreview& preview) {

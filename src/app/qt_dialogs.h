@@ -21,6 +21,8 @@ class QtDialogs : public Dialogs {
   bool ConfirmChanges(const ChangePreview& preview) override;
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override;
+  std::optional<std::string> PromptOrCancel(const std::string& title, const std::string& label,
+                                            const std::string& proposal) override;
   std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
   std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
   std::optional<SaveTarget> SaveFileWithChoice(const FileDialogOptions& options) override;

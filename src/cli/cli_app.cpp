@@ -151,6 +151,8 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
                                  "Field changes as a mod file (.zkm) that another game "
                                  "folder checks, applies and undoes.");
   mod->require_subcommand(1);
+  // The JSON and mod file formats are told once, in zkv --help.
+  mod->footer("Exit status: 0 done, 1 refused or failed (nothing changed), 2 usage error.");
   auto add_mod = [&](const char* name, const char* description, std::function<int(Context&)> run) {
     CLI::App* sub = mod->add_subcommand(name, description);
     commands.push_back({sub, std::move(run)});
@@ -199,7 +201,7 @@ std::vector<Command> AddCommands(CLI::App& app, Options& o, const CommandRun& re
   picture->add_option("name", o.name, "the ship's name")->required();
   picture->add_option("file", o.file, "the picture")->required()->type_name("FILE.png");
   picture->add_option("--size", o.size, "the picture's size in pixels (default 512x512)")
-      ->type_name("W\u00d7H");
+      ->type_name("WxH");
   picture->add_flag("--wireframe", o.wireframe, "outlines and hardpoints, as \"&Wireframe only\"");
   reads();  // writes outside the game folder only
   return commands;

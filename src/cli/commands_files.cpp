@@ -12,6 +12,7 @@
 #include "install/backup_list.h"
 #include "records/field_diff.h"
 #include "records/ship_records.h"
+#include "session/read_only.h"
 #include "ships/catalogue.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_lists.h"
@@ -75,6 +76,7 @@ int ImportCommand(Context& context) {
   const std::vector<FieldValue> before = ShipRecords().Load(context.Session(), ship)->Fields();
   {
     const ErrorAction importing("importing " + context.options.file + " into " + ship.name);
+    RefuseUnwritable(context.Session().game, ShipRecords().SavedFiles(ship));
     const SaveHistory::Record named(&context.History(), {ship.name});
     ImportShipExchange(context.Session(), ship, context.options.file);
   }

@@ -61,9 +61,7 @@ int ModExportCommand(Context& context) {
   }
   ModExport made;
   if (o.entries.empty()) {
-    std::string cut_short;
-    made = ModSinceBackup(context.Session(), MakeFileDescriber(context.Session()), cut_short);
-    if (!cut_short.empty()) context.err << "zkv: " << cut_short << "\n";
+    made = ModSinceBackup(context.Session(), MakeFileDescriber(context.Session()));
   } else {
     made = MakeMod(context.Session(), ChangesOfEntries(context));
   }

@@ -8,6 +8,7 @@
 #include "records/mesh_records.h"
 #include "records/record_access.h"
 #include "records/record_batch.h"
+#include "session/read_only.h"
 
 namespace zkv::cli {
 
@@ -38,7 +39,13 @@ std::vector<FieldEdit> ParseEdits(const std::vector<std::string>& texts) {
     if (eq == std::string::npos || eq == 0) {
       throw UsageError("expected FIELD=VALUE, got \"" + text + "\".");
     }
-    edits.push_back({text.substr(0, eq), text.substr(eq + 1)});
+    const std::string field = text.substr(0, eq);
+    // Which of two values was meant is not for zkv to guess.
+    if (std::any_of(edits.begin(), edits.end(),
+                    [&](const FieldEdit& e) { return e.field == field; })) {
+      throw UsageError(field + " is given twice; give each field once. Nothing was saved.");
+    }
+    edits.push_back({field, text.substr(eq + 1)});
   }
   return edits;
 }
@@ -147,6 +154,7 @@ int SetCommand(Context& context) {
   // Like the page's button, a save writes every value, changed or not.
   const ErrorAction saving("saving " + entry.name);
   if (!context.options.dry_run) {
+    RefuseUnwritable(session.game, kind.SavedFiles(entry));
     const SaveHistory::Record named(&context.History(), {entry.name});
     record->Save();
   }
@@ -161,8 +169,9 @@ int BatchCommand(Context& context) {
                              context.options.percent, context.options.only);
   for (const std::string& skipped : plan.skipped) context.err << "zkv: " << skipped << "\n";
   // The summary comes last, also after a save that failed part way.
-  const auto summary = [&](std::size_t changed) {
-    context.err << "zkv: " << BatchSummary(changed, plan.skipped.size())
+  const auto summary = [&](std::size_t done) {
+    const std::size_t changed = plan.Changed(done);
+    context.err << "zkv: " << BatchSummary(changed, done - changed, plan.skipped.size())
                 << (context.options.dry_run ? " (dry run)" : "") << "\n";
   };
   if (!context.options.dry_run) {
@@ -182,11 +191,12 @@ int BatchCommand(Context& context) {
     }
     progress.Finish();
   }
-  PrintChanges(context, plan.changes);
+  // A record saved without a byte of its file changing is no change.
+  PrintChanges(context, plan.Changes());
   NoteDryRun(context);
   summary(plan.records.size());
   // A batch that changes nothing is a failure to a script.
-  return plan.records.empty() ? kExitRefused : kExitDone;
+  return plan.Changed() == 0 ? kExitRefused : kExitDone;
 }
 
 }  // namespace zkv::cli

@@ -60,10 +60,13 @@ int RenderCommand(Context& context) {
   const Options& o = context.options;
   const std::optional<PictureSize> size = ParsePictureSize(o.size);
   if (!size || size->width < 1 || size->height < 1 || size->width > 8192 || size->height > 8192) {
-    throw UsageError("--size takes the width and height in pixels, 1 to 8192 each, as in 640x480");
+    throw UsageError("--size: expected a size WxH of 1 to 8192 pixels each, got \"" + o.size +
+                     "\".");
   }
   GameSession& session = context.Session();
-  const std::string file = ShipFileNameOf(session, o.name);
+  // The ship as every command finds it (a name that is none gets "did you mean").
+  const RecordEntry entry = FindRecordEntry(ShipRecords(), session, o.name);
+  const std::string file = ShipFileNameOf(session, entry.name);
   if (file.empty()) throw Error("There is no ship \"" + o.name + "\" in the catalogue.");
   // The mesh the viewer shows for the ship: the one its file names.
   const LoadedShip ship = ReadShipFile(ShipFilePath(session.game, file));
@@ -81,7 +84,10 @@ int RenderCommand(Context& context) {
     if (QGuiApplication::platformName() != QStringLiteral("offscreen")) throw;
     throw Error(std::string(e.what()) + " (there is no display: run zkv under xvfb-run)");
   }
-  SavePng(picture.image, o.file);
+  {
+    const ErrorAction writing("writing the picture of " + entry.name);
+    SavePng(picture.image, o.file);
+  }
   std::vector<std::string> messages;
   if (!picture.notice.empty()) messages.push_back(picture.notice);
   messages.push_back(o.file + ": " + std::to_string(size->width) + "x" +

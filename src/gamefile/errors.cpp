@@ -190,8 +190,18 @@ EIffReader_ErrorInForm::EIffReader_ErrorInForm(const std::string& type, std::int
 RangeError::RangeError() : Error("Range check error") {}
 RangeError::RangeError(std::string_view field, std::int64_t value, std::int64_t low,
                        std::int64_t high)
-    : Error("Range check error\n" + std::string(field) + ": expected " + std::to_string(low) +
-            " to " + std::to_string(high) + ", got " + std::to_string(value)) {}
+    : Error(RangeText(field, value, low, high)) {}
+
+std::string RangeLine(std::string_view field, std::int64_t value, std::int64_t low,
+                      std::int64_t high) {
+  return (field.empty() ? std::string() : std::string(field) + ": ") + std::to_string(value) +
+         " is outside " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+std::string RangeText(std::string_view field, std::int64_t value, std::int64_t low,
+                      std::int64_t high) {
+  return "Range check error\n" + RangeLine(field, value, low, high);
+}
 ListError::ListError() : Error("List index out of bounds") {}
 ConvertError::ConvertError(const std::string& text)
     : Error("'" + text + "' is not a valid integer value") {}

@@ -123,10 +123,18 @@ class EIffReader_ErrorInForm : public EIffReader {
 class RangeError : public Error {
  public:
   RangeError();
-  // With a second line that says which value of which field:
-  // "<field>: expected <low> to <high>, got <value>".
+  // With a second line that says which value of which field (RangeText).
   RangeError(std::string_view field, std::int64_t value, std::int64_t low, std::int64_t high);
 };
+
+// The one text of a value outside its field's range, wherever it is refused:
+// "Range check error", then "<field>: <value> is outside <low> to <high>"
+// on a line of its own (the field as the page calls it, or zkv's name).
+std::string RangeText(std::string_view field, std::int64_t value, std::int64_t low,
+                      std::int64_t high);
+// That second line alone, for a listing.
+std::string RangeLine(std::string_view field, std::int64_t value, std::int64_t low,
+                      std::int64_t high);
 
 // "List index out of bounds".
 class ListError : public Error {

@@ -14,11 +14,6 @@ namespace zkv {
 
 namespace {
 
-std::string RangeProblem(std::int64_t value, std::int64_t low, std::int64_t high) {
-  return "expected " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
-         std::to_string(value);
-}
-
 // The bytes of a row inside the record; RangeError when they are not all there.
 std::size_t RowStart(const FieldRow& row, std::size_t record_size) {
   const std::int64_t end = std::int64_t{row.offset} + FieldWidth(row);
@@ -122,7 +117,7 @@ void WriteFields(std::span<const FieldRow> rows, std::span<const std::int64_t> v
     const FieldRow& row = rows[i];
     const std::int64_t low = FieldMinimum(row), high = FieldMaximum(row);
     if (values[i] < low || values[i] > high) {
-      throw FieldError(row.label, RangeProblem(values[i], low, high));
+      throw FieldError(row.label, values[i], low, high);
     }
     const std::size_t at = RowStart(row, record.size());
     if (row.type == FieldType::kFlag) {
@@ -160,7 +155,12 @@ std::int64_t ShownAfterSave(const FieldRow& row, std::int64_t value) {
 }
 
 FieldError::FieldError(std::string_view field, const std::string& problem)
-    : Error("\"" + std::string(field) + "\": " + problem + ". Nothing was saved.") {}
+    : Error("\"" + std::string(field) + "\": " + problem + ". Nothing was saved."),
+      brief_("\"" + std::string(field) + "\": " + problem) {}
+
+FieldError::FieldError(std::string_view field, std::int64_t value, std::int64_t low,
+                       std::int64_t high)
+    : Error(RangeText(field, value, low, high)), brief_(RangeLine(field, value, low, high)) {}
 
 std::int32_t ParseWholeNumber(std::string_view field, std::string_view text) {
   try {
@@ -174,13 +174,13 @@ std::int64_t ParseWholeInRange(std::string_view field, std::string_view text, st
                                std::int64_t high) {
   const std::optional<std::int64_t> value = TryParseWhole(text);
   if (!value) throw FieldError(field, ConvertError(std::string(text)).what());
-  if (*value < low || *value > high) throw FieldError(field, RangeProblem(*value, low, high));
+  if (*value < low || *value > high) throw FieldError(field, *value, low, high);
   return *value;
 }
 
 std::uint8_t ParseByteValue(std::string_view field, std::string_view text) {
   const std::int32_t value = ParseWholeNumber(field, text);
-  if (value < 0 || value > 255) throw FieldError(field, RangeProblem(value, 0, 255));
+  if (value < 0 || value > 255) throw FieldError(field, value, 0, 255);
   return static_cast<std::uint8_t>(value);
 }
 
@@ -188,7 +188,7 @@ std::uint8_t CheckBytePosition(std::string_view field, int position) {
   if (position < 0) {
     throw FieldError(field, "no entry is chosen");
   }
-  if (position > 255) throw FieldError(field, RangeProblem(position, 0, 255));
+  if (position > 255) throw FieldError(field, position, 0, 255);
   return static_cast<std::uint8_t>(position);
 }
 

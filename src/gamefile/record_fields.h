@@ -119,10 +119,18 @@ std::int64_t ShownAfterSave(const FieldRow& row, std::int64_t value);
 // --- page texts -------------------------------------------------------------
 
 // A text typed for a field was refused: the message names the field and says
-// that nothing was written.
+// that nothing was written; a value outside the field's range has the range
+// error's text (RangeText).
 class FieldError : public Error {
  public:
   FieldError(std::string_view field, const std::string& problem);
+  FieldError(std::string_view field, std::int64_t value, std::int64_t low, std::int64_t high);
+  // The refusal in a line, for a listing: '"field": problem' or the range's
+  // "field: value is outside low to high".
+  const std::string& brief() const { return brief_; }
+
+ private:
+  std::string brief_;
 };
 
 // A decimal 32-bit integer; anything else is a FieldError carrying the
@@ -134,7 +142,7 @@ std::int32_t ParseWholeNumber(std::string_view field, std::string_view text);
 std::int64_t ParseWholeInRange(std::string_view field, std::string_view text, std::int64_t low,
                                std::int64_t high);
 // A decimal integer 0..255; a number outside that range is a FieldError
-// that gives the range and the number ("expected 0 to 255, got 300").
+// that gives the range and the number.
 std::uint8_t ParseByteValue(std::string_view field, std::string_view text);
 // A position 0..255 of a list (-1 for no selection counts as outside).
 std::uint8_t CheckBytePosition(std::string_view field, int position);

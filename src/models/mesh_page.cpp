@@ -15,6 +15,7 @@
 #include "gamefile/numbers.h"
 #include "models/new_ship_file.h"
 #include "qt/qt_text.h"
+#include "ships/ship_saver.h"
 #include "ships/ships_page.h"
 
 namespace zkv {
@@ -87,20 +88,28 @@ MeshPage::MeshPage(Editor& editor, QWidget* parent)
   for (const EntryGroup* group : {&hards_, &cones_}) {
     for (std::size_t axis = 0; axis < 3; ++axis) coordinates.push_back(group->fields->Edit(axis));
   }
-  TrackRecord({.chooser = ship_chooser_,
-               .save_buttons = {hards_.save, cones_.save},
-               .save = [this] { SaveBothTables(); },
-               .reload = [this] { LoadMeshPage(); },
-               .untracked = coordinates,
-               .files =
-                   [this] {
-                     std::vector<std::string> files;
-                     for (const std::string* path : {&files_.MeshFile, &files_.ShipFile}) {
-                       if (!path->empty()) files.push_back(GameRelative(*path));
-                     }
-                     return files;
-                   }});
-  MarkWriting({new_ship_file_button_});
+  TrackRecord(
+      {.chooser = ship_chooser_,
+       .save_buttons = {hards_.save, cones_.save},
+       .save = [this] { SaveBothTables(); },
+       .reload = [this] { LoadMeshPage(); },
+       .untracked = coordinates,
+       .files =
+           [this] {
+             std::vector<std::string> files;
+             for (const std::string* path : {&files_.MeshFile, &files_.ShipFile}) {
+               if (!path->empty()) files.push_back(GameRelative(*path));
+             }
+             return files;
+           },
+       // The saves stay enabled for every ship: the folders decide.
+       .writes =
+           [] {
+             return std::vector<std::string>{"mesh\\", std::string("Ships\\") + kWorkFileName};
+           }});
+  // A new ship file, in Ships\.
+  MarkWriting({new_ship_file_button_},
+              [] { return std::vector<std::string>{std::string("Ships\\") + kWorkFileName}; });
   EnterMovesFocusInside(this);
 }
 

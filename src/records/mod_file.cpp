@@ -11,10 +11,13 @@
 #include "gamefile/errors.h"
 #include "gamefile/file_access.h"
 #include "gamefile/game_paths.h"
+#include "gamefile/input_file.h"
 #include "gamefile/numbers.h"
 #include "gamefile/save_history.h"
 #include "install/backup_changes.h"
 #include "records/field_diff.h"
+#include "session/read_only.h"
+#include "ships/ship_saver.h"
 
 namespace zkv {
 
@@ -230,6 +233,7 @@ Plan PlanMod(GameSession& session, const Mod& mod) {
       done(ModState::kConflict, "the record is missing (" + std::string(e.what()) + ")", true);
       continue;
     }
+    check.files = kind.SavedFiles(*resolved.entry);
     const std::pair<const RecordKind*, std::string> key{&kind, resolved.entry->name};
     if (unloadable.count(key)) {
       done(ModState::kConflict, unloadable[key], true);
@@ -240,7 +244,7 @@ Plan PlanMod(GameSession& session, const Mod& mod) {
       try {
         loaded = records.emplace(key, kind.Load(session, *resolved.entry)).first;
       } catch (const std::exception& e) {
-        unloadable[key] = "the record cannot be loaded (" + std::string(e.what()) + ")";
+        unloadable[key] = "the record cannot be loaded (" + OneLine(e) + ")";
         done(ModState::kConflict, unloadable[key], true);
         continue;
       }
@@ -257,8 +261,11 @@ Plan PlanMod(GameSession& session, const Mod& mod) {
     }
     try {
       record.Set(*field, change.to);
+    } catch (const FieldError& e) {
+      done(ModState::kRefused, e.brief());  // a line of a listing
+      continue;
     } catch (const std::exception& e) {
-      done(ModState::kRefused, e.what());
+      done(ModState::kRefused, OneLine(e));
       continue;
     }
     // The value as the page shows it once saved (a hand-written "0640").
@@ -394,7 +401,8 @@ Mod ParseMod(std::string_view text, const std::string& where) {
 }
 
 Mod ReadModFile(const std::string& path) {
-  const Bytes bytes = ReadWholeFile(path);
+  const ErrorAction reading("reading the mod");
+  const Bytes bytes = ReadInputFile(path, kInputFileLimit, "a mod file");
   return ParseMod(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                   path);
 }
@@ -415,6 +423,7 @@ ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files) {
   std::map<const RecordKind*, std::vector<RecordEntry>> lists;
   std::map<std::tuple<std::string, std::string, std::string>, std::size_t> positions;
   for (const ChangedFile& file : files) {
+    if (IsWorkFile(file.file)) continue;
     std::vector<std::string> reasons;
     const auto add_reason = [&](std::string reason) {
       if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
@@ -490,14 +499,17 @@ std::string LeftOutText(const std::vector<LeftOut>& left_out) {
          Joined(files, ". ") + ".";
 }
 
-ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe,
-                         std::string& cut_short) {
+ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe) {
   const std::string archive = session.game.Path("backup.dat");
   if (!FileExists(archive)) {
     throw Error("There is no backup (" + archive + ") of this game folder to make a mod from.");
   }
   const BackupComparison comparison = ChangesSinceBackup(session.game, archive, describe);
-  cut_short = comparison.cut_short;
+  if (!comparison.cut_short.empty()) {
+    throw Error(comparison.cut_short +
+                "\nA mod made from part of the backup would miss the changes of the files after "
+                "the cut, so no mod was written.");
+  }
   std::vector<ChangedFile> files;
   for (const BackupChange& change : comparison.changes) {
     files.push_back({change.file, change.changes});
@@ -505,14 +517,21 @@ ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& descri
   return MakeMod(session, files);
 }
 
-std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made) {
+void RefuseEmptyMod(const ModExport& made) {
+  if (!made.mod.changes.empty()) return;
   std::vector<std::string> lines;
   if (const std::string left_out = LeftOutText(made.left_out); !left_out.empty()) {
     lines.push_back(left_out);
   }
-  if (made.mod.changes.empty()) {
-    lines.push_back("No field changed, so no mod was written.");
-    throw Error(Joined(lines, " "));
+  lines.push_back("No field changed, so no mod was written.");
+  throw Error(Joined(lines, " "));
+}
+
+std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made) {
+  RefuseEmptyMod(made);
+  std::vector<std::string> lines;
+  if (const std::string left_out = LeftOutText(made.left_out); !left_out.empty()) {
+    lines.push_back(left_out);
   }
   WriteModFile(path, made.mod);
   std::set<std::pair<std::string, std::string>> records;
@@ -520,6 +539,23 @@ std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& 
   lines.push_back("Wrote " + Counted(made.mod.changes.size(), "change", "changes") + " of " +
                   Counted(records.size(), "record", "records") + " to " + path + ".");
   return lines;
+}
+
+std::string ModFileName(const std::string& title) {
+  std::string name;
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+      name += ' ';
+    } else {
+      name += c;
+    }
+  }
+  // No leading or trailing blanks or dots (Windows drops the trailing ones).
+  const std::size_t first = name.find_first_not_of(" .");
+  name =
+      first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(" .") - first + 1);
+  return (name.empty() ? std::string("mod") : name) + "." + kModSuffix;
 }
 
 const char* ModStateText(ModState state) {
@@ -552,6 +588,19 @@ bool ModReport::Blocked() const {
     return c.state == ModState::kUnknownField || c.state == ModState::kRefused ||
            (c.state == ModState::kConflict && c.missing);
   });
+}
+
+std::vector<std::string> ModReport::Files(bool force) const {
+  std::vector<std::string> files;
+  for (const ModCheck& check : checks) {
+    const bool writes =
+        check.state == ModState::kApplies || (force && check.state == ModState::kConflict);
+    if (!writes || check.missing) continue;
+    for (const std::string& file : check.files) {
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+  }
+  return files;
 }
 
 ModReport CheckMod(GameSession& session, const Mod& mod) { return PlanMod(session, mod).report; }
@@ -699,10 +748,13 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
   const std::int64_t before = options.dry_run ? 0 : NewestEntry(history);
   ModApplied applied;
   try {
+    const ErrorAction applying("applying the mod " +
+                               (mod.title.empty() ? FileNamePart(file) : mod.title));
     // One action from the check to the last save, so that what the mod was
     // checked against is what it changes.
     const SaveHistory::Action action(options.dry_run ? nullptr : &history, action_name);
     const std::vector<ModEdits> records = PlanEdits(session, mod, options.force, applied);
+    if (!options.dry_run) RefuseUnwritable(session.game, applied.report.Files(options.force));
     for (std::size_t i = 0; i < records.size(); ++i) {
       const ModEdits& edits = records[i];
       if (!options.dry_run && options.progress) {
@@ -713,6 +765,7 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
       const std::unique_ptr<Record> record = edits.kind->Load(session, edits.entry);
       const std::vector<FieldChange> changes = ApplyEdits(*edits.kind, *record, edits.edits);
       if (!options.dry_run) {
+        const ErrorAction saving("saving " + edits.entry.name);
         const SaveHistory::Record names(&history, {edits.entry.name});
         record->Save();
       }
@@ -722,7 +775,9 @@ ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,
     throw;
   } catch (const std::exception& e) {
     if (options.dry_run) throw;
-    throw Error("The mod could not be applied: " + std::string(e.what()) + " " +
+    // The error's own lines (its text, then the file and the action), then
+    // what became of what had been written.
+    throw Error("The mod could not be applied: " + std::string(e.what()) + "\n" +
                 PutBackPartial(history, before, action_name));
   }
   return applied;

@@ -65,6 +65,8 @@ std::string ModText(const Mod& mod);
 // number nor a text, the same field twice), naming the change by its number
 // (from 1) and record.
 Mod ParseMod(std::string_view text, const std::string& where);
+// The same for a file, which must be an ordinary file of at most
+// kInputFileLimit bytes (else Error, before anything is read).
 Mod ReadModFile(const std::string& path);
 // Writes the mod as one whole-file replacement, read back before the rename.
 void WriteModFile(const std::string& path, const Mod& mod);
@@ -91,20 +93,26 @@ struct ChangedFile {
 // after the first ship of the Mesh page whose file it is). A field changed
 // in several files' descriptions goes from its first value to its last.
 // Left out: bytes outside every field, records added or removed, and
-// records no list names.
+// records no list names. The work file of structural edits is passed over.
 ModExport MakeMod(GameSession& session, const std::vector<ChangedFile>& files);
 // What was left out, in a sentence ("" when nothing was).
 std::string LeftOutText(const std::vector<LeftOut>& left_out);
 
 // The mod of the changes since the game folder's backup.dat, the files
-// compared by `describe`. Raises Error when there is no backup; `cut_short`
-// receives why the comparison ended early ("" when it did not).
-ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe,
-                         std::string& cut_short);
+// compared by `describe`. Raises Error when there is no backup, and when the
+// backup ends part way (a mod of the files before the cut would silently miss
+// the changes of those after it).
+ModExport ModSinceBackup(GameSession& session, const DescribeFileChanges& describe);
+// Refuses (Error) a mod of no change, naming what was left out.
+void RefuseEmptyMod(const ModExport& made);
 // Writes the mod made: refuses (Error, nothing written) a mod of no change,
 // naming what was left out. Returns what it did, a sentence each: what was
 // left out, then "Wrote 3 changes of 2 records to FILE."
 std::vector<std::string> WriteMadeMod(const std::string& path, const ModExport& made);
+// The file name a mod of that title is proposed under ("Faster Kestrel.zkm"):
+// the title without the characters a file name cannot hold; "mod.zkm" for
+// a title with nothing left.
+std::string ModFileName(const std::string& title);
 
 enum class ModState {
   kApplies,       // the record has `from`
@@ -120,9 +128,10 @@ const char* ModStateText(ModState state);
 struct ModCheck {
   ModChange change;
   ModState state = ModState::kApplies;
-  std::string found;     // the record's value now ("" when it is missing)
-  std::string reason;    // why it conflicts or is refused ("" otherwise)
-  bool missing = false;  // a conflict of a record (or field) that is not there
+  std::string found;               // the record's value now ("" when it is missing)
+  std::string reason;              // why it conflicts or is refused ("" otherwise)
+  bool missing = false;            // a conflict of a record (or field) that is not there
+  std::vector<std::string> files;  // what a save of its record writes (none when missing)
 };
 
 struct ModReport {
@@ -135,6 +144,8 @@ struct ModReport {
   bool Clean() const;
   // What --force cannot override: unknown fields, refused values, missing records.
   bool Blocked() const;
+  // The game files an apply would write (with force, those of the conflicts too).
+  std::vector<std::string> Files(bool force) const;
 };
 
 // Reads every record the mod names and compares; nothing is written.
@@ -186,7 +197,8 @@ std::vector<std::string> ModAppliedText(const ModApplied& applied, const std::st
 // zkv set does) inside one action of `history` named ModAction. Refuses
 // (ModRefused, nothing written) when a change is refused or names an unknown
 // field or a missing record, and, without force, when one conflicts or the
-// mod was made for the other game; the message names each. On a failure
+// mod was made for the other game; the message names each. Refuses too
+// when a file it would write cannot be written (UnwritablePlace). On a failure
 // part way the files already written are put back from the history and the
 // error says so.
 ModApplied ApplyMod(GameSession& session, SaveHistory& history, const Mod& mod,

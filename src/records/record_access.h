@@ -123,6 +123,10 @@ class RecordKind : public RecordFiles {
   // Loads a record of the list as its page does; raises with the page's
   // message when it cannot be loaded.
   virtual std::unique_ptr<Record> Load(GameSession& session, const RecordEntry& entry) const = 0;
+  // The game files a save of the record writes (relative game paths).
+  virtual std::vector<std::string> SavedFiles(const RecordEntry& entry) const {
+    return {entry.file};
+  }
 
   std::vector<RecordEntry> Catalogue(GameSession& session) const override { return List(session); }
 };

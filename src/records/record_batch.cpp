@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "gamefile/checked_save.h"
 #include "gamefile/errors.h"
 #include "gamefile/numbers.h"
+#include "session/read_only.h"
 #include "tools/batch.h"
 
 namespace zkv {
@@ -54,6 +56,7 @@ std::vector<std::size_t> ChosenPositions(const RecordKind& kind,
 BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_view field_name,
                     std::string_view percent, const std::vector<std::string>& only) {
   BatchPlan plan;
+  plan.session = &session;
   plan.field = &ChosenField(kind, field_name);
   const FieldSpec& field = *plan.field;
   if (!TryStrToInt(percent)) {
@@ -67,12 +70,16 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     try {
       record = kind.Load(session, entry);
     } catch (const std::exception& e) {
-      plan.skipped.push_back(entry.name + " was skipped: it could not be loaded (" + OneLine(e) +
-                             "), so it was not changed.");
+      plan.skipped.push_back(NotLoadedNote(entry.name, e));
       continue;
     }
     if (!record->Has(field)) {
       plan.skipped.push_back(entry.name + " was skipped: it has no " + field.name + ".");
+      continue;
+    }
+    if (const std::string place = UnwritablePlace(session.game, kind.SavedFiles(entry));
+        !place.empty()) {
+      plan.skipped.push_back(entry.name + " was skipped: " + ReadOnlyReason(place));
       continue;
     }
     const std::string old_value = record->Value(field);
@@ -86,13 +93,44 @@ BatchPlan PlanBatch(const RecordKind& kind, GameSession& session, std::string_vi
     record->Set(field, std::to_string(scaled));
     plan.changes.push_back(
         {kind.singular(), entry.name, entry.file, field.name, old_value, record->Value(field)});
+    plan.changed.push_back(plan.changes.back().old_value != plan.changes.back().new_value);
     plan.records.push_back(std::move(record));
   }
   return plan;
 }
 
-std::string BatchSummary(std::size_t changed, std::size_t skipped) {
-  return std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped";
+std::size_t BatchPlan::Changed(std::size_t count) const {
+  return static_cast<std::size_t>(
+      std::count(changed.begin(), changed.begin() + std::min(count, changed.size()), true));
+}
+
+std::vector<FieldChange> BatchPlan::Changes() const {
+  std::vector<FieldChange> out;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (changed[i]) out.push_back(changes[i]);
+  }
+  return out;
+}
+
+std::string BatchSummary(std::size_t changed, std::size_t unchanged, std::size_t skipped) {
+  return std::to_string(changed) + " changed, " +
+         (unchanged > 0 ? std::to_string(unchanged) + " unchanged, " : std::string()) +
+         std::to_string(skipped) + " skipped";
+}
+
+std::string NotLoadedNote(const std::string& name, const std::exception& error) {
+  return name + " was skipped: it could not be loaded (" + OneLine(error) +
+         "), so it was not changed.";
+}
+
+SavedBytes::SavedBytes(const GameSession& session, const std::string& file)
+    : path_(session.game.Path(file)) {
+  if (FileExists(path_)) before_ = ReadWholeFile(path_);
+}
+
+bool SavedBytes::Changed() const {
+  if (!FileExists(path_)) return before_.has_value();
+  return !before_ || ReadWholeFile(path_) != *before_;
 }
 
 void SaveBatch(BatchPlan& plan,
@@ -102,7 +140,9 @@ void SaveBatch(BatchPlan& plan,
     Record& record = *plan.records[i];
     if (progress) progress(i, count, record.entry().name);
     const ErrorAction doing("saving " + record.entry().name);
+    const SavedBytes bytes(*plan.session, record.entry().file);
     record.Save();
+    plan.changed[i] = bytes.Changed();
   }
 }
 

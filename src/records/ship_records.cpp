@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "gamefile/file_access.h"
+#include "gamefile/input_file.h"
 #include "gamefile/numbers.h"
 #include "gamefile/record_fields.h"
+#include "session/read_only.h"
 #include "ships/catalogue.h"
 #include "ships/ship_exchange.h"
 #include "ships/ship_file.h"
@@ -84,10 +86,10 @@ ExchangeValues LoadedExchange(const LoadedShip& loaded) {
 }
 
 // The page keeps the first loaded state of every ship as its defaults (not
-// on a game that cannot be written).
+// where they cannot be written).
 void KeepDefaults(const GameSession& session, const LoadedShip& loaded) {
-  if (!session.read_only.empty()) return;
   const std::string defaults = DefaultsFilePath(session.game, loaded.ship.CurrentShipFile);
+  if (!MayKeep(session, defaults)) return;
   if (!FileExists(defaults)) WriteShipExchange(defaults, LoadedExchange(loaded), loaded.ship);
 }
 
@@ -180,6 +182,10 @@ class ShipKind : public RecordKind {
     return {name, file.file.empty() ? std::string() : "Ships\\" + file.file};
   }
 
+  // A structural save builds the new file in the work file first.
+  std::vector<std::string> SavedFiles(const RecordEntry& entry) const override {
+    return {entry.file, std::string("Ships\\") + kWorkFileName};
+  }
   std::unique_ptr<Record> Load(GameSession& session, const RecordEntry& entry) const override {
     return std::make_unique<ShipRecordImpl>(session, entry, LoadShipOf(session, entry.name).loaded);
   }
@@ -230,7 +236,7 @@ void ExportShipExchange(GameSession& session, const RecordEntry& ship, const std
 }
 
 void ImportShipExchange(GameSession& session, const RecordEntry& ship, const std::string& path) {
-  if (!FileExists(path)) throw IoError(kIoFileNotFound, path);
+  CheckInputFile(path, kInputFileLimit, "an exchange file");
   LoadedShip loaded = LoadShipOf(session, ship.name).loaded;
   const ImportedShip imported = ReadShipExchange(path, LoadedExchange(loaded), loaded.ship);
   KeepDefaults(session, loaded);

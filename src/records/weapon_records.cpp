@@ -4,6 +4,7 @@
 
 #include "gamefile/record_fields.h"
 #include "gamefile/settings_keys.h"
+#include "session/read_only.h"
 #include "tools/batch.h"
 #include "weapons/gun_table.h"
 #include "weapons/missile_table.h"
@@ -102,8 +103,9 @@ class WeaponRecord : public Record {
 
   void Save() override {
     // The page records a weapon's first shown values as its defaults.
-    if (session_.read_only.empty() &&
-        !info_.defaults_recorded(session_.*info_.defaults, entry().name)) {
+    const IniFile& defaults = session_.*info_.defaults;
+    if (MayKeep(session_, defaults.FileName()) &&
+        !info_.defaults_recorded(defaults, entry().name)) {
       info_.record_defaults(session_, entry().name, loaded_);
     }
     SaveWeaponValues(session_.game, info_.table, number_, values_);

@@ -77,6 +77,13 @@ class Dialogs {
   // A text prompt; Cancel returns the proposal.
   virtual std::string Prompt(const std::string& title, const std::string& label,
                              const std::string& proposal) = 0;
+  // The same where Cancel means "stop": nothing when it was cancelled. Where
+  // a cancel cannot be told apart, Prompt's answer.
+  virtual std::optional<std::string> PromptOrCancel(const std::string& title,
+                                                    const std::string& label,
+                                                    const std::string& proposal) {
+    return Prompt(title, label, proposal);
+  }
   // The chosen file's path, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;

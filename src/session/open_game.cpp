@@ -2,6 +2,7 @@
 
 #include "gamefile/file_access.h"
 #include "gamefile/ini_file.h"
+#include "session/read_only.h"
 #include "session/startup.h"
 
 namespace zkv {
@@ -15,7 +16,9 @@ std::string Hint(const std::string& program) {
 }  // namespace
 
 std::string MissingFolderMessage(const std::string& program, const std::string& folder) {
-  return "The game folder " + folder + " does not exist.\n" + Hint(program);
+  return "The game folder " + folder +
+         (FileExists(folder) ? " is a file, not a folder.\n" : " does not exist.\n") +
+         Hint(program);
 }
 
 std::string MissingSettingsMessage(const std::string& program, const std::string& info_file_name,
@@ -25,26 +28,26 @@ std::string MissingSettingsMessage(const std::string& program, const std::string
 }
 
 std::string ReadOnlyPlace(const GameDir& game, const std::string& info_file_name) {
-  if (!MayWrite(game.str())) return "the game folder " + game.str();
-  for (const char* folder : {"Ships", "Game"}) {
-    const std::string path = game.Path(folder);
-    if (DirectoryExists(path) && !MayWrite(path)) return "the folder " + path;
-  }
+  if (std::string place = UnwritablePlace(game, {}); !place.empty()) return place;
   const std::string info = game.Path(info_file_name);
   if (FileExists(info) && !MayWrite(info)) return "the settings file " + info;
   return {};
 }
 
 std::string ReadOnlyMessage(const GameSession& session) {
+  if (session.read_only.rfind("the settings file ", 0) == 0) {
+    return "The " + session.read_only.substr(4) +
+           " is read-only.\nWhat would write it is skipped or disabled (the backup offer, the "
+           "archive patch, new defaults files, the catalogue check, adding and removing ships, "
+           "the window placement); every page whose files can be written saves as usual.";
+  }
   return "This game cannot be changed: " + session.read_only +
          " is read-only.\nEvery value is shown, but nothing can be saved; the steps of start-up "
          "that write (the backup offer, the archive patch, new defaults files, the catalogue "
          "check, the window placement) are skipped.";
 }
 
-std::string ReadOnlyReason(const GameSession& session) {
-  return "Read-only: " + session.read_only + " cannot be written.";
-}
+std::string ReadOnlyReason(const GameSession& session) { return ReadOnlyReason(session.read_only); }
 
 OpenedGame OpenGameFolder(const std::string& folder, const std::string& program, Dialogs& dialogs,
                           Launcher& launcher, DescriberOf describer) {

@@ -36,20 +36,21 @@ using DescriberOf = DescribeFileChanges (*)(GameSession& session);
 OpenedGame OpenGameFolder(const std::string& folder, const std::string& program, Dialogs& dialogs,
                           Launcher& launcher, DescriberOf describer);
 
-// The messages of a missing folder and of a missing settings file: the
-// sentence, the folder looked in and the hint.
+// The messages of a missing folder (or a file named as one) and of a
+// missing settings file: the sentence, the folder looked in and the hint.
 std::string MissingFolderMessage(const std::string& program, const std::string& folder);
 std::string MissingSettingsMessage(const std::string& program, const std::string& info_file_name,
                                    const std::string& folder);
 
-// Where the game cannot be written, as the messages name it ("the game folder
-// /games/ux/", "the settings file uxinfo.dat"): the game folder, the folders
-// Ships\ and Game\ and the settings file are tried. Empty when all of them
-// can be written.
+// Where the game's own bookkeeping cannot be written, as the messages name
+// it ("the game folder /games/ux/", "the settings file /games/ux/uxinfo.dat"):
+// the game folder (nothing can be saved then) and the settings file (what
+// writes it is skipped). Empty when both can be written. What a page or a
+// command writes besides is checked file by file (session/read_only.h).
 std::string ReadOnlyPlace(const GameDir& game, const std::string& info_file_name);
 
-// The one message of start-up on a game that cannot be written, and the
-// tooltip of every control that would write.
+// The one message of start-up on a game whose bookkeeping cannot be written,
+// and the tooltip of every control that would write it.
 std::string ReadOnlyMessage(const GameSession& session);
 std::string ReadOnlyReason(const GameSession& session);
 

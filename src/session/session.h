@@ -27,8 +27,9 @@ struct GameSession {
   Dialogs& dialogs;
   Launcher& launcher;
   std::string game_executable;  // chosen at start-up, relative to the game folder
-  // Where the game cannot be written (ReadOnlyPlace); empty when it can. Then
-  // nothing writes bookkeeping files (defaults files) on its own.
+  // Where the game's bookkeeping cannot be written (ReadOnlyPlace: the game
+  // folder or the settings file); empty when it can. Then nothing writes
+  // bookkeeping files (defaults files, the catalogue) on its own.
   std::string read_only;
 };
 

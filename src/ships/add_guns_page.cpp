@@ -14,6 +14,7 @@
 #include "qt/qt_text.h"
 #include "ships/gun_slots.h"
 #include "ships/ship_file.h"
+#include "ships/ship_saver.h"
 #include "ships/ships_page.h"
 
 namespace zkv {
@@ -78,11 +79,14 @@ AddGunsPage::AddGunsPage(Editor& editor, QWidget* parent) : Page(editor, "TabShe
           [this] { Guard([this] { DeleteGunSlot(); }); });
   connect(save_button_, &QPushButton::clicked, this, [this] { Guard([this] { SaveGunSlots(); }); });
   EnterMovesFocusInside(this);
-  TrackRecord({.chooser = ship_chooser_,
-               .save_buttons = {save_button_},
-               .save = [this] { SaveGunSlots(); },
-               .reload = [this] { ShipChosen(); },
-               .files = [this] { return ShipFiles(editor_.ship); }});
+  TrackRecord(
+      {.chooser = ship_chooser_,
+       .save_buttons = {save_button_},
+       .save = [this] { SaveGunSlots(); },
+       .reload = [this] { ShipChosen(); },
+       .files = [this] { return ShipFiles(editor_.ship); },
+       // The save stays enabled for every ship: the folder decides.
+       .writes = [] { return std::vector<std::string>{std::string("Ships\\") + kWorkFileName}; }});
 }
 
 void AddGunsPage::FillLists(const ShipLists& lists) {

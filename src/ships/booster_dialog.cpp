@@ -34,7 +34,8 @@ constexpr EditPlace kPlaces[] = {
 // Every field shows five digits whole, also the three of a Y/P/R row.
 constexpr int kSlotWidth = 40, kSlotPitch = 42;
 constexpr int kRowTop = 26, kRowPitch = 19, kColumnWidth = 2 * kSlotPitch + kSlotWidth;
-constexpr int kColumnX[] = {136, 136 + kColumnWidth + 10};
+constexpr int kColumnGap = 18;  // keeps the two heads apart whatever the font
+constexpr int kColumnX[] = {136, 136 + kColumnWidth + kColumnGap};
 constexpr int kDialogWidth = kColumnX[1] + kColumnWidth + 9;
 
 }  // namespace
@@ -51,14 +52,14 @@ TForm3::TForm3(std::array<std::int32_t, kBoosterValueCount>& values, Dialogs& di
   compact.setPixelSize(11);
   setFont(compact);
 
-  // The first head reaches over the row labels, which leave the head row free.
+  // Each head stands centred over its own column, so that the gap between
+  // the columns lies between the heads.
   auto* deactivated = new QLabel(QStringLiteral("Booster deactivated*"), this);
-  deactivated->setGeometry(kColumnX[0] - 40, 8, kColumnWidth + 40, 15);
-  deactivated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // The second head ends with its column too, clear of the dialog's edge.
+  deactivated->setGeometry(kColumnX[0], 8, kColumnWidth, 15);
+  deactivated->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   auto* activated = new QLabel(QStringLiteral("Booster activated"), this);
-  activated->setGeometry(kColumnX[1] - 10, 8, kColumnWidth + 10, 15);
-  activated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  activated->setGeometry(kColumnX[1], 8, kColumnWidth, 15);
+  activated->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   const char* rows[] = {"Speed:", "Accell. Standard Drive:", "Accell. Aftb./Booster:",
                         "Y/P/R:", "YPR rate of change:",     "Booster fuel:"};
   for (int r = 0; r < 6; ++r) {

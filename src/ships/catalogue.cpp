@@ -8,6 +8,7 @@
 #include "gamefile/file_access.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/numbers.h"
+#include "session/read_only.h"
 #include "ships/ship_file.h"
 
 namespace zkv {
@@ -190,7 +191,7 @@ void RemoveShipEntries(GameSession& session, const std::string& ship_name) {
 }
 
 void MakeSwapTable(GameSession& session) {
-  if (!session.read_only.empty()) return;
+  if (!MayKeep(session, "Ships\\switch.dat")) return;
   if (!FileExists(session.game.Path("Ships\\switch.dat")) &&
       DirectoryExists(session.game.Path("Ships"))) {
     SyncSwitchEntries(session);

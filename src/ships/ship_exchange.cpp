@@ -4,6 +4,7 @@
 
 #include "gamefile/atomic_file.h"
 #include "gamefile/file_access.h"
+#include "gamefile/input_file.h"
 #include "gamefile/numbers.h"
 #include "ships/catalogue.h"
 #include "ships/mount_lines.h"
@@ -111,6 +112,10 @@ void WriteShipExchange(const std::string& path, const ExchangeValues& page,
 
 ImportedShip ReadShipExchange(const std::string& path, const ExchangeValues& current,
                               const ShipRecord& ship) {
+  // Whatever is there must be an exchange file's size and kind before it is read.
+  if (FileExists(path) || DirectoryExists(path)) {
+    CheckInputFile(path, kInputFileLimit, "an exchange file");
+  }
   // Every key is looked up in one reading of the file.
   const IniSection file = IniFile(path).Section(kShipSection);
   ImportedShip result{current, ship};

@@ -55,7 +55,8 @@ struct ImportedShip {
 //  - every gun turret takes its gun from the file, gun 0 when it has no key;
 //  - the numbers of mounts and turrets never change: keys beyond them are ignored.
 // A gun or missile number outside 0..255 raises RangeError before anything is
-// returned. A missing file reads as empty.
+// returned. A missing file reads as empty; a folder, a pipe or device, or a
+// file above kInputFileLimit bytes is refused (Error) before it is read.
 ImportedShip ReadShipExchange(const std::string& path, const ExchangeValues& current,
                               const ShipRecord& ship);
 

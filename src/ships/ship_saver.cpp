@@ -235,6 +235,10 @@ std::string WorkFilePath(const GameDir& game) {
                                 : game.Path(kWorkFileName);
 }
 
+bool IsWorkFile(std::string_view relative) {
+  return EqualsNoCase(FileNamePart(relative), kWorkFileName);
+}
+
 Bytes SlidChunk() {
   Bytes b;
   AppendText(b, "SLID", false);

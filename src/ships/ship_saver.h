@@ -25,6 +25,9 @@ inline constexpr const char* kWorkFileName = "tempfgtr.if~";
 // Ships\tempfgtr.if~ when the Ships folder exists, else tempfgtr.if~ in the
 // game folder.
 std::string WorkFilePath(const GameDir& game);
+// Whether a relative game path names the work file (in Ships\ or the game
+// folder): the editor's scratch, no part of the game.
+bool IsWorkFile(std::string_view relative);
 
 // The 12-byte SLID chunk (autoslide on) and the 114-byte BOOS chunk the
 // editor inserts.

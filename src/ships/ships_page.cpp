@@ -12,7 +12,9 @@
 
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
+#include "gamefile/numbers.h"
 #include "qt/qt_text.h"
+#include "ships/ship_saver.h"
 #include "ships/up_down.h"
 
 namespace zkv {
@@ -74,7 +76,10 @@ ShipsPage::ShipsPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet1"
                .untracked = {gun_chooser_, missile_chooser_, ammo_edit_, missile_count_edit_},
                .outside_state = booster_values,
                .files = [this] { return ShipFiles(editor_.ship); }});
-  MarkWriting({add_ship_button_});
+  // A new ship goes into the catalogue and the swap table.
+  MarkWriting({add_ship_button_}, [this] {
+    return std::vector<std::string>{editor_.session->info_file_name, "Ships\\switch.dat"};
+  });
 }
 
 QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& geometry,
@@ -90,6 +95,7 @@ QLineEdit* ShipsPage::AddEdit(QWidget* parent, const char* name, const QRect& ge
 QLineEdit* ShipsPage::AddValueEdit(QWidget* parent, ShipValue value, const QRect& geometry) {
   const ShipValueField& row = kShipValueFields[value];
   QLineEdit* edit = AddEdit(parent, row.control, geometry, QString::fromLatin1(row.label));
+  SetNumberRange(edit, ShipValueMinimum(value), ShipValueMaximum(value));
   value_edits_[value] = edit;
   return edit;
 }
@@ -330,8 +336,11 @@ void ShipsPage::ConnectHandlers() {
   connect(gun_chooser_, &QComboBox::activated, this, [this] {
     if (!updating_) Guard([this] { ApplyGunMount(); });
   });
-  connect(ammo_edit_, &QLineEdit::textChanged, this,
-          [this] { Guard([this] { ApplyGunMount(); }); });
+  // A count that is no 32-bit number yet (typing, or too long) waits for
+  // the check on leaving the edit, which says what is wrong once.
+  connect(ammo_edit_, &QLineEdit::textChanged, this, [this] {
+    if (TryStrToInt(Ss(ammo_edit_->text()))) Guard([this] { ApplyGunMount(); });
+  });
 
   connect(missile_mounts_, &QListWidget::currentRowChanged, this,
           [this] { Guard([this] { ShowMissileMount(); }); });
@@ -340,8 +349,9 @@ void ShipsPage::ConnectHandlers() {
   connect(missile_chooser_, &QComboBox::activated, this, [this] {
     if (!updating_) Guard([this] { ApplyMissileMount(); });
   });
-  connect(missile_count_edit_, &QLineEdit::textChanged, this,
-          [this] { Guard([this] { ApplyMissileMount(); }); });
+  connect(missile_count_edit_, &QLineEdit::textChanged, this, [this] {
+    if (TryStrToInt(Ss(missile_count_edit_->text()))) Guard([this] { ApplyMissileMount(); });
+  });
 }
 
 QComboBox* ShipsPage::ship_chooser() const { return ship_chooser_; }

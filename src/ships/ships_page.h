@@ -105,6 +105,9 @@ class ShipsPage : public Page {
   void LoadShip(const std::string& key);
   void ShowLoadedShip(const LoadedShip& loaded);
   void ClearShip();
+  // Enables what acts on the shown ship (save, export, import, defaults, the
+  // values) once it loaded; disables it while the page holds no loaded ship.
+  void ShowShipLoaded(bool loaded);
   ShipValues ValuesFromPage() const;
   ExchangeValues ExchangeFromPage() const;
   void MarkHardpoint(const std::string& name, bool clear_first);

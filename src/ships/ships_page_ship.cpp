@@ -12,6 +12,7 @@
 #include "gamefile/numbers.h"
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
+#include "session/read_only.h"
 #include "ships/booster_dialog.h"
 #include "ships/catalogue.h"
 #include "ships/mount_lines.h"
@@ -66,17 +67,32 @@ void ShipsPage::SelectShip() {
       const QSignalBlocker block(ship_chooser_);
       ship_chooser_->setCurrentIndex(next);
     }
-    save_button_->setEnabled(false);
+    ShowShipLoaded(false);
     return;
   }
-  save_button_->setEnabled(true);
   if (!shown.empty()) LoadShip(ship.CurrentShipName);
+  ShowShipLoaded(true);
+}
+
+void ShipsPage::ShowShipLoaded(bool loaded) {
+  // What the page shows belongs to the chosen ship only once it loaded:
+  // until then nothing saves, exports or imports it, and the values are greyed.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           save_button_, export_button_, import_button_, restore_defaults_button_, flight_group_,
+           armour_group_, guns_group_, missiles_group_, mass_group_, decoys_group_}) {
+    w->setEnabled(loaded);
+  }
+  booster_button_->setEnabled(loaded && booster_box_->isChecked());
+  autoslide_box_->setEnabled(loaded);
+  booster_box_->setEnabled(loaded);
 }
 
 void ShipsPage::LoadShip(const std::string& key) {
   const std::string name = key;
   const std::string file = CatalogueShipFile(editor_.info(), key);
   const FlagScope loading(editor_.ShipLoading);
+  // An error names the ship as the chooser shows it, as zkv names it.
+  const ErrorAction doing("loading " + Ss(ship_chooser_->currentText()));
   editor_.gun_slots.count = 0;  // the gun slot table belongs to the ship loaded before
   LoadedShip loaded;
   try {
@@ -99,7 +115,7 @@ void ShipsPage::LoadShip(const std::string& key) {
                                 Ss(ship_chooser_->currentText()));
   // The first loaded state of every ship is kept as its defaults.
   const std::string defaults = DefaultsFilePath(editor_.game(), file);
-  if (editor_.session->read_only.empty() && !FileExists(defaults)) ExportShip(defaults);
+  if (MayKeep(*editor_.session, defaults) && !FileExists(defaults)) ExportShip(defaults);
 }
 
 void ShipsPage::ShowLoadedShip(const LoadedShip& loaded) {
@@ -160,7 +176,7 @@ void ShipsPage::ClearShip() {
   editor_.ReducedEditing = false;
   FillList(gun_mounts_, {});
   FillList(missile_mounts_, {});
-  save_button_->setEnabled(false);
+  ShowShipLoaded(false);
 }
 
 ShipValues ShipsPage::ValuesFromPage() const {

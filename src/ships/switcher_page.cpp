@@ -9,6 +9,7 @@
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "ships/catalogue.h"
+#include "ships/ship_saver.h"
 #include "ships/ship_swap.h"
 #include "ships/ships_page.h"
 
@@ -37,7 +38,10 @@ SwitcherPage::SwitcherPage(Editor& editor, QWidget* parent) : Page(editor, "TabS
   right_list_->setAccessibleName(QStringLiteral("Ship to swap with"));
 
   connect(swap_button_, &QPushButton::clicked, this, [this] { Guard([this] { SwapShips(); }); });
-  MarkWriting({swap_button_});
+  // Both ship files (in Ships\), the work file that keeps a copy, the swap table.
+  MarkWriting({swap_button_}, [] {
+    return std::vector<std::string>{std::string("Ships\\") + kWorkFileName, "Ships\\switch.dat"};
+  });
   // A click previews also the item that is selected already (a new selection
   // by mouse or key previews once; the second call finds the model shown).
   for (QListWidget* list : {left_list_, right_list_}) {

@@ -40,7 +40,7 @@ constexpr int kMaxProgress = 65535;
 class BatchRun {
  public:
   BatchRun(QPushButton* apply, QProgressBar* progress, QLabel* label, int count)
-      : apply_(apply), progress_(progress), label_(label) {
+      : apply_(apply), progress_(progress), label_(label), had_focus_(apply->hasFocus()) {
     apply_->setEnabled(false);
     progress_->setRange(0, count);
     progress_->setValue(0);
@@ -48,19 +48,23 @@ class BatchRun {
   }
   ~BatchRun() {
     progress_->hide();
-    label_->setText(Qs(BatchSummary(changed, skipped)));
+    label_->setText(Qs(BatchSummary(changed, unchanged, skipped)));
     apply_->setEnabled(true);
+    // Disabling the button passed the focus on; it comes back.
+    if (had_focus_) apply_->setFocus(Qt::OtherFocusReason);
   }
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
   std::size_t changed = 0;
+  std::size_t unchanged = 0;  // saved without a byte of the file changing
   std::size_t skipped = 0;
 
  private:
   QPushButton* apply_;
   QProgressBar* progress_;
   QLabel* label_;
+  bool had_focus_;
 };
 
 const RecordKind& RecordsOf(BatchKind kind) {
@@ -186,7 +190,23 @@ BatchPage::BatchPage(Editor& editor, QWidget* parent) : Page(editor, "TabSheet9"
           [this] { Guard([this] { ChooseBatchKind(); }); });
   connect(apply_button_, &QPushButton::clicked, this, [this] { Guard([this] { ApplyBatch(); }); });
   connect(select_all_button_, &QPushButton::clicked, record_list_, &QListWidget::selectAll);
-  MarkWriting({apply_button_});
+  connect(field_chooser_, &QComboBox::currentIndexChanged, this, &BatchPage::UpdateApply);
+  connect(record_list_, &QListWidget::itemSelectionChanged, this, &BatchPage::UpdateApply);
+  // A ship that cannot be written is skipped like one that cannot be loaded;
+  // guns and missiles share their table.
+  MarkWriting({apply_button_}, [this] {
+    std::vector<std::string> files;
+    if (kind_ && kind_->kind == BatchKind::kGuns) files.push_back("Game\\bullet.iff");
+    if (kind_ && kind_->kind == BatchKind::kMissiles) files.push_back("Game\\missile.iff");
+    return files;
+  });
+  UpdateApply();
+}
+
+void BatchPage::UpdateApply() {
+  apply_button_->setEnabled(kind_ && field_chooser_->currentIndex() >= 0 &&
+                            !record_list_->selectedItems().isEmpty());
+  ApplyReadOnly();
 }
 
 void BatchPage::FillLists(const ShipLists&) {
@@ -215,12 +235,17 @@ void BatchPage::ChooseBatchKind() {
               : nullptr;
   field_chooser_->clear();
   record_list_->clear();
-  if (!kind_) return;
+  current_record_label_->clear();  // what the last run did was about another kind
+  if (!kind_) {
+    UpdateApply();
+    return;
+  }
   for (const BatchField& field : kind_->fields) {
     field_chooser_->addItem(QString::fromLatin1(field.caption));
   }
   field_chooser_->setCurrentIndex(-1);
   CopyChooserEntries();
+  UpdateApply();
 }
 
 void BatchPage::CopyChooserEntries() {
@@ -234,25 +259,36 @@ void BatchPage::CopyChooserEntries() {
     record_list_->addItem(text);
     if (selected.contains(text)) record_list_->item(i)->setSelected(true);
   }
+  UpdateApply();
 }
 
-bool BatchPage::LoadRecord(int position) {
+bool BatchPage::LoadRecord(int position, std::string& why_not) {
   QComboBox* chooser = Chooser();
   {
     const QSignalBlocker block(chooser);
     chooser->setCurrentIndex(position);
   }
-  switch (kind_->kind) {
-    case BatchKind::kShips:
-      editor_.ships->SelectShip();
-      break;
-    case BatchKind::kGuns:
-      editor_.guns->LoadGun(position);
-      break;
-    case BatchKind::kMissiles:
-      editor_.missiles->LoadMissile(position);
-      break;
+  const std::string name = Ss(chooser->itemText(position));
+  try {
+    switch (kind_->kind) {
+      case BatchKind::kShips:
+        editor_.ships->SelectShip();
+        break;
+      case BatchKind::kGuns:
+        editor_.guns->LoadGun(position);
+        break;
+      case BatchKind::kMissiles:
+        editor_.missiles->LoadMissile(position);
+        break;
+    }
+  } catch (const EndProgram&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The same rule as the plan's: a record that does not load is left out.
+    why_not = NotLoadedNote(name, e);
+    return false;
   }
+  why_not = name + " was skipped: it could not be loaded, so it was not changed.";
   return chooser->currentIndex() == position &&
          Control<QPushButton>(KindPage(), kind_->save_button)->isEnabled();
 }
@@ -286,7 +322,7 @@ void BatchPage::ApplyBatch() {
       std::string skipped;
       for (const std::string& note : plan.skipped) skipped += " " + note;
       dialogs().Message("Nothing was changed:" + skipped);
-      current_record_label_->setText(Qs(BatchSummary(0, plan.skipped.size())));
+      current_record_label_->setText(Qs(BatchSummary(0, 0, plan.skipped.size())));
       return;
     }
     if (!dialogs().ConfirmChanges(PreviewOf(plan, batch_field, percent_edit_->text()))) {
@@ -306,9 +342,12 @@ void BatchPage::ApplyBatch() {
     const auto change = std::find_if(plan.changes.begin(), plan.changes.end(),
                                      [&](const FieldChange& c) { return c.name == name; });
     if (change == plan.changes.end()) continue;  // left out by the preview already
-    if (!LoadRecord(i)) {
+    // An error names what was being done to which record.
+    const ErrorAction doing("changing " + std::string(batch_field.caption) + " of " + name);
+    std::string why_not;
+    if (!LoadRecord(i, why_not)) {
       // Whatever the page shows now belongs to another record.
-      dialogs().Message(name + " was skipped: it could not be loaded, so it was not changed.");
+      dialogs().Message(why_not);
       ++run.skipped;
       continue;
     }
@@ -324,8 +363,9 @@ void BatchPage::ApplyBatch() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     field->setText(
         QString::number(ScaleTextByPercent(Ss(field->text()), Ss(percent_edit_->text()))));
+    const SavedBytes bytes(*editor_.session, change->file);
     SaveRecord();
-    ++run.changed;
+    ++(bytes.Changed() ? run.changed : run.unchanged);
   }
 }
 

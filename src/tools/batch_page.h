@@ -43,7 +43,8 @@ class BatchPage : public Page {
   // that record (the ones before stay saved); a record its page cannot load,
   // or whose value changed since the preview, is skipped with a message. The
   // page is put back as after a normal run either way, and Label74 says
-  // "N changed, M skipped".
+  // "N changed, M skipped" (with "K unchanged" for records whose save left
+  // their file's bytes as they were).
   void ApplyBatch();
 
  private:
@@ -51,9 +52,12 @@ class BatchPage : public Page {
   QComboBox* Chooser() const;
   void CopyChooserEntries();
   // Selects the record in the kind's chooser and loads it; false when the
-  // page could not (its chooser moved on, or saving is disabled).
-  bool LoadRecord(int position);
+  // page could not (it raised, its chooser moved on, or saving is disabled),
+  // with `why_not` the note that says so.
+  bool LoadRecord(int position, std::string& why_not);
   void SaveRecord();
+  // Apply is offered once a kind, a field and a record are chosen.
+  void UpdateApply();
 
   QComboBox* kind_chooser_ = nullptr;    // the kind
   BadgeListBox* record_list_ = nullptr;  // the records, a copy of the kind's chooser

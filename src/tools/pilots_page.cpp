@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/number_edit.h"
 #include "gamefile/file_access.h"
@@ -32,7 +33,7 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   top->addWidget(offset_edit_, 0, 3);
   layout->addLayout(top);
 
-  auto* group = new QGroupBox(this);
+  auto* group = record_group_ = new QGroupBox(this);
   group->setObjectName(QStringLiteral("GroupBox13"));
   group->setAccessibleName(QStringLiteral("Pilot record"));
   auto* grid = new QGridLayout(group);
@@ -73,7 +74,7 @@ PilotsPage::PilotsPage(Editor& editor, QWidget* parent)
   load_button_ = new QPushButton(QStringLiteral("Load"), this);
   load_button_->setObjectName(QStringLiteral("Button20"));
   load_button_->setVisible(false);
-  auto* save_button = new QPushButton(QStringLiteral("Save"), this);
+  auto* save_button = save_button_ = new QPushButton(QStringLiteral("Save"), this);
   save_button->setObjectName(QStringLiteral("Button21"));
   buttons->addStretch(1);
   buttons->addWidget(save_button);
@@ -102,15 +103,20 @@ void PilotsPage::PageChanged() {
 void PilotsPage::LoadPilot() {
   const Loading loading(*this);
   if (pilot_number_edit_->text().isEmpty()) return;
+  // Until the whole record is read, what the page shows is no pilot's it
+  // names: nothing saves it and the record is greyed.
+  ShowPilotLoaded(false);
+  const ErrorAction doing("loading pilot " + Ss(pilot_number_edit_->text()));
   const std::int32_t pilot = StrToInt(Ss(pilot_number_edit_->text()));
   const GameDir& game = editor_.game();
   const std::string misb = MisbPath(game);
   // Entry N - 1 names pilot N: pilot 0, the page's first, has no caption
   // entry, and its record still loads.
+  std::optional<QString> caption;
   if (pilot < 1) {
-    pilot_caption_label_->setText(QStringLiteral("Pilot #"));
+    caption = QStringLiteral("Pilot #");
   } else if (FileExists(misb)) {
-    pilot_caption_label_->setText(Qs(PilotCaption(IniFile(misb), pilot)));
+    caption = Qs(PilotCaption(IniFile(misb), pilot));
   }
   const std::string table = PilotTablePath(game);
   if (!FileExists(table)) {
@@ -119,9 +125,18 @@ void PilotsPage::LoadPilot() {
   }
   const std::int32_t record = PilotRecordOffset(table, pilot);
   const PilotValues values = ReadPilotValues(table, record);
+  // Caption, offset and values change together, once all of them are known.
+  if (caption) pilot_caption_label_->setText(*caption);
   offset_edit_->setText(QString::number(record));
   fields_.Show(values);
   load_button_->setText(QString::number(static_cast<std::int64_t>(record) + 80));
+  ShowPilotLoaded(true);
+}
+
+void PilotsPage::ShowPilotLoaded(bool loaded) {
+  save_button_->setEnabled(loaded);
+  record_group_->setEnabled(loaded);
+  offset_edit_->setEnabled(loaded);
 }
 
 void PilotsPage::SavePilot() {

@@ -5,6 +5,7 @@
 #include "app/page.h"
 #include "tools/pilot_table.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,11 +26,16 @@ class PilotsPage : public Page {
   void SavePilot();
 
  private:
+  // Save, the offset and the record's values are usable once a pilot loaded.
+  void ShowPilotLoaded(bool loaded);
+
   QLineEdit* pilot_number_edit_;
   QLineEdit* offset_edit_;       // the record offset
   QLabel* pilot_caption_label_;  // the pilot's caption
   FieldControls fields_;         // Edit59 ... Edit73
   QPushButton* load_button_;     // "Load", never shown; its caption holds the next record's offset
+  QPushButton* save_button_;     // "Save"
+  QGroupBox* record_group_;      // the caption and the fifteen values
 };
 
 }  // namespace zkv

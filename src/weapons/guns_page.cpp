@@ -10,6 +10,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "qt/qt_text.h"
+#include "session/read_only.h"
 #include "weapons/gun_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -67,7 +68,8 @@ GunsPage::GunsPage(Editor& editor, QWidget* parent)
                 .save = [this] { SaveGun(); },
                 .set_defaults = [this] { SetGunDefaults(); },
                 .restore_defaults = [this] { RestoreGunDefaults(); },
-                .table_file = kGunTable.file});
+                .table_file = kGunTable.file,
+                .defaults_file = "Game\\bullet.def"});
 }
 
 void GunsPage::FillLists(const ShipLists& lists) { RefillChooser(chooser_, lists.guns); }
@@ -85,7 +87,7 @@ void GunsPage::LoadGun(int number) {
   }
   fields_.Show(values);
   save_button_->setEnabled(true);
-  if (editor_.session->read_only.empty() &&
+  if (MayKeep(*editor_.session, editor_.session->gun_defaults.FileName()) &&
       !GunDefaultsRecorded(editor_.session->gun_defaults, SelectedName(chooser_))) {
     SetGunDefaults();
   }

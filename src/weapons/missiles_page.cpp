@@ -12,6 +12,7 @@
 #include "app/badge_lists.h"
 #include "app/number_edit.h"
 #include "qt/qt_text.h"
+#include "session/read_only.h"
 #include "weapons/missile_table.h"
 #include "weapons/string_editor.h"
 #include "weapons/weapon_defaults.h"
@@ -140,7 +141,8 @@ MissilesPage::MissilesPage(Editor& editor, QWidget* parent)
                 .save = [this] { SaveMissile(); },
                 .set_defaults = [this] { SetMissileDefaults(); },
                 .restore_defaults = [this] { RestoreMissileDefaults(); },
-                .table_file = kMissileTable.file},
+                .table_file = kMissileTable.file,
+                .defaults_file = "Game\\missile.def"},
                {split_box_});
 }
 
@@ -164,7 +166,7 @@ void MissilesPage::LoadMissile(int number) {
   fields_.Show(values);
   split_box_->setChecked(values[missile::kSpawnCount] != 0);
   save_button_->setEnabled(true);
-  if (editor_.session->read_only.empty() &&
+  if (MayKeep(*editor_.session, editor_.session->missile_defaults.FileName()) &&
       !MissileDefaultsRecorded(editor_.session->missile_defaults, SelectedName(chooser_))) {
     SetMissileDefaults();
   }

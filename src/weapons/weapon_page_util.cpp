@@ -92,7 +92,8 @@ void WeaponPage::ConnectFrame(Handlers handlers, std::vector<QWidget*> untracked
                .untracked = std::move(untracked),
                .files = [this] { return std::vector<std::string>{handlers_.table_file}; },
                .shared_files = true});
-  MarkWriting({set_defaults_button_});
+  MarkWriting({set_defaults_button_},
+              [this] { return std::vector<std::string>{handlers_.defaults_file}; });
 }
 
 void WeaponPage::StartUpSelect() {

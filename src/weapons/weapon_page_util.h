@@ -48,7 +48,8 @@ class WeaponPage : public Page {
     std::function<void()> save;
     std::function<void()> set_defaults;
     std::function<void()> restore_defaults;
-    const char* table_file;  // the table the weapons lie in
+    const char* table_file;     // the table the weapons lie in
+    const char* defaults_file;  // the file SetDefaults writes ("Game\\bullet.def")
   };
 
   WeaponPage(Editor& editor, const char* object_name, QWidget* parent);

@@ -12,6 +12,7 @@
 #include "app/changes_window.h"
 #include "app/editor_fixture.h"
 #include "app/history_window.h"
+#include "gamefile/fault_injection.h"
 #include "gamefile/history_text.h"
 #include "gamefile/ini_file.h"
 #include "gamefile/save_history.h"
@@ -420,6 +421,49 @@ TEST_F(HistoryTest, CtrlHOpensTheHistoryAndCtrlKKeepsTheFileItDeletes) {
   on_modal_ = [&](QDialog& dialog) { opened.push_back(dialog.objectName().toStdString()); };
   Click("HistoryButton");
   EXPECT_EQ(opened.size(), 2u);
+}
+
+// A save made from the question about unsaved changes is the save button's:
+// the history names it alike.
+TEST_F(HistoryTest, ASaveFromTheQuestionIsNamedAsTheButtonNamesIt) {
+  Start();
+  Activate();
+  ShowPage(4);
+  SetText("Edit30", "2100");
+  dialogs_.ExpectSaveChanges("Save the changes to Ion Pulse?", SaveChoice::kSave);
+  Choose("ComboBox4", 1);
+  const std::vector<HistoryEntry> entries = History().Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().action, "Guns: Save Modifications");
+}
+
+// A revert that fails says which file and what was being done; one that
+// cannot write its files is not offered.
+TEST_F(HistoryTest, AFailedRevertNamesTheFileAndTheEntry) {
+  Start();
+  Activate();
+  ChangeGunSpeed("2000");
+  const std::string question = "Revert \"Guns: Save Modifications\" of " +
+                               LocalTime(History().Find(1)->time) +
+                               "? Game\\bullet.iff goes back to how it was before it.";
+  const std::string table = GamePath("Game\\bullet.iff");
+  dialogs_.ExpectQuestion(question, true)
+      .ExpectError("Disk full\nGame\\bullet.iff (" + table +
+                   ") while reverting \"Guns: Save Modifications\"");
+  zkv::testing::FailAfter(1, zkv::testing::Counted::kWritesAndSyncs);
+  PressKey("ComboBox4", Qt::Key_Z, Qt::ControlModifier);
+  zkv::testing::FailAfter(0, zkv::testing::Counted::kWritesAndSyncs);
+  EXPECT_TRUE(dialogs_.Done());
+
+  std::filesystem::permissions(table,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  dialogs_.ExpectMessage("Read-only: the file " + table + " cannot be written.");
+  PressKey("ComboBox4", Qt::Key_Z, Qt::ControlModifier);
+  std::filesystem::permissions(table, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
 TEST_F(HistoryTest, ReversionAsksAboutUnsavedChangesFirst) {

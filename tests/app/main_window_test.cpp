@@ -112,7 +112,8 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
   options.exe = testkit::GameExe::kVorune;
   options.write_info_file = false;
   WriteGame(options);
-  dialogs_.ExpectMessage(
+  // The editor cannot go on: the error box, not a message.
+  dialogs_.ExpectError(
       "Couldn't find file zkvinfo.dat.\nThe folder looked in: " + GameDir(dir_.str()).str() +
       "\nStart ZKVEdit in the game's folder or give it with --game-dir DIR.");
   Start({}, TForm1::StartOutcome::kEndAtOnce);
@@ -120,9 +121,9 @@ TEST_F(MainWindowTest, MissingSettingsFileEndsAtOnce) {
 
 TEST_F(MainWindowTest, AMissingGameFolderEndsAtOnceWithOneMessage) {
   const std::string missing = dir_ / "nowhere";
-  dialogs_.ExpectMessage("The game folder " + GameDir(missing).str() +
-                         " does not exist.\nStart ZKVEdit in the game's folder or give it with "
-                         "--game-dir DIR.");
+  dialogs_.ExpectError("The game folder " + GameDir(missing).str() +
+                       " does not exist.\nStart ZKVEdit in the game's folder or give it with "
+                       "--game-dir DIR.");
   TForm1 form(GameDir(missing), Args({}), dialogs_, launcher_);
   EXPECT_EQ(form.FormCreate(), TForm1::StartOutcome::kEndAtOnce);
   EXPECT_TRUE(dialogs_.Done());
@@ -174,6 +175,36 @@ TEST_F(MainWindowTest, AReadOnlyGameOpensWithOneMessageAndEveryValue) {
   }
   EXPECT_TRUE(dialogs_.Done());
   EXPECT_EQ(before(), files);
+}
+
+// Only the settings file read-only: what writes it is disabled and says
+// why, every page whose files can be written saves as zkv does.
+TEST_F(MainWindowTest, AReadOnlySettingsFileKeepsThePagesThatCanSave) {
+  WriteGame();
+  const std::string info = GameDir(dir_.str()).Path("uxinfo.dat");
+  const testing::ReadOnlyTree read_only(info);
+  dialogs_.ExpectMessage(
+      "The settings file " + info +
+      " is read-only.\nWhat would write it is skipped or disabled (the backup offer, the archive "
+      "patch, new defaults files, the catalogue check, adding and removing ships, the window "
+      "placement); every page whose files can be written saves as usual.");
+  const auto form = Start();
+  EXPECT_TRUE(dialogs_.Done());
+  const auto* add_ship = form->findChild<QPushButton*>("Button22");
+  EXPECT_FALSE(add_ship->isEnabled());
+  EXPECT_EQ(add_ship->toolTip().toStdString(),
+            "Read-only: the file " + info + " cannot be written.");
+  for (const char* name : {"Button2", "Button7", "Button8", "Button10"}) {
+    const auto* button = form->findChild<QPushButton*>(name);
+    EXPECT_TRUE(button->isEnabled()) << name;
+    EXPECT_EQ(button->toolTip().toStdString().find("Read-only"), std::string::npos) << name;
+  }
+  const std::string ship = GameDir(dir_.str()).Path("Ships\\ember.iff");
+  const testkit::Bytes before = testkit::read_file(ship);
+  form->findChild<QLineEdit*>("Edit15")->setText("700");
+  form->findChild<QPushButton*>("Button2")->click();
+  EXPECT_NE(testkit::read_file(ship), before);
+  EXPECT_EQ(form->findChild<QLineEdit*>("Edit15")->text(), "700");
 }
 
 TEST_F(MainWindowTest, BackupQuestionOnceAndWindowPositionRoundTrip) {

@@ -11,6 +11,7 @@
 #include "gamefile/save_history.h"
 #include "qt/qt_text.h"
 #include "records/mod_file.h"
+#include "support/read_only_tree.h"
 
 namespace zkv {
 namespace {
@@ -89,13 +90,16 @@ TEST_F(ModsWindowTest, ExportWritesTheChangesSinceTheBackupAsAMod) {
         "change of 1 record to " +
         path + ".");
     Press(window, "ExportModButton");
-    // The save dialog offers mod files and asks before replacing one.
+    // The save dialog offers mod files named after the title and asks before replacing one.
     const FileDialogOptions& options = dialogs_.seen()[dialogs_.seen().size() - 2].options;
     EXPECT_EQ(options.default_suffix, "zkm");
+    EXPECT_EQ(options.file_name, "Faster Kestrel.zkm");
     EXPECT_TRUE(options.confirm_overwrite);
-    // Cancelled at the file dialog: nothing is written.
+    // Cancelled at the file dialog, or at the title: nothing is written.
     dialogs_.ExpectPrompt("Title of the mod:", "Other");
     dialogs_.ExpectSaveFile("Export mod", std::nullopt);
+    Press(window, "ExportModButton");
+    dialogs_.ExpectPromptCancel("Title of the mod:");
     Press(window, "ExportModButton");
   });
   Mod expected;
@@ -199,6 +203,41 @@ TEST_F(ModsWindowTest, AModWithoutConflictsAppliesAndOneThatIsNoModIsRefused) {
   // One step takes the whole mod back.
   History().Revert(History().Entries()[0]);
   EXPECT_EQ(FileBytes("Game\\bullet.iff"), bullets);
+}
+
+// The side windows follow the pages' rule: what would write files that
+// cannot be written is disabled, with the reason as its tooltip, before
+// anything is tried.
+TEST_F(ModsWindowTest, OnAReadOnlyGameNothingOffersToWrite) {
+  Start(true);
+  Choose("ComboBox1", "Kestrel");
+  SetText("Edit15", "640");
+  Click("Button2");  // an entry of the history, a change since the backup
+  const std::string path =
+      WriteMod("clean.zkm", "Clean",
+               R"({"kind": "gun", "name": "Mass Driver", "field": "damage", "from": 45, "to": 50},
+         {"kind": "ship", "name": "Kestrel", "field": "hit_points", "from": 1, "to": 400})");
+  const testing::ReadOnlyTree read_only(dir_->path());
+  const QString bullets =
+      Qs("Read-only: the file " + GamePath("Game\\bullet.iff") + " cannot be written.");
+  InModsWindow([&](ModsWindow& window) {
+    dialogs_.ExpectOpenFile("Open mod", path);
+    Press(window, "OpenModButton");
+    for (const char* button : {"ApplyModButton", "ApplyAnywayButton"}) {
+      EXPECT_FALSE(Enabled(window, button)) << button;
+    }
+    EXPECT_EQ(testing::WidgetDriver(&window).Button("ApplyAnywayButton")->toolTip(), bullets);
+  });
+  on_modal_ = [&](QDialog& dialog) {
+    const char* button = dialog.objectName() == "HistoryWindow" ? "RevertButton" : "PutBackButton";
+    const QPushButton* control = testing::WidgetDriver(&dialog).Button(button);
+    EXPECT_FALSE(control->isEnabled()) << button;
+    EXPECT_NE(control->toolTip(), "") << button;
+    EXPECT_TRUE(control->toolTip().startsWith(QStringLiteral("Read-only: "))) << button;
+  };
+  Click("HistoryButton");
+  Click("ChangesButton");
+  on_modal_ = nullptr;
 }
 
 }  // namespace

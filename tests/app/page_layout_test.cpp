@@ -280,6 +280,24 @@ TEST_F(PageLayoutTest, TheBoosterDialogAndTheInstallerFit) {
   TForm3 booster(values, dialogs_);
   booster.show();
   Check(&booster, "TForm3");
+  // The two column heads read as two: a clear gap lies between their texts.
+  QLabel* heads[2] = {nullptr, nullptr};
+  for (QLabel* label : booster.findChildren<QLabel*>()) {
+    if (label->text() == "Booster deactivated*") heads[0] = label;
+    if (label->text() == "Booster activated") heads[1] = label;
+  }
+  ASSERT_TRUE(heads[0] && heads[1]);
+  for (const qreal ratio : kRatios) {
+    const auto text_span = [ratio](const QLabel* label) {
+      const qreal width = DrawnWidth(label->text(), label->font(), ratio);
+      const QRect room = label->geometry();
+      const qreal left = label->alignment() & Qt::AlignRight     ? room.right() + 1 - width
+                         : label->alignment() & Qt::AlignHCenter ? room.center().x() - width / 2
+                                                                 : room.left();
+      return std::pair{left, left + width};
+    };
+    EXPECT_GE(text_span(heads[1]).first - text_span(heads[0]).second, 12) << ratio;
+  }
   TShellShortCut shortcuts;
   TFormSetup setup({"/setup/", "/games/Vorune/", "/games/Umbrex/", "/home/pat/zkvedit/", ""},
                    dialogs_, launcher_, shortcuts);

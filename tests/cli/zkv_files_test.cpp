@@ -32,6 +32,8 @@ class ZkvFilesTest : public ZkvTest {
     }
     return names;
   }
+
+  TempDir files_;  // the user's files outside the game folder
 };
 
 TEST_F(ZkvFilesTest, ExportThenImportCarriesAShipsValuesToAnother) {
@@ -74,6 +76,34 @@ TEST_F(ZkvFilesTest, ImportOfAFileWithoutABoosterTakesTheBoosterOut) {
   EXPECT_FALSE(ReadShipFile(GamePath("Ships\\marrow.iff")).ship.BoosterInFile);
   EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(GamePath("Ships\\marrow.iff"))),
             size - 114);
+}
+
+// What is no exchange file or mod is refused before it is read: a folder is
+// called one, a file far larger than either kind is never read into memory.
+TEST_F(ZkvFilesTest, ImportAndModCheckRefuseAFolderAndAHugeFile) {
+  WriteGame();
+  const FolderSnapshot before = Snapshot();
+  const std::string folder = (files_.path() / "ships").string();
+  std::filesystem::create_directory(folder);
+  const std::string huge = (files_.path() / "huge.zks").string();
+  testkit::write_text_file(huge, "[Ship]\r\nhp=500\r\n");
+  std::filesystem::resize_file(huge, std::int64_t{200} << 20);  // sparse
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"import", "Kestrel", folder}, "This is a folder, not an exchange file"},
+           {{"import", "Kestrel", huge}, "The file is too large for an exchange file"},
+           {{"mod", "check", folder}, "This is a folder, not a mod file"},
+           {{"mod", "check", huge}, "The file is too large for a mod file"},
+       }) {
+    const ZkvRun run = Run(c.args);
+    EXPECT_EQ(run.code, 1) << c.args[2];
+    EXPECT_EQ(run.err.rfind("zkv: " + c.first_line, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.args.back()), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(ChangedFiles(before, Snapshot()).empty());
 }
 
 TEST_F(ZkvFilesTest, SwapExchangesTheShipsAndSwappingAgainUndoesIt) {

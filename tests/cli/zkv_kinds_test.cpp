@@ -110,7 +110,11 @@ TEST_P(ZkvKindTest, RefusedValuesChangeNoFile) {
   for (const std::vector<std::string>& edits : refused) {
     const ZkvRun run = Set(edits);
     EXPECT_EQ(run.code, 1) << ::testing::PrintToString(edits);
-    EXPECT_NE(run.err.find("\""), std::string::npos) << run.err;  // names the field
+    // Names the field: quoted, or first on the range error's second line.
+    const bool named = run.err.find("\"") != std::string::npos ||
+                       run.err.find("\n" + edits.back().substr(0, edits.back().find('=')) + ": ") !=
+                           std::string::npos;
+    EXPECT_TRUE(named) << run.err;
   }
   const ZkvRun missing = Run({"set", GetParam().kind, "Nonesuch 99", first + "=1"});
   EXPECT_EQ(missing.code, 1);

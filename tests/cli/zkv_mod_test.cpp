@@ -257,8 +257,9 @@ TEST_F(ZkvModTest, HandEditedModsAreRefusedNamingTheChange) {
        "change 1 does"},
       {mod(good + R"(, {"kind": "ship", "name": "Kestrel", "field": "speed_max", "from": 520,
           "to": 99999999999})"),
-       "ship \"Kestrel\" speed_max: 520 \u2192 99999999999; \"speed_max\": expected "
-       "-2147483648 to 2147483520, got 99999999999.",
+       // A line of the listing: no "Nothing was saved." inside it.
+       "ship \"Kestrel\" speed_max: 520 \u2192 99999999999; speed_max: 99999999999 is outside "
+       "-2147483648 to 2147483520\n",
        "change 2, refused: "},
       {mod(R"({"kind": "ship", "name": "Kestrel", "field": "warp", "from": 1, "to": 2})"),
        "ship \"Kestrel\" warp: 1 \u2192 2; a ship has no field \"warp\"",
@@ -306,6 +307,35 @@ TEST_F(ZkvModTest, ExportLeavesOutWhatNoFieldCoversAndSaysSo) {
   const ZkvRun none = RunOther({"mod", "export", Mod("none.zkm")});
   EXPECT_EQ(none.code, 1);
   EXPECT_FALSE(std::filesystem::exists(Mod("none.zkm")));
+}
+
+// A backup cut short gives no mod: one of the files before the cut would
+// silently miss the changes of those after it.
+TEST_F(ZkvModTest, ExportFromABackupCutShortIsRefused) {
+  MakeMod();
+  const std::string archive = GamePath("backup.dat");
+  std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+  const ZkvRun exported = Run({"mod", "export", Mod("cut.zkm")});
+  EXPECT_EQ(exported.code, 1);
+  EXPECT_NE(exported.err.find("ends inside the file"), std::string::npos) << exported.err;
+  EXPECT_NE(exported.err.find("no mod was written"), std::string::npos) << exported.err;
+  EXPECT_EQ(exported.out, "");
+  EXPECT_FALSE(std::filesystem::exists(Mod("cut.zkm")));
+}
+
+// The work file of structural edits is the editor's scratch: a mod neither
+// holds it nor lists it as left out.
+TEST_F(ZkvModTest, ExportPassesOverTheWorkFile) {
+  // The backup holds the work file as the first start left it.
+  const std::string work = GamePath("Ships\\tempfgtr.if~");
+  WriteFileText(work, "x");
+  std::filesystem::remove(GamePath("backup.dat"));
+  ASSERT_EQ(Run({"backup"}).code, 0);
+  ASSERT_EQ(Run({"set", "ship", "Kestrel", "speed_max=640"}).code, 0);
+  WriteFileText(work, "y");
+  const ZkvRun exported = Run({"mod", "export", Mod()});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(exported.out, "Wrote 1 change of 1 record to " + Mod() + ".\n");
 }
 
 TEST_F(ZkvModTest, ExportOfHistoryEntriesTakesTheirFieldsFromFirstToLast) {

@@ -59,7 +59,6 @@ TEST_F(ZkvReadOnlyTest, WritingCommandsOnAReadOnlyGameNameTheFileAndTheAction) {
       {{"set", "ship", "Kestrel", "mass=1000"}, "Ships\\kestrel.iff", "saving Kestrel"},
       {{"set", "gun", "Ion Pulse", "speed=5"}, "Game\\bullet.iff", "saving Ion Pulse"},
       {{"set", "missile", "Dart", "speed=5"}, "Game\\missile.iff", "saving Dart"},
-      {{"batch", "ships", "mass", "110"}, "Ships\\ember.iff", "saving Ember Wisp"},
       {{"swap", "Kestrel", "Tarn Gunboat"},
        "Ships\\kestrel.iff",
        "swapping Kestrel and Tarn Gunboat"},
@@ -139,11 +138,18 @@ TEST_F(ZkvReadOnlyTest, ABatchThatChangesNothingExitsWithOne) {
     EXPECT_EQ(run.code, c.code) << ::testing::PrintToString(c.args) << run.err;
     EXPECT_NE(run.err.find("zkv: " + std::string(c.summary) + "\n"), std::string::npos) << run.err;
   }
-  // Every record skipped because none can be written: a failure, with the count.
+  // Every record skipped because none can be written (each says so before
+  // anything is written): a failure, with the count.
+  const FolderSnapshot before = Snapshot();
   const ReadOnlyTree read_only(dir_.path());
   const ZkvRun run = Run({"batch", "ships", "mass", "110"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("zkv: 0 changed, 0 skipped\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("zkv: Kestrel was skipped: Read-only: the file " +
+                         GamePath("Ships\\kestrel.iff") + " cannot be written.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("zkv: 0 changed, 7 skipped\n"), std::string::npos) << run.err;
+  EXPECT_EQ(ChangedFiles(before, Snapshot()), std::vector<std::string>{});
 }
 
 }  // namespace

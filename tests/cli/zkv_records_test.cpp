@@ -112,7 +112,7 @@ TEST_F(ZkvRecordsTest, TheOfferedRangeOfEveryFieldIsStoredReadBackAndSavedAgain)
       const std::int64_t past = field["max"].get<std::int64_t>() + 1;
       const ZkvRun refused = Run({"set", kind, name, field_name + "=" + std::to_string(past)});
       EXPECT_EQ(refused.code, 1);
-      EXPECT_NE(refused.err.find(", got " + std::to_string(past)), std::string::npos)
+      EXPECT_NE(refused.err.find(": " + std::to_string(past) + " is outside "), std::string::npos)
           << refused.err;
     }
   }
@@ -219,11 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"set", "ship", "Kestrel", "speed_max=640", "hit_points=1x"},
                 "\"hit_points\": '1x' is not a valid integer value"},
         Refusal{{"set", "ship", "Kestrel", "mass=2147483648"},
-                "\"mass\": expected -2147483648 to 2147483520, got 2147483648"},
+                "zkv: Range check error\nmass: 2147483648 is outside -2147483648 to 2147483520\n"},
         Refusal{{"set", "ship", "Kestrel", "speed_max=2147483647"},
-                "expected -2147483648 to 2147483520, got 2147483647"},
+                "speed_max: 2147483647 is outside -2147483648 to 2147483520"},
         Refusal{{"set", "gun", "Ion Pulse", "refire_delay=99999999999"},
-                "expected -2147483500 to 2147483500, got 99999999999"},
+                "refire_delay: 99999999999 is outside -2147483500 to 2147483500"},
         Refusal{{"show", "ship", "Kestral"},
                 "There is no ship named \"Kestral\". Did you mean: Kestrel?"},
         Refusal{{"show", "ship", "tarn"},
@@ -252,6 +252,8 @@ TEST_F(ZkvRecordsTest, UsageErrorsExitWithTwo) {
       {{"show", "ship"}, ""},
       {{"set", "ship", "Kestrel", "speed_max"}, "zkv: expected FIELD=VALUE, got \"speed_max\".\n"},
       {{"set", "ship", "Kestrel", "=5"}, "zkv: expected FIELD=VALUE, got \"=5\".\n"},
+      {{"set", "ship", "Kestrel", "speed_max=1", "mass=5", "speed_max=2"},
+       "zkv: speed_max is given twice; give each field once. Nothing was saved.\n"},
       {{"list", "weapons"},
        "zkv: unknown kind of record \"weapons\"; kinds: ship, gun, missile, pilot, hardpoint, "
        "flame (zkv list also takes mesh).\n"},
@@ -278,6 +280,13 @@ TEST_F(ZkvRecordsTest, HelpListsTheCommandsAndTheJsonShapes) {
         "patch", "unpatch", R"({"kind", "name", "file", "fields": {FIELD: VALUE, ...}})",
         R"([{"kind", "name", "file", "field", "caption", "old", "new"}, ...])"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
+  // The formats are told once, at the top: a command's help is its own.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"mod", "--help"}, {"mod", "export", "--help"}, {"set", "--help"}}) {
+    const ZkvRun sub = Run(args);
+    EXPECT_EQ(sub.code, 0) << args[0];
+    EXPECT_EQ(sub.out.find("JSON (--json)"), std::string::npos) << sub.out;
   }
   const ZkvRun version = Run({"--version"});
   EXPECT_EQ(version.code, 0) << version.err;
@@ -337,6 +346,30 @@ TEST_F(ZkvRecordsTest, BatchScalesTheFieldOfTheChosenShipsAndSkipsThoseWithoutIt
   EXPECT_EQ(changes[0]["new"], 260);
   EXPECT_EQ(changes[1]["name"], "Tarn Gunboat");
   EXPECT_EQ(ShowJson("ship", "Varkan Raider")["fields"]["speed_max"], varkan["speed_max"]);
+}
+
+// A record saved without a byte of its file changing is not "changed": a
+// batch at 100 % lists nothing, counts its records unchanged and, having
+// changed nothing, fails to a script. A dry run judges by the shown values.
+TEST_F(ZkvRecordsTest, BatchCountsRecordsWhoseBytesStayTheSameAsUnchanged) {
+  const ZkvRun dry = Run({"batch", "guns", "damage", "100", "--dry-run"});
+  EXPECT_EQ(dry.code, 1);
+  EXPECT_EQ(dry.out, "");
+  EXPECT_NE(dry.err.find("zkv: 0 changed, 12 unchanged, 0 skipped (dry run)\n"), std::string::npos)
+      << dry.err;
+  // The first run stores Rail Spitter's needs-ammo byte (2) as the page shows it (1).
+  const ZkvRun first = Run({"batch", "guns", "damage", "100"});
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, "gun \"Rail Spitter\" damage: 60 \u2192 60\n");
+  EXPECT_NE(first.err.find("zkv: 1 changed, 11 unchanged, 0 skipped\n"), std::string::npos)
+      << first.err;
+  const std::string history = Run({"history"}).out;
+  const ZkvRun again = Run({"batch", "guns", "damage", "100"});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(again.out, "");
+  EXPECT_NE(again.err.find("zkv: 0 changed, 12 unchanged, 0 skipped\n"), std::string::npos)
+      << again.err;
+  EXPECT_EQ(Run({"history"}).out, history);  // nothing was written
 }
 
 TEST_F(ZkvRecordsTest, LongOperationsShowProgressOnlyOnATerminal) {

@@ -81,8 +81,22 @@ TEST_F(ZkvRenderTest, RefusesAnUnknownShipAndABadSizeAndWritesNothing) {
   WriteGame();
   const std::string png = (dir_.path() / "none.png").string();
   EXPECT_EQ(Render({"render", "Nobody", png}).code, cli::kExitRefused);
+  // A near name is offered, as every command offers it.
+  const ZkvRun near = Render({"render", "Kestral", png});
+  EXPECT_EQ(near.code, cli::kExitRefused);
+  EXPECT_EQ(near.err, "zkv: There is no ship named \"Kestral\". Did you mean: Kestrel?\n");
   EXPECT_EQ(Render({"render", "Kestrel", png, "--size", "96"}).code, cli::kExitUsage);
-  EXPECT_EQ(Render({"render", "Kestrel", png, "--size", "0x10"}).code, cli::kExitUsage);
+  const ZkvRun zero = Render({"render", "Kestrel", png, "--size", "0x10"});
+  EXPECT_EQ(zero.code, cli::kExitUsage);
+  EXPECT_EQ(zero.err, "zkv: --size: expected a size WxH of 1 to 8192 pixels each, got \"0x10\".\n");
+  // A folder that is not there is named, with what was being done.
+  const ZkvRun nowhere = Render({"render", "Kestrel", (dir_.path() / "no/k.png").string()});
+  EXPECT_EQ(nowhere.code, cli::kExitRefused);
+  EXPECT_NE(nowhere.err.find(" while writing the picture of Kestrel\n"), std::string::npos)
+      << nowhere.err;
+  // The help's columns line up: the size's type is plain ASCII.
+  const ZkvRun help = Render({"render", "--help"});
+  EXPECT_NE(help.out.find("  --size WxH "), std::string::npos) << help.out;
   // Without zkv-render beside the program or on the PATH, zkv says where it
   // looked.
   const TempDir empty;

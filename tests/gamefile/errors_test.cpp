@@ -41,7 +41,7 @@ TEST(ErrorsTest, AnIoErrorNamesTheFileAndTheInnermostAction) {
   EXPECT_STREQ(IoError(kIoFileNotFound, "/games/zkv/Game/bullet.iff").what(),
                "File not found\n/games/zkv/Game/bullet.iff");
   EXPECT_STREQ(RangeError("Max speed", 2147483648LL, -2147483648LL, 2147483520LL).what(),
-               "Range check error\nMax speed: expected -2147483648 to 2147483520, got 2147483648");
+               "Range check error\nMax speed: 2147483648 is outside -2147483648 to 2147483520");
 }
 #endif
 

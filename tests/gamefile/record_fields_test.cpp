@@ -29,14 +29,13 @@ TEST(FieldInputTest, WholeNumbersAndBytesParseOrNameTheField) {
       {[] { ParseWholeNumber("Range", "2147483648"); },
        "\"Range\": '2147483648' is not a valid integer value. Nothing was saved."},
       {[] { ParseByteValue("Split up into", "300"); },
-       "\"Split up into\": expected 0 to 255, got 300. Nothing was saved."},
+       "Range check error\nSplit up into: 300 is outside 0 to 255"},
       {[] { ParseByteValue("Split up into", "-1"); },
-       "\"Split up into\": expected 0 to 255, got -1. Nothing was saved."},
+       "Range check error\nSplit up into: -1 is outside 0 to 255"},
       {[] { CheckBytePosition("Split up into missile", -1); },
        "\"Split up into missile\": no entry is chosen. Nothing was saved."},
       {[] { CheckBytePosition("Split up into missile", 256); },
-       "\"Split up into missile\": expected 0 to 255, got 256. Nothing was "
-       "saved."},
+       "Range check error\nSplit up into missile: 256 is outside 0 to 255"},
   };
   for (const Case& c : cases) {
     try {
@@ -121,14 +120,12 @@ TEST(RecordFieldsTest, AValueOutsideItsRowWritesNothing) {
   };
   const Case cases[] = {
       {0, 2147483648LL,
-       "\"Plain\": expected -2147483648 to 2147483520, got 2147483648. Nothing "
-       "was saved."},
+       "Range check error\nPlain: 2147483648 is outside -2147483648 to 2147483520"},
       {2, -2147483649LL,
-       "\"Whole\": expected -2147483648 to 2147483647, got -2147483649. Nothing "
-       "was saved."},
-      {3, 256, "\"Count\": expected 0 to 255, got 256. Nothing was saved."},
-      {4, 2, "\"yes\": expected 0 to 1, got 2. Nothing was saved."},
-      {6, -1, "\"bit b\": expected 0 to 1, got -1. Nothing was saved."},
+       "Range check error\nWhole: -2147483649 is outside -2147483648 to 2147483647"},
+      {3, 256, "Range check error\nCount: 256 is outside 0 to 255"},
+      {4, 2, "Range check error\nyes: 2 is outside 0 to 1"},
+      {6, -1, "Range check error\nbit b: -1 is outside 0 to 1"},
   };
   for (const Case& c : cases) {
     const tk::Bytes before = Record(1, 2, 3, 4, 5, 6);
@@ -159,9 +156,8 @@ TEST(RecordFieldsTest, SettingsByNameAreCheckedBeforeAnyIsApplied) {
       {{{"plain", "8"}, {"speed", "640"}},
        "\"speed\": a thing has no such field (its fields: plain, time, whole, count, yes, bit_a, "
        "bit_b). Nothing was saved."},
-      {{{"plain", "8"}, {"count", "256"}},
-       "\"count\": expected 0 to 255, got 256. Nothing was saved."},
-      {{{"plain", "8"}, {"yes", "2"}}, "\"yes\": expected 0 to 1, got 2. Nothing was saved."},
+      {{{"plain", "8"}, {"count", "256"}}, "Range check error\ncount: 256 is outside 0 to 255"},
+      {{{"plain", "8"}, {"yes", "2"}}, "Range check error\nyes: 2 is outside 0 to 1"},
       {{{"whole", "12.5"}}, "\"whole\": '12.5' is not a valid integer value. Nothing was saved."},
       {{{"whole", ""}}, "\"whole\": '' is not a valid integer value. Nothing was saved."},
   };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gamefile/file_access.h"
+#include "session/read_only.h"
 #include "ships/catalogue.h"
 #include "support/read_only_tree.h"
 #include "support/recording_launcher.h"
@@ -46,6 +47,11 @@ TEST(OpenGameTest, AMissingFolderOrSettingsFileNamesTheFolderAndTheHint) {
             "The game folder " + missing +
                 " does not exist.\nStart ZKVEdit in the game's folder or give it with "
                 "--game-dir DIR.");
+  testing::WriteFileText(dir / "file.txt", "");
+  EXPECT_EQ(message(dir / "file.txt", "zkv"),
+            "The game folder " + (dir / "file.txt") +
+                " is a file, not a folder.\nStart zkv in the game's folder or give it with "
+                "--game-dir DIR.");
   testing::WriteFileText(dir / "vorune.exe", "MZ");
   EXPECT_EQ(message(dir.str(), "zkv"),
             "Couldn't find file zkvinfo.dat.\nThe folder looked in: " + GameDir(dir.str()).str() +
@@ -63,7 +69,8 @@ TEST(OpenGameTest, AGameThatCannotBeWrittenOpensWithoutWritingAndSaysWhere) {
   const Case cases[] = {
 #ifndef _WIN32  // a folder's read-only attribute keeps no file out on Windows
       {"", "the game folder "},
-      {"Ships", "the folder "},
+      // The bookkeeping can be written; what lies in Ships\ cannot.
+      {"Ships", ""},
 #endif
       {"uxinfo.dat", "the settings file "},
   };
@@ -78,10 +85,20 @@ TEST(OpenGameTest, AGameThatCannotBeWrittenOpensWithoutWritingAndSaysWhere) {
       testing::RecordingLauncher launcher;
       OpenedGame opened = OpenGameFolder(dir.str(), "zkv", dialogs, launcher, DescribeAsBytes);
       const std::string& place = opened.session->read_only;
-      EXPECT_EQ(place.rfind(c.place, 0), 0u) << c.locked << ": " << place;
-      EXPECT_NE(place.find(c.locked), std::string::npos) << place;
       MakeSwapTable(*opened.session);  // skipped: nothing is written
-      EXPECT_NE(ReadOnlyMessage(*opened.session).find(place + " is read-only"), std::string::npos);
+      if (*c.place == '\0') {
+        EXPECT_EQ(place, "");
+        EXPECT_EQ(UnwritablePlace(opened.session->game, {"Ships\\kestrel.iff"}),
+                  "the file " + (dir / "Ships/kestrel.iff"));
+        EXPECT_EQ(UnwritablePlace(opened.session->game, {"Ships\\new.iff"}),
+                  "the folder " + (dir / "Ships"));
+        EXPECT_EQ(UnwritablePlace(opened.session->game, {"Game\\bullet.iff"}), "");
+      } else {
+        EXPECT_EQ(place.rfind(c.place, 0), 0u) << c.locked << ": " << place;
+        EXPECT_NE(place.find(c.locked), std::string::npos) << place;
+        EXPECT_NE(ReadOnlyMessage(*opened.session).find(place.substr(4) + " is read-only"),
+                  std::string::npos);
+      }
       EXPECT_TRUE(dialogs.Done());
     }
     EXPECT_EQ(Listing(dir.path()), before) << c.locked;

@@ -1,7 +1,9 @@
 // The weapon lists of the Ships page: the lines, what a click shows, what the
 // choosers and count edits change, the hardpoint marks of an open model
 // viewer, and the booster dialog.
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -47,12 +49,21 @@ TEST_F(ShipsPageTest, GunMountEditsChangeTheRecordAndTheLine) {
   EXPECT_EQ(Lines("ListBox1")[1], "Plasma Lance");
   EXPECT_EQ(List("ListBox1")->currentRow(), 1);
 
-  // A text that is no number changes nothing, neither the count nor the type.
+  // A text that is no 32-bit number (yet) changes nothing, neither the count
+  // nor the type, and says nothing: leaving the edit says it once.
   Combo("ComboBox2")->setCurrentIndex(0);
-  dialogs_.ExpectError("'' is not a valid integer value");
   ammo->setText("");
+  ammo->setText("9999999999");
   EXPECT_EQ(ship.GunMounts[1].GunType, 3);
   EXPECT_EQ(Lines("ListBox1")[1], "Plasma Lance");
+  dialogs_.ExpectError("Range check error\nAmmo: 9999999999 is outside -2147483648 to 2147483647");
+  QFocusEvent leave(QEvent::FocusOut);
+  QApplication::sendEvent(ammo, &leave);
+  EXPECT_EQ(ammo->text(), "2147483647");
+  EXPECT_EQ(ship.GunMounts[1].Ammo, 2147483647);  // applied with the gun chosen now
+  EXPECT_EQ(ship.GunMounts[1].GunType, 0);
+  EXPECT_TRUE(dialogs_.Done());
+  Choose("ComboBox2", "Plasma Lance");
 
   // A click on another line shows that line's mount.
   ClickRow("ListBox1", 2);

@@ -159,6 +159,27 @@ TEST_F(ShipsPageTest, FileThatIsNoShipIsRefusedAndNothingCanBeSaved) {
   EXPECT_EQ(editor().ship.GunsOffset, -1);
 }
 
+// The values the page still shows after a failed load are another ship's:
+// nothing offers to save, export or import them until a ship loads, and the
+// error says which ship was being loaded.
+TEST_F(ShipsPageTest, AfterAFailedLoadNothingActsOnTheValuesShown) {
+  WriteGame();
+  Start();
+  ChooseShip("Ember Wisp");
+  testkit::write_file(ShipPath("halden.iff"), {});
+  const char* const acting[] = {"Button2", "Button5", "Button6", "Button9", "Button11"};
+  dialogs_.ExpectError("Read beyond end of file\nShips\\halden.iff (" + ShipPath("halden.iff") +
+                       ") while loading Halden Freighter");
+  ChooseShip("Halden Freighter");
+  for (const char* button : acting) EXPECT_FALSE(Find<QPushButton>(button)->isEnabled()) << button;
+  for (const char* group : {"GroupBox1", "GroupBox6"}) {
+    EXPECT_FALSE(Find<QGroupBox>(group)->isEnabled()) << group;
+  }
+  ChooseShip("Kestrel");  // has a booster
+  for (const char* button : acting) EXPECT_TRUE(Find<QPushButton>(button)->isEnabled()) << button;
+  EXPECT_TRUE(Find<QGroupBox>("GroupBox1")->isEnabled());
+}
+
 TEST_F(ShipsPageTest, SavedValuesAutoslideAndBoosterSurviveARestart) {
   WriteGame();
   Start();
@@ -205,9 +226,8 @@ TEST_F(ShipsPageTest, RejectedSaveChangesNoFile) {
   Edit("Edit22")->setText("16");
   for (const char* typed : {"2147483647", "99999999999"}) {
     Edit("Edit15")->setText(QString::fromLatin1(typed));
-    dialogs_.ExpectError(
-        std::string("Range check error\nMax speed: expected -2147483648 to 2147483520, got ") +
-        typed);
+    dialogs_.ExpectError(std::string("Range check error\nMax speed: ") + typed +
+                         " is outside -2147483648 to 2147483520");
     QTest::mouseClick(Find<QPushButton>("Button2"), Qt::LeftButton);
     EXPECT_EQ(testkit::read_file(ShipPath("kestrel.iff")), before);
   }
@@ -227,11 +247,8 @@ TEST_F(ShipsPageTest, EveryInputIsNamedFilteredAndInItsHelpContext) {
   PageHolder()->show();
   for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
     if (edit->parentWidget()->inherits("QComboBox")) continue;
-    // The mount counts apply every change: an empty or partial number is reported at once.
-    if (edit->objectName() == "Edit28" || edit->objectName() == "Edit9") {
-      dialogs_.ExpectError("'' is not a valid integer value")
-          .ExpectError("'12-' is not a valid integer value");
-    }
+    // The mount counts apply every change that is a number; an empty or
+    // partial one waits for the check on leaving the edit.
     edit->setText("");
     QTest::keyClicks(edit, "1a2-b");
     EXPECT_EQ(edit->text(), "12-") << edit->objectName().toStdString();

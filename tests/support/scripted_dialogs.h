@@ -154,8 +154,12 @@ class ScriptedDialogs : public Dialogs {
   }
   std::string Prompt(const std::string& title, const std::string& label,
                      const std::string& proposal) override {
+    return PromptOrCancel(title, label, proposal).value_or(proposal);
+  }
+  std::optional<std::string> PromptOrCancel(const std::string& title, const std::string& label,
+                                            const std::string&) override {
     const auto step = Take(Kind::kPrompt, label, title);
-    if (!step || step->cancel) return proposal;
+    if (!step || step->cancel) return std::nullopt;
     return step->answer;
   }
   std::optional<std::string> OpenFile(const FileDialogOptions& options) override {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,10 +131,12 @@ class BatchPageTest : public ::testing::Test, public testing::WidgetDriver {
 
   // The page is as after a normal run, saying how many records it saved and
   // how many it skipped.
-  void ExpectIdle(int changed, int skipped = 0) const {
+  void ExpectIdle(int changed, int skipped = 0, int unchanged = 0) const {
     EXPECT_TRUE(Progress()->isHidden());
     EXPECT_EQ(Find<QLabel>("Label74")->text().toStdString(),
-              std::to_string(changed) + " changed, " + std::to_string(skipped) + " skipped");
+              std::to_string(changed) + " changed, " +
+                  (unchanged > 0 ? std::to_string(unchanged) + " unchanged, " : "") +
+                  std::to_string(skipped) + " skipped");
     EXPECT_TRUE(Find<QPushButton>("Button24")->isEnabled());
   }
 
@@ -227,38 +230,68 @@ TEST_F(BatchPageTest, MissileRefireDelayIsScaledInMilliseconds) {
   EXPECT_EQ(Stored("Game\\missile.iff", records[1] + kMissileDelay), missiles[1].delay);
 }
 
-TEST_F(BatchPageTest, WithoutASelectionApplyOnlyShowsAndHidesTheBar) {
+// Apply is offered once there is something to apply: a kind, a field and a
+// record; the result of the last run goes with its kind.
+TEST_F(BatchPageTest, ApplyWaitsForAKindAFieldAndARecord) {
+  WriteGame();
+  Start();
+  QPushButton* apply = Find<QPushButton>("Button24");
+  EXPECT_FALSE(apply->isEnabled());
+  ChooseKind("Guns");
+  EXPECT_FALSE(apply->isEnabled());
+  SelectRecords({0, 1});
+  EXPECT_FALSE(apply->isEnabled());
+  ChooseField("Damage");
+  EXPECT_TRUE(apply->isEnabled());
+  Records()->clearSelection();
+  EXPECT_FALSE(apply->isEnabled());
+  SelectRecords({1});
+  ExpectPreview("Damage", "110", 1, true);
+  Apply("110");
+  ExpectIdle(1);
+  ChooseKind("Missiles");
+  EXPECT_EQ(Find<QLabel>("Label74")->text(), "");
+  EXPECT_FALSE(apply->isEnabled());
+}
+
+// A record whose save leaves every byte of its file as it was is no change:
+// a batch at 100 % changes nothing.
+TEST_F(BatchPageTest, RecordsSavedWithTheirOwnBytesAreCountedUnchanged) {
   WriteGame();
   Start();
   const tk::Bytes before = tk::read_file(GamePath("Game\\bullet.iff"));
   ChooseKind("Guns");
+  Click("SelectAllButton");
   ChooseField("Damage");
-  form_->show();  // a hidden window's controls get no show and hide events
-  VisibilityLog log(Progress());
-  Apply("110");
-  EXPECT_EQ(log.events, (std::vector<std::string>{"show", "hide"}));
-  ExpectIdle(0);
-  EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
+  const int count = Records()->count();
+  // The first run writes every other field as shown, which changes the bytes of
+  // one gun whose stored value is not what its shown one stores.
+  ExpectPreview("Damage", "100", count, true);
+  Apply("100");
+  ExpectIdle(1, 0, count - 1);
+  const tk::Bytes rounded = tk::read_file(GamePath("Game\\bullet.iff"));
+  EXPECT_NE(rounded, before);
+  ExpectPreview("Damage", "100", count, true);
+  Apply("100");
+  ExpectIdle(0, 0, count);
+  EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), rounded);
 }
 
-TEST_F(BatchPageTest, WithoutAFieldApplyOnlyTellsSo) {
+// After a run the focus is where the user left it: on Apply.
+TEST_F(BatchPageTest, TheFocusStaysOnApply) {
   WriteGame();
   Start();
-  const tk::Bytes before = tk::read_file(GamePath("Game\\bullet.iff"));
-  form_->show();
-  VisibilityLog log(Progress());
-  for (const bool with_kind : {false, true}) {
-    SCOPED_TRACE(with_kind ? "records chosen, no field" : "nothing chosen");
-    if (with_kind) {
-      ChooseKind("Guns");
-      SelectRecords({0, 1});
-    }
-    dialogs_.ExpectMessage(kNoBatchFieldMessage);
-    Apply("110");
-    EXPECT_TRUE(dialogs_.Done());
-  }
-  EXPECT_TRUE(log.events.empty());
-  EXPECT_EQ(tk::read_file(GamePath("Game\\bullet.iff")), before);
+  Activate();
+  ChooseKind("Guns");
+  SelectRecords({0});
+  ChooseField("Damage");
+  SetText("Edit75", "110");
+  QPushButton* apply = Find<QPushButton>("Button24");
+  apply->setFocus();
+  ASSERT_TRUE(apply->hasFocus());
+  ExpectPreview("Damage", "110", 1, true);
+  PressKey("Button24", Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), apply);
 }
 
 TEST_F(BatchPageTest, ChangingTheKindClearsTheSelectionAndTheField) {
@@ -467,6 +500,39 @@ TEST_F(BatchPageTest, ShipThatCannotBeLoadedIsSkippedAndNoOtherShipTakesItsValue
   EXPECT_EQ(IniFile(game.Path("Ships\\kestrel.def")).ReadInteger("Ship", "hp", 0), 380);
 }
 
+// A viewer that cannot show one ship's model: that ship loaded for the
+// preview, but its page's load fails.
+class FailingViewer : public ModelViewerLink {
+ public:
+  void ShowShipModel(const std::string&, const std::string& ship, const std::string&,
+                     const std::string&) override {
+    if (ship == "Halden Freighter") throw Error("The model of Halden Freighter cannot be shown.");
+  }
+};
+
+// The page's rule is the plan's: a ship its page cannot load is skipped with
+// the reason, and the batch goes on with the next.
+TEST_F(BatchPageTest, AShipThatFailsToLoadOnItsPageIsSkippedAndTheBatchGoesOn) {
+  WriteGame();
+  Start();
+  const GameDir game(dir_.str());
+  FailingViewer viewer;
+  form_->editor().viewer = &viewer;
+  ChooseKind("Ships");
+  ChooseField("Hitpoints");
+  // Ember Wisp, Halden Freighter, Kestrel
+  SelectRecords({0, 1, 2});
+  ExpectPreview("Hitpoints", "110", 3, true);
+  dialogs_.ExpectMessage(
+      "Halden Freighter was skipped: it could not be loaded (The model of Halden Freighter "
+      "cannot be shown.), so it was not changed.");
+  const tk::Bytes halden = tk::read_file(game.Path("Ships\\halden.iff"));
+  Apply("110");
+  ExpectIdle(2, 1);
+  EXPECT_EQ(ReadShipFile(game.Path("Ships\\kestrel.iff")).values[kHitPoints], 418);
+  EXPECT_EQ(tk::read_file(game.Path("Ships\\halden.iff")), halden);
+}
+
 TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   WriteGame();
   Start();
@@ -479,9 +545,9 @@ TEST_F(BatchPageTest, FailedSaveOfThePageStopsTheBatchAtThatRecord) {
   ChooseField("Mass");
   SelectRecords({2, 5});  // Kestrel, Tarn Gunboat
   ExpectPreview("Mass", "200", 2, true);
-  // The error names the file and what was being done.
+  // The error names the file and what was being done to which record.
   dialogs_.ExpectError("File access denied\nShips\\tempfgtr.if~ (" +
-                       game.Path("Ships\\tempfgtr.if~") + ") while using Batch: Apply");
+                       game.Path("Ships\\tempfgtr.if~") + ") while changing Mass of Kestrel");
   Apply("200");
   ExpectIdle(0);
   EXPECT_EQ(tk::read_file(game.Path("Ships\\kestrel.iff")), kestrel);

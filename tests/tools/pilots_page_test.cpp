@@ -81,6 +81,27 @@ TEST_F(PilotsPageTest, SaveWritesAtTheTypedOffsetAndABadValueWritesNothing) {
   EXPECT_EQ(after.size(), before.size());
 }
 
+// After a load that failed part way the page shows no pilot it names: Save
+// and the record are disabled until a pilot loads, and the caption still
+// goes with the values shown.
+TEST_F(PilotsPageTest, AfterAFailedLoadNothingSavesTheValuesShown) {
+  ShowPage(*page_);  // pilot 0
+  const std::string table = dir_ / "pilots/pilots.iff";
+  auto bytes = testkit::read_file(table);
+  bytes.resize(24 + 80);  // pilot 0's record is the last one there
+  testkit::write_file(table, bytes);
+  dialogs_.ExpectError("Read beyond end of file\npilots\\pilots.iff (" + table +
+                       ") while loading pilot 1");
+  SetText("Edit58", "1");
+  EXPECT_FALSE(Find<QPushButton>("Button21")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("Edit59")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("Edit74")->isEnabled());
+  EXPECT_EQ(Find<QLabel>("Label56")->text(), "Pilot #");  // pilot 0's, like the values
+  SetText("Edit58", "0");
+  EXPECT_TRUE(Find<QPushButton>("Button21")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("Edit59")->isEnabled());
+}
+
 TEST_F(PilotsPageTest, MissingCaptionOrTableIsReported) {
   dialogs_.ExpectError("List index out of bounds");
   SetText("Edit58", "999");

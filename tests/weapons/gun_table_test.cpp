@@ -106,8 +106,8 @@ TEST_F(GunTableTest, AValueBeyondThirtyTwoBitsWritesNothing) {
     ADD_FAILURE() << "no error";
   } catch (const FieldError& e) {
     EXPECT_STREQ(e.what(),
-                 "\"Charging time (ms)\": expected -2147483500 to 2147483500, got "
-                 "1099511627776. Nothing was saved.");
+                 "Range check error\nCharging time (ms): 1099511627776 is outside -2147483500 "
+                 "to 2147483500");
   }
   EXPECT_EQ(tk::read_file(Table()), table.bytes);
 }

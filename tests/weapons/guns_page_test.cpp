@@ -105,8 +105,8 @@ TEST_F(GunsPageTest, ASaveWithAFieldThatDoesNotParseWritesNothing) {
       {"Edit56", "", "\"Name\": '' is not a valid integer value. Nothing was saved."},
       {"Edit56", "12-3", "\"Name\": '12-3' is not a valid integer value. Nothing was saved."},
       {"Edit34", "99999999999",
-       "\"Refire delay (ms)\": expected -2147483500 to 2147483500, got 99999999999. Nothing "
-       "was saved."},
+       "Range check error\nRefire delay (ms): 99999999999 is outside -2147483500 to "
+       "2147483500"},
   };
   bool edited = false;  // the page holds the changes of the case before
   for (const Case& c : cases) {

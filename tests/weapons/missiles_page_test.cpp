@@ -111,7 +111,7 @@ TEST_F(MissilesPageTest, ARejectedSaveLeavesTheTableIdentical) {
   };
   const Case cases[] = {
       {"split-up count 300", [](MissilesPageTest& t) { t.SetText("Edit49", "300"); },
-       "\"Split up into\": expected 0 to 255, got 300. Nothing was saved."},
+       "Range check error\nSplit up into: 300 is outside 0 to 255"},
       {"name no number", [](MissilesPageTest& t) { t.SetText("Edit57", "-"); },
        "\"Name\": '-' is not a valid integer value. Nothing was saved."},
       {"empty split-up chooser", [](MissilesPageTest& t) { t.Combo("ComboBox7")->clear(); },
